@@ -1,0 +1,127 @@
+// boxhaul: command line, game choice, window or headless run.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/sdl/WindowApp.h"
+#include "platform/script/Recorder.h"
+#include "platform/script/Script.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/engine/Startup.h"
+
+namespace {
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/boxhaul";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/boxhaul";
+    return ".boxhaul";
+}
+
+std::string defaultAssets() {
+    if (const char* env = std::getenv("BOXHAUL_ASSETS"); env && *env) return env;
+    std::ifstream probe("assets/games/missions.json");
+    if (probe) return "assets";
+    return std::string(BOXHAUL_SOURCE_DIR) + "/assets";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Boxhaul: drive a truck with loose cargo over rough roads against the clock."};
+    app.set_version_flag("--version", std::string("boxhaul ") + BOXHAUL_VERSION);
+    std::string game, script, dataDir = defaultDataDir(), assets = defaultAssets(), record, screenshot;
+    bool headless = false, fullscreen = false;
+    double dt = 1.0 / 60.0, adFill = -1, adLatency = -1, adShow = -1;
+    long adSeed = -1;
+    int frames = 0;
+    app.add_option("--game", game, "missions, levels, tour or sandbox (without it a launcher asks)");
+    app.add_flag("--headless", headless, "run without a window (needs --script)");
+    app.add_option("--script", script, "autopilot script to run");
+    app.add_option("--data-dir", dataDir, "folder of the settings store")->capture_default_str();
+    app.add_option("--assets", assets, "folder of the game data")->capture_default_str();
+    app.add_option("--dt", dt, "frame time of a headless run, seconds")->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--record", record, "write the commands of this run to FILE, to replay it");
+    app.add_option("--screenshot", screenshot, "write a PNG of frame --frames and exit");
+    app.add_option("--frames", frames, "frame number for --screenshot")->check(CLI::NonNegativeNumber);
+    app.add_flag("--fullscreen", fullscreen, "start full screen (F11 toggles)");
+    app.add_option("--ad-fill", adFill, "share of ad loads that succeed, 0 to 1")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-latency", adLatency, "seconds an ad load takes")->check(CLI::Range(0.0, 600.0));
+    app.add_option("--ad-seed", adSeed, "seed of the simulated ad network")->check(CLI::NonNegativeNumber);
+    app.add_option("--ad-show", adShow, "seconds a shown advert stays up in headless runs")->check(CLI::Range(0.0, 600.0));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : bh::kExitBadData;
+    }
+    if (headless && script.empty()) {
+        std::cerr << "boxhaul: --headless needs --script FILE\n";
+        return bh::kExitBadData;
+    }
+    if (!headless && !script.empty()) headless = true;  // a script always runs headless
+
+    bh::WindowOptions window;
+    window.screenshotPath = screenshot;
+    window.screenshotFrame = frames;
+    window.fullscreen = fullscreen;
+    if (game.empty()) {
+        if (headless) game = "missions";
+        else {
+            game = bh::runLauncher(assets, dataDir, window);
+            if (game.empty()) return 0;
+        }
+    }
+    std::ifstream gameFile(assets + "/games/" + game + ".json");
+    if (!gameFile) {
+        std::cerr << "boxhaul: unknown game '" << game << "' (no " << assets << "/games/" << game << ".json)\n";
+        return bh::kExitBadData;
+    }
+
+    std::vector<bh::ScriptCommand> commands;
+    if (!script.empty()) {
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "boxhaul: cannot read script " << script << "\n";
+            return bh::kExitBadData;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!bh::parseScript(text.str(), script, commands, error)) {
+            std::cerr << "boxhaul: " << error << "\n";
+            return bh::kExitBadScript;
+        }
+    }
+
+    bh::EngineOptions options;
+    options.assetsRoot = assets;
+    options.game = game;
+    options.dataDir = dataDir;
+    options.headless = headless;
+    bh::Engine engine(options);
+    bh::AdOverrides ads{adFill, adLatency, adSeed, adShow};
+    if (!bh::setUpAdService(engine, ads)) return bh::kExitBadData;
+    if (!engine.start()) return bh::kExitBadData;
+
+    if (headless) {
+        bh::ScriptRunner runner(engine, static_cast<float>(dt));
+        int code = runner.run(commands);
+        std::fflush(stdout);
+        return code;
+    }
+    std::unique_ptr<bh::Recorder> recorder;
+    if (!record.empty()) {
+        recorder = std::make_unique<bh::Recorder>(record);
+        if (!recorder->ok()) {
+            std::cerr << "boxhaul: cannot write " << record << "\n";
+            return bh::kExitBadData;
+        }
+        window.recorder = recorder.get();
+    }
+    return bh::runWindowed(engine, window);
+}

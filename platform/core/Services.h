@@ -1,0 +1,33 @@
+// The engine's service locator: the one place that reaches the running engine's services.
+#pragma once
+
+namespace bh {
+
+class SceneManager;
+class Scheduler;
+struct Time;
+class Input;
+class Audio;
+class SettingsStore;
+class PhysicsWorld;
+class AdService;
+class System;
+class UiSystem;
+
+// Filled in by the Engine while it lives; every pointer is null outside a running engine.
+struct Services {
+    SceneManager* scenes = nullptr;
+    Scheduler* scheduler = nullptr;
+    Time* time = nullptr;
+    Input* input = nullptr;
+    Audio* audio = nullptr;
+    SettingsStore* settings = nullptr;
+    PhysicsWorld* physics = nullptr;
+    AdService* ads = nullptr;
+    System* system = nullptr;
+    UiSystem* ui = nullptr;
+};
+
+Services& services();
+
+}  // namespace bh

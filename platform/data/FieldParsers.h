@@ -1,0 +1,28 @@
+// Parsers for fields whose value is more than a plain registered type (button bindings,
+// animation clips). The engine registers them; the scene loader calls them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace bh {
+
+class Component;
+class GameObject;
+
+// What a custom parser may ask of the loader: "#id" references and the object being filled.
+struct LoadContext {
+    std::function<GameObject*(const std::string& ref, std::string& error)> resolve;
+    GameObject* self = nullptr;
+};
+
+// Returns false and fills `error` (without the file and object, which the loader adds).
+using FieldParser = std::function<bool(Component&, const nlohmann::json&, LoadContext&, std::string& error)>;
+
+void registerFieldParser(std::string className, std::string fieldName, FieldParser parser);
+const FieldParser* findFieldParser(std::string_view className, std::string_view fieldName);
+
+}  // namespace bh

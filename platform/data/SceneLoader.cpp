@@ -1,0 +1,500 @@
+// Scene loading: prefab expansion, object creation, components and their fields.
+#include "platform/data/SceneLoader.h"
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/data/FieldParsers.h"
+#include "platform/data/JsonFile.h"
+
+namespace bh {
+
+using nlohmann::json;
+
+bool loadGameList(const std::string& path, GameList& out, std::string& error) {
+    json j;
+    if (!readJsonFile(path, j, error)) return false;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty()) {
+        error = path + ": field 'scenes': expected a non-empty list of scene files";
+        return false;
+    }
+    out.name = j.value("name", std::string());
+    out.scenes.clear();
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const json& s = j["scenes"][i];
+        if (!s.is_string() || s.get<std::string>().empty()) {
+            error = path + ": field 'scenes[" + std::to_string(i) + "]': expected a file name";
+            return false;
+        }
+        out.scenes.push_back(s.get<std::string>());
+    }
+    return true;
+}
+
+namespace {
+
+// One object of the flattened scene: a scene file's own object or one from a prefab.
+struct Spec {
+    std::string id;
+    std::string file;    // where it was written, for messages
+    json data;           // name, tag, active, transform, components (overrides merged)
+    std::string parent;  // id of the parent, empty for a root
+    std::string scope;   // prefix for local references inside a prefab
+    GameObject* object = nullptr;
+};
+
+class Loader {
+public:
+    Loader(std::string root, SceneManager& scenes) : root_(std::move(root)), scenes_(scenes) {}
+
+    bool load(const std::string& scenePath, std::string& error);
+
+private:
+    std::string fail(const Spec& s, const std::string& field, const std::string& msg) const {
+        std::string where = s.file + ": object '" + s.id + "'";
+        if (!field.empty()) where += ": field '" + field + "'";
+        return where + ": " + msg;
+    }
+    bool collect(const json& objects, const std::string& file, const std::string& prefix,
+                 const std::string& parent, int prefabDepth, std::string& error);
+    // `scope` is the prefix under which "#id" references of this object are looked up first.
+    bool addObject(const json& o, const std::string& file, const std::string& prefix,
+                   const std::string& parent, int prefabDepth, std::string& error, std::string scope = {});
+    bool createObjects(std::string& error);
+    bool applyObject(Spec& s, std::string& error);
+    bool addComponents(Spec& s, std::string& error);
+    bool setFields(Spec& s, std::string& error);
+    bool parseValue(const Spec& s, const std::string& fieldName, const FieldInfo& f, const json& v,
+                    FieldValue& out, std::string& error);
+    GameObject* resolve(const Spec& s, const std::string& field, const json& v, std::string& error);
+
+    std::string root_;
+    SceneManager& scenes_;
+    std::vector<Spec> specs_;
+    std::map<std::string, size_t> byId_;
+};
+
+std::string path(const std::string& root, const std::string& rel) { return root.empty() ? rel : root + "/" + rel; }
+
+// Merges `over` into `base`: objects merge key by key, everything else is replaced.
+void mergeInto(json& base, const json& over) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        if (it.value().is_object() && base.contains(it.key()) && base[it.key()].is_object() &&
+            it.key() != "clips")
+            mergeInto(base[it.key()], it.value());
+        else
+            base[it.key()] = it.value();
+    }
+}
+
+bool Loader::load(const std::string& scenePath, std::string& error) {
+    json j;
+    if (!readJsonFile(path(root_, scenePath), j, error)) return false;
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        error = scenePath + ": field 'objects': expected a list of objects";
+        return false;
+    }
+    if (!collect(j["objects"], scenePath, "", "", 0, error)) return false;
+    if (!createObjects(error)) return false;
+    for (Spec& s : specs_)
+        if (!addComponents(s, error)) return false;
+    for (Spec& s : specs_)
+        if (!setFields(s, error)) return false;
+    for (Spec& s : specs_)
+        if (!applyObject(s, error)) return false;
+    return true;
+}
+
+bool Loader::collect(const json& objects, const std::string& file, const std::string& prefix,
+                     const std::string& parent, int prefabDepth, std::string& error) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const json& o = objects[i];
+        if (!o.is_object()) {
+            error = file + ": objects[" + std::to_string(i) + "]: expected an object";
+            return false;
+        }
+        if (!addObject(o, file, prefix, parent, prefabDepth, error)) return false;
+    }
+    return true;
+}
+
+bool Loader::addObject(const json& o, const std::string& file, const std::string& prefix,
+                       const std::string& parent, int prefabDepth, std::string& error, std::string scope) {
+    static const std::set<std::string> kKeys = {"id", "name", "tag", "active", "parent", "position",
+                                                "rotation", "scale", "components", "children", "prefab",
+                                                "overrides", "persistent"};
+    if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty()) {
+        error = file + ": an object without an 'id' (" + o.dump().substr(0, 80) + ")";
+        return false;
+    }
+    Spec s;
+    s.id = prefix + o["id"].get<std::string>();
+    s.file = file;
+    s.scope = scope.empty() ? prefix : scope;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!kKeys.count(it.key())) {
+            error = fail(s, it.key(), "unknown field");
+            return false;
+        }
+    if (byId_.count(s.id)) {
+        error = fail(s, "id", "duplicate id (first in " + specs_[byId_[s.id]].file + ")");
+        return false;
+    }
+    if (o.contains("parent")) {
+        if (!o["parent"].is_string() || o["parent"].get<std::string>().rfind('#', 0) != 0) {
+            error = fail(s, "parent", "expected a reference \"#id\"");
+            return false;
+        }
+        s.parent = prefix + o["parent"].get<std::string>().substr(1);
+    } else {
+        s.parent = parent;
+    }
+
+    if (o.contains("prefab")) {
+        if (prefabDepth > 8) {
+            error = fail(s, "prefab", "prefabs nested more than 8 deep (a prefab that includes itself?)");
+            return false;
+        }
+        if (!o["prefab"].is_string()) {
+            error = fail(s, "prefab", "expected a file name");
+            return false;
+        }
+        std::string prefabFile = o["prefab"].get<std::string>();
+        json p;
+        if (!readJsonFile(path(root_, prefabFile), p, error)) {
+            error = fail(s, "prefab", error);
+            return false;
+        }
+        if (!p.is_object() || !p.contains("objects") || !p["objects"].is_array() || p["objects"].empty() ||
+            !p["objects"][0].is_object()) {
+            error = prefabFile + ": field 'objects': expected a non-empty list; the first is the root";
+            return false;
+        }
+        // The prefab's first object is the root and takes the instance's id and fields; the
+        // others become "instance.inner" and are found by their inner ids from inside.
+        json objects = p["objects"];
+        std::string rootInner = objects[0].value("id", std::string());
+        std::string instanceId = o["id"].get<std::string>();
+        std::string innerPrefix = prefix + instanceId + ".";
+        json overrides = o.value("overrides", json::object());
+        if (!overrides.is_object()) return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
+        json rootObj = objects[0];
+        json own = o;
+        for (const char* k : {"prefab", "overrides", "id", "children", "parent"}) own.erase(k);
+        mergeInto(rootObj, own);
+        rootObj["id"] = instanceId;
+        rootObj.erase("parent");
+        if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
+        for (size_t i = 1; i < objects.size(); ++i) {
+            json inner = objects[i];
+            std::string innerId = inner.value("id", std::string());
+            if (overrides.contains(innerId)) mergeInto(inner, overrides[innerId]);
+            bool underRoot = !inner.contains("parent") || inner["parent"] == "#" + rootInner;
+            if (underRoot) inner.erase("parent");
+            if (!addObject(inner, prefabFile, innerPrefix, underRoot ? prefix + instanceId : std::string(),
+                           prefabDepth + 1, error, innerPrefix))
+                return false;
+        }
+        // Children written beside the instance in the scene file.
+        if (o.contains("children") &&
+            !collect(o["children"], file, prefix, prefix + instanceId, prefabDepth, error))
+            return false;
+        return true;
+    }
+
+    s.data = o;
+    byId_[s.id] = specs_.size();
+    specs_.push_back(std::move(s));
+    std::string selfId = specs_.back().id;
+    if (o.contains("children")) {
+        if (!o["children"].is_array()) {
+            error = fail(specs_.back(), "children", "expected a list of objects");
+            return false;
+        }
+        for (const json& c : o["children"]) {
+            if (!c.is_object()) return error = fail(specs_[byId_[selfId]], "children", "expected objects"), false;
+            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope)) return false;
+        }
+    }
+    return true;
+}
+
+bool Loader::createObjects(std::string& error) {
+    // Parents first, siblings in file order; a cycle or a dangling parent is a fault.
+    for (Spec& s : specs_) {
+        if (s.parent.empty()) continue;
+        if (!byId_.count(s.parent)) {
+            error = fail(s, "parent", "no object with id '" + s.parent + "'");
+            return false;
+        }
+        std::set<std::string> seen{s.id};
+        for (std::string p = s.parent; !p.empty(); p = specs_[byId_[p]].parent) {
+            if (!seen.insert(p).second) {
+                error = fail(s, "parent", "the parent chain loops back to '" + p + "'");
+                return false;
+            }
+            if (!byId_.count(p)) break;
+        }
+    }
+    std::function<void(Spec&)> create = [&](Spec& s) {
+        if (s.object) return;
+        GameObject* parentObj = nullptr;
+        if (!s.parent.empty()) {
+            Spec& p = specs_[byId_[s.parent]];
+            create(p);
+            parentObj = p.object;
+        }
+        s.object = scenes_.createObject(s.data.value("name", s.id), parentObj);
+    };
+    for (Spec& s : specs_) create(s);
+    return true;
+}
+
+bool readNumbers(const json& v, size_t n, float* out) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!v[i].is_number()) return false;
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+bool Loader::applyObject(Spec& s, std::string& error) {
+    const json& d = s.data;
+    GameObject& o = *s.object;
+    if (d.contains("name") && !d["name"].is_string()) return error = fail(s, "name", "expected a string"), false;
+    if (d.contains("tag")) {
+        if (!d["tag"].is_string()) return error = fail(s, "tag", "expected a string"), false;
+        o.setTag(d["tag"].get<std::string>());
+    }
+    Transform& t = o.transform();
+    float v[4];
+    if (d.contains("position")) {
+        if (!readNumbers(d["position"], 3, v)) return error = fail(s, "position", "expected [x, y, z]"), false;
+        t.localPosition = Vec3(v[0], v[1], v[2]);
+    }
+    if (d.contains("rotation")) {
+        if (readNumbers(d["rotation"], 3, v)) t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
+        else if (readNumbers(d["rotation"], 4, v)) t.localRotation = glm::normalize(Quat(v[3], v[0], v[1], v[2]));
+        else return error = fail(s, "rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]"), false;
+    }
+    if (d.contains("scale")) {
+        if (!readNumbers(d["scale"], 3, v)) return error = fail(s, "scale", "expected [x, y, z]"), false;
+        t.localScale = Vec3(v[0], v[1], v[2]);
+    }
+    if (d.contains("persistent")) {
+        if (!d["persistent"].is_boolean()) return error = fail(s, "persistent", "expected true or false"), false;
+        if (d["persistent"].get<bool>()) scenes_.markPersistent(&o);
+    }
+    if (d.contains("active")) {
+        if (!d["active"].is_boolean()) return error = fail(s, "active", "expected true or false"), false;
+        o.setActive(d["active"].get<bool>());
+    }
+    return true;
+}
+
+bool Loader::addComponents(Spec& s, std::string& error) {
+    if (!s.data.contains("components")) return true;
+    const json& comps = s.data["components"];
+    if (!comps.is_object()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
+    for (auto it = comps.begin(); it != comps.end(); ++it) {
+        const ClassInfo* info = Registry::instance().find(it.key());
+        if (!info) return error = fail(s, it.key(), "unknown class '" + it.key() + "'"), false;
+        if (!info->create) return error = fail(s, it.key(), "class '" + it.key() + "' cannot be created"), false;
+        if (!it.value().is_object()) return error = fail(s, it.key(), "expected an object of fields"), false;
+        if (!s.object->addComponent(*info)) return error = fail(s, it.key(), "could not be added"), false;
+    }
+    return true;
+}
+
+GameObject* Loader::resolve(const Spec& s, const std::string& field, const json& v, std::string& error) {
+    if (!v.is_string() || v.get<std::string>().rfind('#', 0) != 0) {
+        error = fail(s, field, "expected a reference \"#id\" or null");
+        return nullptr;
+    }
+    std::string id = v.get<std::string>().substr(1);
+    // Inside a prefab, ids are local to the instance: its own objects are found first.
+    if (!s.scope.empty() && byId_.count(s.scope + id)) return specs_[byId_[s.scope + id]].object;
+    if (!byId_.count(id)) {
+        error = fail(s, field, "no object with id '" + id + "'");
+        return nullptr;
+    }
+    return specs_[byId_[id]].object;
+}
+
+bool Loader::parseValue(const Spec& s, const std::string& name, const FieldInfo& f, const json& v,
+                        FieldValue& out, std::string& error) {
+    auto bad = [&](const char* expected) {
+        error = fail(s, name, std::string("expected ") + expected);
+        return false;
+    };
+    float n[4];
+    switch (f.kind) {
+        case FieldKind::Bool:
+            if (!v.is_boolean()) return bad("true or false");
+            out = v.get<bool>();
+            return true;
+        case FieldKind::Int:
+            if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+                return bad("a 32-bit integer");
+            out = static_cast<int32_t>(v.get<int64_t>());
+            return true;
+        case FieldKind::Float:
+            if (!v.is_number()) return bad("a number");
+            out = v.get<float>();
+            return true;
+        case FieldKind::String:
+            if (!v.is_string()) return bad("a string");
+            out = v.get<std::string>();
+            return true;
+        case FieldKind::Vec3:
+            if (!readNumbers(v, 3, n)) return bad("[x, y, z]");
+            out = Vec3(n[0], n[1], n[2]);
+            return true;
+        case FieldKind::Color:
+            if (readNumbers(v, 4, n)) out = Vec4(n[0], n[1], n[2], n[3]);
+            else if (readNumbers(v, 3, n)) out = Vec4(n[0], n[1], n[2], 1.0f);
+            else return bad("[r, g, b] or [r, g, b, a]");
+            return true;
+        case FieldKind::Object: {
+            if (v.is_null()) return out = static_cast<GameObject*>(nullptr), true;
+            GameObject* o = resolve(s, name, v, error);
+            if (!o) return false;
+            out = o;
+            return true;
+        }
+        case FieldKind::ComponentRef: {
+            if (v.is_null()) return out = static_cast<Component*>(nullptr), true;
+            GameObject* o = resolve(s, name, v, error);
+            if (!o) return false;
+            Component* c = f.findOn(*o);
+            if (!c) {
+                const ClassInfo* ref = Registry::instance().find(f.refType);
+                error = fail(s, name, v.get<std::string>() + " has no " + (ref ? ref->name : std::string("such")) +
+                                          " component");
+                return false;
+            }
+            out = c;
+            return true;
+        }
+        case FieldKind::ObjectList:
+        case FieldKind::ComponentList: {
+            if (!v.is_array()) return bad("a list of references");
+            std::vector<GameObject*> objs;
+            std::vector<Component*> comps;
+            for (size_t i = 0; i < v.size(); ++i) {
+                std::string item = name + "[" + std::to_string(i) + "]";
+                if (v[i].is_null()) {
+                    objs.push_back(nullptr);
+                    comps.push_back(nullptr);
+                    continue;
+                }
+                GameObject* o = resolve(s, item, v[i], error);
+                if (!o) return false;
+                objs.push_back(o);
+                if (f.kind == FieldKind::ComponentList) {
+                    Component* c = f.findOn(*o);
+                    if (!c) return error = fail(s, item, v[i].get<std::string>() + " lacks the component"), false;
+                    comps.push_back(c);
+                }
+            }
+            if (f.kind == FieldKind::ObjectList) out = objs;
+            else out = comps;
+            return true;
+        }
+        case FieldKind::IntList: {
+            std::vector<int32_t> xs;
+            if (!v.is_array()) return bad("a list of integers");
+            for (const json& x : v) {
+                if (!x.is_number_integer()) return bad("a list of integers");
+                xs.push_back(x.get<int32_t>());
+            }
+            out = xs;
+            return true;
+        }
+        case FieldKind::FloatList: {
+            std::vector<float> xs;
+            if (!v.is_array()) return bad("a list of numbers");
+            for (const json& x : v) {
+                if (!x.is_number()) return bad("a list of numbers");
+                xs.push_back(x.get<float>());
+            }
+            out = xs;
+            return true;
+        }
+        case FieldKind::StringList: {
+            std::vector<std::string> xs;
+            if (!v.is_array()) return bad("a list of strings");
+            for (const json& x : v) {
+                if (!x.is_string()) return bad("a list of strings");
+                xs.push_back(x.get<std::string>());
+            }
+            out = xs;
+            return true;
+        }
+        case FieldKind::Vec3List: {
+            std::vector<Vec3> xs;
+            if (!v.is_array()) return bad("a list of [x, y, z]");
+            for (const json& x : v) {
+                if (!readNumbers(x, 3, n)) return bad("a list of [x, y, z]");
+                xs.emplace_back(n[0], n[1], n[2]);
+            }
+            out = xs;
+            return true;
+        }
+    }
+    return bad("a known type");
+}
+
+bool Loader::setFields(Spec& s, std::string& error) {
+    if (!s.data.contains("components")) return true;
+    for (auto it = s.data["components"].begin(); it != s.data["components"].end(); ++it) {
+        const ClassInfo* info = Registry::instance().find(it.key());
+        Component* comp = s.object->getComponent(*info);
+        LoadContext ctx;
+        ctx.self = s.object;
+        for (auto fit = it.value().begin(); fit != it.value().end(); ++fit) {
+            const std::string field = it.key() + "." + fit.key();
+            if (fit.key() == "enabled") {
+                if (!fit.value().is_boolean()) return error = fail(s, field, "expected true or false"), false;
+                comp->setEnabled(fit.value().get<bool>());
+                continue;
+            }
+            const FieldParser* parser = nullptr;
+            for (const ClassInfo* c = info; c && !parser; c = c->base) parser = findFieldParser(c->name, fit.key());
+            if (parser) {
+                ctx.resolve = [&, field](const std::string& ref, std::string& err) {
+                    return resolve(s, field, json(ref), err);
+                };
+                std::string err;
+                if (!(*parser)(*comp, fit.value(), ctx, err)) {
+                    error = err.rfind(s.file, 0) == 0 ? err : fail(s, field, err);
+                    return false;
+                }
+                continue;
+            }
+            const FieldInfo* f = info->findField(fit.key());
+            if (!f) return error = fail(s, field, "unknown field of class " + info->name), false;
+            if (!f->isPublic || !f->set)
+                return error = fail(s, field, "is not settable from scene data (private or read-only)"), false;
+            FieldValue value;
+            if (!parseValue(s, field, *f, fit.value(), value, error)) return false;
+            f->set(*comp, value);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool buildScene(const std::string& assetsRoot, const std::string& scenePath, SceneManager& scenes,
+                std::string& error) {
+    Loader loader(assetsRoot, scenes);
+    return loader.load(scenePath, error);
+}
+
+}  // namespace bh

@@ -1,0 +1,129 @@
+// Engine: the frame loop and the service locator's lifetime.
+#include "platform/engine/Engine.h"
+
+#include "platform/anim/Animation.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/data/SceneLoader.h"
+
+namespace bh {
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), settings_(options_.dataDir), system_(options_.headless) {
+    physics_ = std::make_unique<PhysicsWorld>(scenes_);
+    Services& s = services();
+    s.scenes = &scenes_;
+    s.scheduler = &scheduler_;
+    s.time = &time_;
+    s.input = &input_;
+    s.audio = &audio_;
+    s.settings = &settings_;
+    s.physics = physics_.get();
+    s.system = &system_;
+    s.ui = &ui_;
+    s.ads = nullptr;
+    animations_.reserve(64);
+}
+
+Engine::~Engine() {
+    settings_.saveIfDirty();
+    // Objects go before the services they may touch in their destructors.
+    scenes_.~SceneManager();
+    new (&scenes_) SceneManager();
+    physics_.reset();
+    ads_.reset();
+    services() = Services{};
+}
+
+void Engine::setAdService(std::unique_ptr<AdService> ads) {
+    ads_ = std::move(ads);
+    services().ads = ads_.get();
+}
+
+std::string Engine::assetPath(const std::string& relative) const {
+    if (options_.assetsRoot.empty()) return relative;
+    return options_.assetsRoot + "/" + relative;
+}
+
+bool Engine::start() {
+    settings_.load();
+    GameList list;
+    std::string error;
+    std::string listPath = assetPath("games/" + options_.game + ".json");
+    if (!loadGameList(listPath, list, error)) {
+        logError(error);
+        return false;
+    }
+    scenes_.setSceneList(list.scenes);
+    std::string root = options_.assetsRoot;
+    scenes_.setBuilder([root, this](int index, SceneManager& scenes) {
+        std::string err;
+        if (!buildScene(root, scenes.sceneNames()[static_cast<size_t>(index)], scenes, err)) {
+            logError(err);
+            return false;
+        }
+        return true;
+    });
+    return scenes_.loadNow(0);
+}
+
+void Engine::tick(float dt) {
+    if (dt < 0) dt = 0;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    ++time_.frameCount;
+
+    // 1. Input, then the pointer on the UI.
+    input_.update(dt);
+    if (ads_) ads_->update(dt);
+    bool holding = time_.paused || (ads_ && ads_->showingFullScreen());
+    if (holding) {
+        // Game time stands still: nothing of the game runs, the advert (or focus) has the screen.
+        time_.deltaTime = 0;
+        scenes_.endOfFrame();
+        return;
+    }
+    ui_.process(input_);
+
+    float scaled = dt * time_.timeScale;
+    time_.deltaTime = scaled;
+    time_.time += scaled;
+    scheduler_.setNow(time_.time);
+
+    // 2. Starts.
+    scenes_.runStarts();
+    // 3. Fixed steps.
+    fixedSteps();
+    // 4. Per-frame steps.
+    scenes_.runUpdates();
+    // 5. Delayed calls and timed sequences.
+    scheduler_.runDue(time_.time);
+    // 6. Animations.
+    advanceAnimations(scaled);
+    // 7. End of frame.
+    scenes_.endOfFrame();
+    settings_.saveIfDirty();
+}
+
+void Engine::fixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime && steps < Time::kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        scenes_.runFixedUpdates();
+        physics_->step(time_.fixedDeltaTime);
+        physics_->dispatchNotices();
+        ++steps;
+    }
+    // Time beyond the step budget is dropped, never owed.
+    if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ >= time_.fixedDeltaTime) fixedAccumulator_ = 0;
+}
+
+void Engine::advanceAnimations(float dt) {
+    animations_.clear();
+    for (Component* c : scenes_.componentsInOrder())
+        if (auto* a = dynamic_cast<Animation*>(c); a && a->isActiveAndEnabled() && a->isPlaying()) animations_.push_back(a);
+    for (Animation* a : animations_) a->advance(dt);
+}
+
+}  // namespace bh

@@ -1,0 +1,19 @@
+// Start-up of the services that need build settings: the ad service.
+#pragma once
+
+namespace bh {
+
+class Engine;
+
+// Per-run changes to the simulated ad network; a negative value keeps build.json's.
+struct AdOverrides {
+    double fillRate = -1;
+    double latencySeconds = -1;
+    long seed = -1;
+    double showSeconds = -1;  // how long a shown advert stays up in headless runs
+};
+
+// Reads config/build.json (validated; reported on a fault) and creates the ad service.
+bool setUpAdService(Engine& engine, const AdOverrides& overrides);
+
+}  // namespace bh

@@ -1,0 +1,35 @@
+// Recorder: command lines with folded frame counts.
+#include "platform/script/Recorder.h"
+
+namespace bh {
+
+Recorder::Recorder(const std::string& path) : out_(path) {
+    out_ << "# recorded run; replay with: boxhaul --headless --script FILE\n";
+}
+
+Recorder::~Recorder() { flushFrames(); }
+
+void Recorder::flushFrames() {
+    if (quietFrames_ > 0) out_ << "frames " << quietFrames_ << "\n";
+    quietFrames_ = 0;
+    out_.flush();
+}
+
+void Recorder::command(const std::string& line) {
+    flushFrames();
+    out_ << line << "\n";
+}
+
+void Recorder::frameDone() { ++quietFrames_; }
+
+std::string Recorder::quote(const std::string& word) {
+    if (word.find_first_of(" \t\"") == std::string::npos) return word;
+    std::string q = "\"";
+    for (char c : word) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+}  // namespace bh

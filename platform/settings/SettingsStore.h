@@ -1,0 +1,44 @@
+// SettingsStore: the persistent map of string keys to 32-bit integers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace bh {
+
+// File-backed and crash-safe: see the .cpp for the file format and the save procedure.
+class SettingsStore {
+public:
+    // `directory` holds settings.json; an empty directory keeps the store in memory only.
+    explicit SettingsStore(std::string directory = {});
+
+    // Reads the file; a damaged file is reported, moved aside and the backup used.
+    // Returns false only when nothing could be read at all and the store starts empty.
+    bool load();
+
+    bool hasKey(std::string_view key) const;
+    int32_t getInt(std::string_view key) const { return getInt(key, 0); }
+    int32_t getInt(std::string_view key, int32_t fallback) const;
+    void setInt(std::string_view key, int32_t value);
+    // Makes everything set so far permanent. False (and reported) when the write failed; the
+    // previous file is then still whole.
+    bool save();
+
+    // Saved by the engine at the end of a frame in which a value changed, and at exit.
+    bool dirty() const { return dirty_; }
+    void saveIfDirty() {
+        if (dirty_) save();
+    }
+
+    const std::map<std::string, int32_t, std::less<>>& values() const { return values_; }
+    const std::string& directory() const { return directory_; }
+
+private:
+    std::string directory_;
+    std::map<std::string, int32_t, std::less<>> values_;
+    bool dirty_ = false;
+};
+
+}  // namespace bh

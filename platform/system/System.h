@@ -1,0 +1,49 @@
+// System: quitting, opening web pages safely, and the build settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bh {
+
+// Values fixed at build time (assets/config/build.json). The ad key is a secret: it is never
+// printed or shown; only its presence is.
+struct BuildSettings {
+    std::string adKey;
+    std::string interstitialUnit;
+    std::string rewardedUnit;
+    std::string bannerUnit;
+    std::string ownStoreUrl;    // this game's store page (rate us)
+    std::string otherStoreUrl;  // another game's store page (more games)
+    // Simulated ad network behaviour for the local stand-in.
+    double adFillRate = 1.0;
+    double adLatencySeconds = 0.5;
+    unsigned adSeed = 1;
+};
+
+// Reads and validates build settings; on a fault returns false with `error` naming the file and field.
+bool loadBuildSettings(const std::string& path, BuildSettings& out, std::string& error);
+
+class System {
+public:
+    explicit System(bool headless) : headless_(headless) {}
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Opens an https address in the user's browser, spawned with an argument vector (never a
+    // shell). Anything else is refused and reported. Headless runs print the address to stderr.
+    bool openUrl(const std::string& url);
+    static bool isSafeUrl(const std::string& url);
+
+    BuildSettings& build() { return build_; }
+    const BuildSettings& build() const { return build_; }
+    bool headless() const { return headless_; }
+
+private:
+    bool headless_;
+    bool quitRequested_ = false;
+    BuildSettings build_;
+};
+
+}  // namespace bh

@@ -1,0 +1,92 @@
+// UI model: registration, layout and button actions.
+#include "platform/ui/Ui.h"
+
+#include <exception>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+
+namespace bh {
+
+BH_REGISTER(Canvas) { c.field("sortOrder", &Canvas::sortOrder); }
+BH_REGISTER(RectTransform) { c.field("anchor", &RectTransform::anchor).field("rect", &RectTransform::rect); }
+BH_REGISTER(Text) {
+    c.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
+        .field("align", &Text::align).field("bold", &Text::bold);
+}
+BH_REGISTER(Image) {
+    c.field("color", &Image::color).field("shape", &Image::shape).field("raycastTarget", &Image::raycastTarget);
+}
+BH_REGISTER(Button) {
+    c.field("interactable", &Button::interactable)
+        .field("hovered", &Button::hovered, Access::Private)
+        .field("pressed", &Button::pressed, Access::Private)
+        .op("click", &Button::click);
+}
+BH_REGISTER(HoldButton) {
+    c.field("interactable", &HoldButton::interactable).field("held", &HoldButton::held, Access::Private);
+}
+BH_REGISTER(SteeringWheel) {
+    c.field("interactable", &SteeringWheel::interactable)
+        .field("maxAngle", &SteeringWheel::maxAngle)
+        .field("value", &SteeringWheel::value, Access::Private)
+        .field("held", &SteeringWheel::held, Access::Private);
+}
+
+Canvas* canvasOf(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+bool isShownOnCanvas(const GameObject& object) {
+    Canvas* canvas = canvasOf(object);
+    return canvas && canvas->isActiveAndEnabled() && object.activeInHierarchy();
+}
+
+Rect layoutRect(const GameObject& object) {
+    Rect parent{0, 0, kReferenceWidth, kReferenceHeight};
+    if (object.parent() && !object.getComponent<Canvas>()) parent = layoutRect(*object.parent());
+    auto* rt = object.getComponent<RectTransform>();
+    if (!rt) return parent;
+    float ax0 = parent.x + rt->anchor.x * parent.w, ay0 = parent.y + rt->anchor.y * parent.h;
+    float ax1 = parent.x + rt->anchor.z * parent.w, ay1 = parent.y + rt->anchor.w * parent.h;
+    float w = (ax1 - ax0) + rt->rect.z, h = (ay1 - ay0) + rt->rect.w;
+    float cx = (ax0 + ax1) * 0.5f + rt->rect.x, cy = (ay0 + ay1) * 0.5f + rt->rect.y;
+    return Rect{cx - w * 0.5f, cy - h * 0.5f, w, h};
+}
+
+void Button::click() {
+    // Bindings are copied: an action may load a scene or change this button's list.
+    std::vector<ButtonBinding> actions = onClick;
+    SceneManager& scenes = gameObject().scenes();
+    ObjectId self = gameObject().id();
+    for (const ButtonBinding& b : actions) {
+        GameObject* target = scenes.find(b.target);
+        if (!target) {
+            logError("button '" + gameObject().path() + "': target " + b.targetPath + " is gone");
+            continue;
+        }
+        const ClassInfo* info = Registry::instance().find(b.className);
+        Component* comp = info ? target->getComponent(*info) : nullptr;
+        const OpInfo* op = info ? info->findOp(b.operation) : nullptr;
+        if (!comp || !op) {
+            logError("button '" + gameObject().path() + "': " + b.targetPath + " has no " + b.className + "." +
+                     b.operation);
+            continue;
+        }
+        OpArg arg = b.arg;
+        if (b.passSelf) {
+            arg.kind = ArgKind::Object;
+            arg.object = scenes.find(self);
+        }
+        try {
+            op->call(*comp, arg);
+        } catch (const std::exception& e) {
+            logError("button action " + b.className + "." + b.operation + " failed: " + e.what());
+        }
+    }
+}
+
+}  // namespace bh

@@ -1,0 +1,102 @@
+// The UI model: canvases, layout rectangles, text, images and controls. Drawing is the
+// renderer's job; this is what it draws and what the pointer hits.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Registry.h"
+
+namespace bh {
+
+// The reference canvas every layout is written against; the renderer scales it to the window.
+constexpr float kReferenceWidth = 1280.0f;
+constexpr float kReferenceHeight = 720.0f;
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left corner and size, y down
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+// A root of UI drawing. Disabling the component hides the whole canvas and its controls.
+class Canvas : public Component {
+public:
+    int32_t sortOrder = 0;  // higher draws on top and is hit first
+};
+
+// Where an element sits inside its parent's rectangle: `anchor` (minX, minY, maxX, maxY, each
+// 0..1 of the parent) spans an area; `rect` (x, y, w, h) moves its centre by x, y and grows it
+// by w, h. A centred 200x80 button is anchor (0.5,0.5,0.5,0.5), rect (0,0,200,80); a
+// full-screen panel is anchor (0,0,1,1), rect (0,0,0,0).
+class RectTransform : public Component {
+public:
+    Vec4 anchor{0.5f, 0.5f, 0.5f, 0.5f};
+    Vec4 rect{0, 0, 100, 100};
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 32;
+    Vec4 color{1, 1, 1, 1};
+    int32_t align = 1;  // 0 left, 1 centre, 2 right
+    bool bold = false;
+};
+
+class Image : public Component {
+public:
+    Vec4 color{1, 1, 1, 1};
+    // "rect", "round" (rounded corners), "circle", or an icon drawn by the renderer:
+    // "icon:tick", "icon:cross", "icon:arrow-left", "icon:pedal", "icon:wheel", "icon:coin", ...
+    std::string shape = "rect";
+    bool raycastTarget = true;  // blocks the pointer from what lies behind it
+};
+
+// One action of a button: an operation of a component class on a target object.
+struct ButtonBinding {
+    ObjectId target;
+    std::string targetPath;  // for messages and printing
+    std::string className;
+    std::string operation;
+    OpArg arg;
+    bool passSelf = false;  // the argument is the button's own object
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<ButtonBinding> onClick;
+    // Looks, set by the UI system each frame.
+    bool hovered = false;
+    bool pressed = false;
+
+    // Runs every binding in order, as a completed press does.
+    void click();
+};
+
+// A control that is held rather than clicked: pedals and steering arrows.
+class HoldButton : public Component {
+public:
+    bool interactable = true;
+    bool held = false;
+};
+
+// The on-screen steering wheel: dragging it sideways turns it; released, it springs back.
+class SteeringWheel : public Component {
+public:
+    bool interactable = true;
+    float maxAngle = 120;  // degrees at full lock
+    float value = 0;       // -1 full left .. 1 full right
+    bool held = false;
+};
+
+// Layout of an element in reference coordinates (its parents' anchors applied).
+Rect layoutRect(const GameObject& object);
+// The canvas an element belongs to, or null.
+Canvas* canvasOf(const GameObject& object);
+bool isShownOnCanvas(const GameObject& object);
+
+}  // namespace bh

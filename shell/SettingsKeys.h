@@ -1,0 +1,28 @@
+// Every key of the settings store, written once. Logic reads and writes keys only from here.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace keys {
+
+inline constexpr const char* kController = "controller";  // steering type: 0 arrows, 1 tilt, 2 wheel
+inline constexpr const char* kAudio = "aud";              // 1 sound on, 0 off
+inline constexpr const char* kSelectedCar = "SelectedCar";  // garage index 0..6
+// Money and mission progress keys are held by GameManager::MoneyCounterKey and
+// MissionsScript::TownMissionCountkey / ForestMissionCountkey, which take their values from here.
+inline constexpr const char* kMoney = "MoneyCollectedCount";
+inline constexpr const char* kTownMissions = "TownMissionNo";
+inline constexpr const char* kForestMissions = "ForestMissionNo";
+
+// Ownership of the garage's vehicles, in garage order; vehicle 0 is owned from the start.
+inline constexpr int kVehicleCount = 7;
+inline constexpr std::array<const char*, kVehicleCount> kVehicleBought = {
+    "IsVanBought?", "IsSuvBought?", "IsPassiedBought?", "IsSedanBought?",
+    "IsBusBought?", "IsSofieBought?", "IsLolvoBought?"};
+
+// Level records: "levels" followed by the record slot 0..9.
+inline constexpr int kLevelSlots = 10;
+inline std::string levelRecord(int slot) { return "levels" + std::to_string(slot); }
+
+}  // namespace keys

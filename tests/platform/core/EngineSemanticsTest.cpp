@@ -1,0 +1,304 @@
+// The engine rules the game logic relies on: frame order, lifetimes, loads, lookups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+
+using namespace bh;
+
+namespace {
+
+std::vector<std::string>& journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+// Writes every hook it gets into the journal, tagged with its object's name.
+class Probe : public Component {
+public:
+    void onCreate() override { note("create"); }
+    void onStart() override { note("start"); }
+    void update() override { note("update"); }
+    void onDestroy() override { note("destroy"); }
+    void onSceneLoaded(int index) override { note("loaded " + std::to_string(index)); }
+    void Ping() { note("ping"); }
+    void note(const std::string& what) { journal().push_back(gameObject().name() + ":" + what); }
+};
+
+class Early : public Probe {};
+class Late : public Probe {};
+class OneOnly : public Component {};
+
+}  // namespace
+
+BH_REGISTER(Probe) { c.op("Ping", &Probe::Ping); }
+BH_REGISTER(Early) { c.base<Probe>().order(-10); }
+BH_REGISTER(Late) { c.base<Probe>().order(10); }
+BH_REGISTER(OneOnly) { c.onePerObject(); }
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal().clear();
+        setErrorSink([this](std::string_view m) { errors.emplace_back(m); });
+    }
+    void TearDown() override { setErrorSink({}); }
+
+    GameObject* make(const std::string& name) { return engine.scenes().createObject(name); }
+    bool has(const std::string& entry) const {
+        return std::find(journal().begin(), journal().end(), entry) != journal().end();
+    }
+    long indexOf(const std::string& entry) const {
+        auto it = std::find(journal().begin(), journal().end(), entry);
+        return it == journal().end() ? -1 : it - journal().begin();
+    }
+    void frame() { engine.tick(1.0f / 60.0f); }
+
+    Engine engine{EngineOptions{}};
+    std::vector<std::string> errors;
+};
+
+TEST_F(EngineTest, LoadRequestTakesEffectAtEndOfFrameAndLastRequestWins) {
+    engine.scenes().setSceneList({"a", "b", "c"});
+    std::vector<int> built;
+    engine.scenes().setBuilder([&](int index, SceneManager& s) {
+        built.push_back(index);
+        s.createObject("obj" + std::to_string(index))->addComponent<Probe>();
+        return true;
+    });
+    ASSERT_TRUE(engine.scenes().loadNow(0));
+    frame();
+    engine.scenes().loadScene(1);
+    engine.scenes().loadScene(2);
+    // Code after the request still runs in the old scene.
+    EXPECT_EQ(engine.scenes().currentIndex(), 0);
+    EXPECT_NE(engine.scenes().findByName("obj0"), nullptr);
+    frame();
+    EXPECT_EQ(engine.scenes().currentIndex(), 2);
+    EXPECT_EQ(built, (std::vector<int>{0, 2}));
+    EXPECT_EQ(engine.scenes().findByName("obj0"), nullptr);
+    EXPECT_TRUE(has("obj0:destroy"));
+}
+
+TEST_F(EngineTest, EveryCreateOfALoadingSceneRunsBeforeAnyStart) {
+    engine.scenes().setSceneList({"only"});
+    engine.scenes().setBuilder([](int, SceneManager& s) {
+        for (const char* n : {"a", "b", "c"}) s.createObject(n)->addComponent<Probe>();
+        return true;
+    });
+    ASSERT_TRUE(engine.scenes().loadNow(0));
+    frame();
+    long lastCreate = std::max({indexOf("a:create"), indexOf("b:create"), indexOf("c:create")});
+    long firstStart = std::min({indexOf("a:start"), indexOf("b:start"), indexOf("c:start")});
+    ASSERT_GE(lastCreate, 0);
+    ASSERT_GE(firstStart, 0);
+    EXPECT_LT(lastCreate, firstStart);
+    EXPECT_LT(indexOf("a:start"), indexOf("a:update"));
+}
+
+TEST_F(EngineTest, DelayedCallRunsAfterDeactivationButNotAfterDestroy) {
+    GameObject* kept = make("kept");
+    GameObject* gone = make("gone");
+    kept->addComponent<Probe>()->invoke("Ping", 0.1f);
+    gone->addComponent<Probe>()->invoke("Ping", 0.1f);
+    frame();
+    kept->setActive(false);
+    engine.scenes().destroy(gone);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_TRUE(has("kept:ping"));
+    EXPECT_FALSE(has("gone:ping"));
+}
+
+TEST_F(EngineTest, ZeroDelayRunsLaterInTheSameFrameNeverInsideTheCaller) {
+    auto* p = make("p")->addComponent<Probe>();
+    frame();
+    journal().clear();
+    p->invoke("Ping", 0);
+    EXPECT_FALSE(has("p:ping"));
+    frame();
+    // Step 4 (update) comes before step 5 (delayed calls) in the same frame.
+    EXPECT_EQ(indexOf("p:update"), 0);
+    EXPECT_EQ(indexOf("p:ping"), 1);
+}
+
+TEST_F(EngineTest, RepeatingCallKeepsItsRhythmUntilCancelled) {
+    auto* p = make("p")->addComponent<Probe>();
+    p->invokeRepeating("Ping", 1.0f, 1.0f);
+    auto pings = [] { return std::count(journal().begin(), journal().end(), "p:ping"); };
+    for (int i = 0; i < 59; ++i) frame();
+    EXPECT_EQ(pings(), 0);
+    frame();  // 60 frames of 1/60 s make one second
+    EXPECT_EQ(pings(), 1);
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(pings(), 3);
+    p->cancelInvoke("Ping");
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(pings(), 3);
+}
+
+TEST_F(EngineTest, UnknownOperationNameIsAnErrorWithClassAndName) {
+    auto* p = make("p")->addComponent<Probe>();
+    p->invoke("NoSuchThing", 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Probe"), std::string::npos);
+    EXPECT_NE(errors[0].find("NoSuchThing"), std::string::npos);
+    EXPECT_FALSE(p->isInvoking("NoSuchThing"));
+}
+
+TEST_F(EngineTest, TimedSequenceFollowsTheSameLifetimeRule) {
+    GameObject* a = make("a");
+    GameObject* b = make("b");
+    auto* pa = a->addComponent<Probe>();
+    auto* pb = b->addComponent<Probe>();
+    pa->after(1.0f, [pa] { pa->note("after"); });
+    pb->after(1.0f, [pb] { pb->note("after"); });
+    a->setActive(false);
+    pb->gameObject().scenes().destroy(b);
+    for (int i = 0; i < 70; ++i) frame();
+    EXPECT_TRUE(has("a:after"));
+    EXPECT_FALSE(has("b:after"));
+}
+
+TEST_F(EngineTest, DestroyAndRemovalAreDeferredToTheEndOfTheFrame) {
+    GameObject* o = make("o");
+    auto* p = o->addComponent<Probe>();
+    ObjectId id = o->id();
+    engine.scenes().destroy(o);
+    EXPECT_EQ(engine.scenes().find(id), o);  // still there until the frame ends
+    frame();
+    EXPECT_EQ(engine.scenes().find(id), nullptr);
+    EXPECT_TRUE(has("o:destroy"));
+    (void)p;
+
+    GameObject* q = make("q");
+    auto* one = q->addComponent<OneOnly>();
+    q->removeComponent(one);
+    EXPECT_EQ(q->getComponent<OneOnly>(), one);
+    // One per object: a second one is refused while the first awaits removal.
+    EXPECT_EQ(q->addComponent<OneOnly>(), nullptr);
+    frame();
+    EXPECT_EQ(q->getComponent<OneOnly>(), nullptr);
+    EXPECT_NE(q->addComponent<OneOnly>(), nullptr);
+}
+
+TEST_F(EngineTest, FindWithTagReturnsFirstActiveExactMatch) {
+    GameObject* hidden = make("hidden");
+    hidden->setTag("car");
+    hidden->setActive(false);
+    GameObject* caseOff = make("caseOff");
+    caseOff->setTag("Car");
+    GameObject* parent = make("parent");
+    GameObject* child = engine.scenes().createObject("child", parent);
+    child->setTag("car");
+    EXPECT_EQ(engine.scenes().findWithTag("car"), child);
+    parent->setActive(false);
+    EXPECT_EQ(engine.scenes().findWithTag("car"), nullptr);
+}
+
+TEST_F(EngineTest, FindObjectsOfTypeSeesSceneAndPersistentSetButOnlyActive) {
+    make("a")->addComponent<Probe>();
+    GameObject* keep = make("keep");
+    keep->addComponent<Late>();  // derived classes count
+    engine.scenes().markPersistent(keep);
+    GameObject* off = make("off");
+    off->addComponent<Probe>();
+    off->setActive(false);
+    EXPECT_EQ(engine.scenes().findObjectsOfType<Probe>().size(), 2u);
+}
+
+TEST_F(EngineTest, PersistentObjectsSurviveLoadsAndHearTheNewIndex) {
+    engine.scenes().setSceneList({"a", "b"});
+    engine.scenes().setBuilder([](int index, SceneManager& s) {
+        s.createObject("scene" + std::to_string(index));
+        return true;
+    });
+    ASSERT_TRUE(engine.scenes().loadNow(0));
+    GameObject* keep = make("keep");
+    engine.scenes().createObject("keepChild", keep)->addComponent<Probe>();
+    engine.scenes().markPersistent(keep);
+    engine.scenes().loadScene(1);
+    frame();
+    EXPECT_NE(engine.scenes().findByName("keepChild"), nullptr);
+    EXPECT_EQ(engine.scenes().findByName("scene0"), nullptr);
+    EXPECT_TRUE(has("keepChild:loaded 1"));
+}
+
+TEST_F(EngineTest, UpdatesRunInExecutionOrderAndNewcomersWaitForTheNextFrame) {
+    make("late")->addComponent<Late>();
+    make("plain")->addComponent<Probe>();
+    make("early")->addComponent<Early>();
+    frame();
+    journal().clear();
+    frame();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"early:update", "plain:update", "late:update"}));
+}
+
+class Spawner : public Component {
+public:
+    void update() override {
+        if (!done) {
+            done = true;
+            gameObject().scenes().createObject("spawned")->addComponent<Probe>();
+        }
+    }
+    bool done = false;
+};
+BH_REGISTER(Spawner) {}
+
+TEST_F(EngineTest, ComponentCreatedDuringUpdatePassStartsNextFrame) {
+    make("spawner")->addComponent<Spawner>();
+    frame();
+    EXPECT_TRUE(has("spawned:create"));
+    EXPECT_FALSE(has("spawned:update"));
+    frame();
+    EXPECT_LT(indexOf("spawned:start"), indexOf("spawned:update"));
+}
+
+TEST_F(EngineTest, FixedStepsAreCappedAndTimeScaleZeroStopsGameTime) {
+    class Counter : public Component {};
+    int steps = 0;
+    struct Stepper : Component {
+        int* n = nullptr;
+        void fixedUpdate() override { ++*n; }
+    };
+    (void)sizeof(Counter);
+    static const bool reg = [] {
+        Registry::instance().add<Stepper>("Stepper", [](ClassBuilder<Stepper>&) {});
+        return true;
+    }();
+    (void)reg;
+    auto* s = make("s")->addComponent<Stepper>();
+    s->n = &steps;
+    frame();  // start
+    steps = 0;
+    engine.tick(1.0f);  // 60 steps owed, 8 allowed, the rest dropped
+    EXPECT_EQ(steps, Time::kMaxFixedStepsPerFrame);
+    steps = 0;
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(steps, 1);
+    engine.time().timeScale = 0;
+    steps = 0;
+    double before = engine.time().time;
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(engine.time().time, before);
+}
+
+TEST_F(EngineTest, ObjectsCreatedInactiveGetOnCreateWhenFirstShown) {
+    GameObject* panel = make("panel");
+    panel->setActive(false);
+    panel->addComponent<Probe>();
+    frame();
+    EXPECT_FALSE(has("panel:create"));
+    panel->setActive(true);
+    EXPECT_TRUE(has("panel:create"));
+    frame();
+    EXPECT_TRUE(has("panel:start"));
+}
+
+}  // namespace
