@@ -120,9 +120,14 @@ void Engine::fixedSteps() {
 }
 
 void Engine::advanceAnimations(float dt) {
+    // Class identity by registry entry: a pointer compare, cheap enough for every component.
+    static const ClassInfo* animationClass = &Registry::instance().of<Animation>();
     animations_.clear();
-    for (Component* c : scenes_.componentsInOrder())
-        if (auto* a = dynamic_cast<Animation*>(c); a && a->isActiveAndEnabled() && a->isPlaying()) animations_.push_back(a);
+    for (Component* c : scenes_.componentsInOrder()) {
+        if (!c || &c->classInfo() != animationClass) continue;
+        auto* a = static_cast<Animation*>(c);
+        if (a->isActiveAndEnabled() && a->isPlaying()) animations_.push_back(a);
+    }
     for (Animation* a : animations_) a->advance(dt);
 }
 

@@ -1,0 +1,206 @@
+// Scene files: what loads, and how every kind of fault is reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Ui.h"
+
+using namespace bh;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Target : public Component {
+public:
+    int32_t count = 0;
+    float speed = 0;
+    std::string label;
+    Vec3 axis{0};
+    GameObject* other = nullptr;
+    Text* text = nullptr;
+    std::vector<GameObject*> list;
+    int32_t secret = 0;
+    void Hit() { ++count; }
+    void Add(int32_t n) { count += n; }
+    void Named(GameObject* o) { label = o ? o->name() : "none"; }
+};
+
+}  // namespace
+
+BH_REGISTER(Target) {
+    c.field("count", &Target::count).field("speed", &Target::speed).field("label", &Target::label)
+        .field("axis", &Target::axis).field("other", &Target::other).field("text", &Target::text)
+        .field("list", &Target::list).field("secret", &Target::secret, Access::Private)
+        .op("Hit", &Target::Hit).op("Add", &Target::Add).op("Named", &Target::Named);
+}
+
+namespace {
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("boxhaul-loader-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "prefabs");
+        setErrorSink([](std::string_view) {});
+    }
+    void TearDown() override {
+        setErrorSink({});
+        fs::remove_all(dir);
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    // Loads scenes/s.json into a fresh scene; returns the error ("" when it loaded).
+    std::string load(const std::string& sceneText) {
+        write("scenes/s.json", sceneText);
+        std::string error;
+        engine.scenes().setSceneList({"scenes/s.json"});
+        std::string root = dir.string();
+        engine.scenes().setBuilder([&](int, SceneManager& s) { return buildScene(root, "scenes/s.json", s, error); });
+        engine.scenes().loadNow(0);
+        return error;
+    }
+    fs::path dir;
+    Engine engine{EngineOptions{}};
+};
+
+TEST_F(SceneLoaderTest, FieldsReferencesChildrenAndBindingsLoad) {
+    std::string err = load(R"({"objects": [
+      {"id": "t", "name": "T", "tag": "brains", "position": [1, 2, 3],
+       "components": {"Target": {"count": 2, "speed": 1.5, "label": "x", "axis": [0, 1, 0],
+                                 "other": "#b", "text": "#label", "list": ["#b", null]}}},
+      {"id": "b", "name": "B", "active": false},
+      {"id": "canvas", "name": "Canvas", "components": {"Canvas": {}}, "children": [
+        {"id": "label", "name": "Label", "components": {"Text": {"text": "hi"}}},
+        {"id": "btn", "name": "Btn", "components": {"Button": {"onClick": [
+          {"target": "#t", "class": "Target", "op": "Hit"},
+          {"target": "#t", "class": "Target", "op": "Add", "arg": 5},
+          {"target": "#t", "class": "Target", "op": "Named", "arg": "self"}]}}}]}]})");
+    ASSERT_EQ(err, "");
+    GameObject* t = engine.scenes().findByName("T");
+    ASSERT_NE(t, nullptr);
+    auto* target = t->getComponent<Target>();
+    EXPECT_EQ(target->count, 2);
+    EXPECT_FLOAT_EQ(target->speed, 1.5f);
+    EXPECT_EQ(target->other, engine.scenes().findByName("B", true));
+    EXPECT_EQ(target->text->text, "hi");
+    EXPECT_EQ(target->list.size(), 2u);
+    EXPECT_EQ(t->tag(), "brains");
+    EXPECT_EQ(t->transform().position(), Vec3(1, 2, 3));
+    EXPECT_FALSE(engine.scenes().findByName("B", true)->activeSelf());
+    GameObject* canvas = engine.scenes().findByName("Canvas");
+    ASSERT_EQ(canvas->childCount(), 2);
+    EXPECT_EQ(canvas->child(1)->name(), "Btn");
+    canvas->child(1)->getComponent<Button>()->click();
+    EXPECT_EQ(target->count, 8);
+    EXPECT_EQ(target->label, "Btn");
+}
+
+TEST_F(SceneLoaderTest, PrefabsExpandWithOverridesAndLocalReferences) {
+    write("prefabs/p.json", R"({"objects": [
+      {"id": "root", "name": "Truck", "components": {"Target": {"other": "#wheel"}}},
+      {"id": "wheel", "name": "Wheel", "position": [1, 0, 0]},
+      {"id": "cab", "name": "Cab", "parent": "#wheel"}]})");
+    std::string err = load(R"({"objects": [
+      {"id": "a", "prefab": "prefabs/p.json", "position": [10, 0, 0], "tag": "car",
+       "overrides": {"wheel": {"name": "FrontWheel"}}},
+      {"id": "b", "prefab": "prefabs/p.json", "name": "Truck2"},
+      {"id": "u", "name": "User", "components": {"Target": {"other": "#a.cab"}}}]})");
+    ASSERT_EQ(err, "");
+    GameObject* a = engine.scenes().findByName("Truck");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tag(), "car");
+    EXPECT_EQ(a->child(0)->name(), "FrontWheel");
+    EXPECT_EQ(a->getComponent<Target>()->other, a->child(0));
+    EXPECT_EQ(a->child(0)->transform().position(), Vec3(11, 0, 0));
+    GameObject* b = engine.scenes().findByName("Truck2");
+    EXPECT_EQ(b->getComponent<Target>()->other, b->child(0));
+    EXPECT_EQ(engine.scenes().findByName("User")->getComponent<Target>()->other->name(), "Cab");
+}
+
+struct FaultCase {
+    const char* what;
+    const char* scene;
+    std::vector<const char*> mentions;  // the message must name each of these
+};
+
+class SceneFaults : public SceneLoaderTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SceneFaults, StopTheLoadNamingFileObjectAndField) {
+    const FaultCase& c = GetParam();
+    std::string err = load(c.scene);
+    ASSERT_NE(err, "") << c.what;
+    EXPECT_NE(err.find("scenes/s.json"), std::string::npos) << err;
+    for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
+    EXPECT_TRUE(engine.scenes().failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneFaults,
+    ::testing::Values(
+        FaultCase{"unknown class", R"({"objects": [{"id": "x", "components": {"Nope": {}}}]})", {"'x'", "Nope"}},
+        FaultCase{"unknown field", R"({"objects": [{"id": "x", "components": {"Target": {"cnt": 1}}}]})",
+                  {"'x'", "Target.cnt"}},
+        FaultCase{"private field", R"({"objects": [{"id": "x", "components": {"Target": {"secret": 1}}}]})",
+                  {"'x'", "Target.secret", "private"}},
+        FaultCase{"wrong type", R"({"objects": [{"id": "x", "components": {"Target": {"count": "two"}}}]})",
+                  {"'x'", "Target.count", "integer"}},
+        FaultCase{"integer out of range",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"count": 5000000000}}}]})",
+                  {"Target.count"}},
+        FaultCase{"dangling reference", R"({"objects": [{"id": "x", "components": {"Target": {"other": "#ghost"}}}]})",
+                  {"'x'", "Target.other", "ghost"}},
+        FaultCase{"reference to a missing component",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"text": "#y"}}}, {"id": "y"}]})",
+                  {"'x'", "Target.text", "Text"}},
+        FaultCase{"cyclic parents", R"({"objects": [{"id": "a", "parent": "#b"}, {"id": "b", "parent": "#a"}]})",
+                  {"parent", "loops"}},
+        FaultCase{"dangling parent", R"({"objects": [{"id": "a", "parent": "#zz"}]})", {"'a'", "parent", "zz"}},
+        FaultCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", {"'a'", "duplicate"}},
+        FaultCase{"binding to an unknown operation",
+                  R"({"objects": [{"id": "t", "components": {"Target": {}}},
+                     {"id": "b", "components": {"Button": {"onClick": [{"target": "#t", "class": "Target", "op": "Fly"}]}}}]})",
+                  {"'b'", "onClick", "Fly"}},
+        FaultCase{"binding with a wrong argument",
+                  R"({"objects": [{"id": "t", "components": {"Target": {}}},
+                     {"id": "b", "components": {"Button": {"onClick": [{"target": "#t", "class": "Target", "op": "Hit", "arg": 3}]}}}]})",
+                  {"'b'", "onClick", "Hit"}},
+        FaultCase{"binding to an object without the class",
+                  R"({"objects": [{"id": "t"},
+                     {"id": "b", "components": {"Button": {"onClick": [{"target": "#t", "class": "Target", "op": "Hit"}]}}}]})",
+                  {"'b'", "onClick", "no Target"}},
+        FaultCase{"unknown object key", R"({"objects": [{"id": "a", "colour": 1}]})", {"'a'", "colour"}},
+        FaultCase{"bad position", R"({"objects": [{"id": "a", "position": [1, 2]}]})", {"'a'", "position"}},
+        FaultCase{"not JSON", R"({"objects": [)", {"not valid JSON"}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(SceneLoaderTest, DeeplyNestedFileIsRefused) {
+    std::string deep(200, '[');
+    deep += std::string(200, ']');
+    std::string err = load(R"({"objects": [{"id": "a", "position": )" + deep + "}]}");
+    EXPECT_NE(err.find("nested deeper"), std::string::npos) << err;
+}
+
+TEST(GameList, NeedsAListOfScenes) {
+    GameList list;
+    std::string error;
+    auto path = fs::temp_directory_path() / "boxhaul-gamelist.json";
+    std::ofstream(path) << R"({"name": "x", "scenes": []})";
+    EXPECT_FALSE(loadGameList(path.string(), list, error));
+    EXPECT_NE(error.find("scenes"), std::string::npos);
+    std::ofstream(path) << R"({"name": "x", "scenes": ["scenes/a.json", "scenes/b.json"]})";
+    EXPECT_TRUE(loadGameList(path.string(), list, error));
+    EXPECT_EQ(list.scenes.size(), 2u);
+    fs::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// UI model: layout against the reference canvas, pointer routing, animation clips.
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animation.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Ui.h"
+
+using namespace bh;
+
+namespace {
+
+class Clicks : public Component {
+public:
+    int32_t n = 0;
+    void Click() { ++n; }
+};
+
+}  // namespace
+
+BH_REGISTER(Clicks) { c.op("Click", &Clicks::Click); }
+
+namespace {
+
+class UiTest : public ::testing::Test {
+protected:
+    GameObject* element(GameObject* parent, const char* name, Vec4 anchor, Vec4 rect) {
+        GameObject* o = engine.scenes().createObject(name, parent);
+        auto* rt = o->addComponent<RectTransform>();
+        rt->anchor = anchor;
+        rt->rect = rect;
+        return o;
+    }
+    Button* button(GameObject* parent, const char* name, Vec4 rect) {
+        GameObject* o = element(parent, name, {0.5f, 0.5f, 0.5f, 0.5f}, rect);
+        auto* b = o->addComponent<Button>();
+        ButtonBinding bind;
+        bind.target = target->id();
+        bind.className = "Clicks";
+        bind.operation = "Click";
+        b->onClick.push_back(bind);
+        return b;
+    }
+    void pointer(Vec2 p, bool down) {
+        engine.input().setPointer(p, down);
+        engine.tick(1.0f / 60);
+    }
+    void SetUp() override {
+        target = engine.scenes().createObject("target");
+        clicks = target->addComponent<Clicks>();
+        canvasObj = engine.scenes().createObject("Canvas");
+        canvas = canvasObj->addComponent<Canvas>();
+    }
+    Engine engine{EngineOptions{}};
+    GameObject* target = nullptr;
+    Clicks* clicks = nullptr;
+    GameObject* canvasObj = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiTest, LayoutFollowsAnchorsOfEveryParent) {
+    GameObject* panel = element(canvasObj, "panel", {0, 0, 1, 1}, {0, 0, -80, -80});
+    GameObject* corner = element(panel, "corner", {1, 1, 1, 1}, {-50, -25, 100, 50});
+    Rect p = layoutRect(*panel);
+    EXPECT_FLOAT_EQ(p.x, 40);
+    EXPECT_FLOAT_EQ(p.w, 1200);
+    Rect c = layoutRect(*corner);
+    EXPECT_FLOAT_EQ(c.x, 1240 - 100);
+    EXPECT_FLOAT_EQ(c.y, 680 - 50);
+    EXPECT_FLOAT_EQ(c.w, 100);
+}
+
+TEST_F(UiTest, PressCountsOnReleaseOverTheSameInteractableButton) {
+    Button* b = button(canvasObj, "b", {0, 0, 200, 100});
+    pointer({640, 360}, true);
+    EXPECT_TRUE(b->pressed);
+    EXPECT_EQ(clicks->n, 0);
+    pointer({640, 360}, false);
+    EXPECT_EQ(clicks->n, 1);
+    // Dragged off before release: no click.
+    pointer({640, 360}, true);
+    pointer({10, 10}, false);
+    EXPECT_EQ(clicks->n, 1);
+    b->interactable = false;
+    pointer({640, 360}, true);
+    pointer({640, 360}, false);
+    EXPECT_EQ(clicks->n, 1);
+}
+
+TEST_F(UiTest, TopmostElementDecidesWhatThePointerHits) {
+    Button* below = button(canvasObj, "below", {0, 0, 200, 100});
+    // A later sibling draws on top: a passive panel hides the button behind it.
+    GameObject* cover = element(canvasObj, "cover", {0, 0, 1, 1}, {0, 0, 0, 0});
+    cover->addComponent<Image>();
+    EXPECT_EQ(engine.ui().hitTest({640, 360}), nullptr);
+    cover->getComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(engine.ui().hitTest({640, 360}), below);
+    // An icon on a button belongs to the button.
+    GameObject* icon = element(&below->gameObject(), "icon", {0, 0, 1, 1}, {0, 0, 0, 0});
+    icon->addComponent<Image>();
+    EXPECT_EQ(engine.ui().hitTest({640, 360}), below);
+    // A higher canvas is hit first; a disabled canvas is not hit at all.
+    GameObject* top = engine.scenes().createObject("Top");
+    top->addComponent<Canvas>()->sortOrder = 5;
+    Button* upper = button(top, "upper", {0, 0, 50, 50});
+    EXPECT_EQ(engine.ui().hitTest({640, 360}), upper);
+    top->getComponent<Canvas>()->setEnabled(false);
+    EXPECT_EQ(engine.ui().hitTest({640, 360}), below);
+    canvas->setEnabled(false);
+    EXPECT_EQ(engine.ui().hitTest({640, 360}), nullptr);
+}
+
+TEST_F(UiTest, HoldButtonIsHeldWhileThePointerIsDown) {
+    GameObject* pedal = element(canvasObj, "gas", {1, 1, 1, 1}, {-100, -100, 150, 150});
+    auto* hold = pedal->addComponent<HoldButton>();
+    pointer({1180, 620}, true);
+    EXPECT_TRUE(hold->held);
+    pointer({1180, 620}, true);
+    EXPECT_TRUE(hold->held);
+    pointer({1180, 620}, false);
+    EXPECT_FALSE(hold->held);
+}
+
+TEST_F(UiTest, AnimationClipInterpolatesAndStopsAtItsEnd) {
+    GameObject* o = element(canvasObj, "done", {0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 10, 10});
+    auto* img = o->addComponent<Image>();
+    auto* anim = o->addComponent<Animation>();
+    AnimationClip clip;
+    AnimationKey k0, k1;
+    k0.time = 0;
+    k0.scale = Vec3(0);
+    k0.color = Vec4(1, 1, 1, 0);
+    k1.time = 1;
+    k1.scale = Vec3(2);
+    k1.color = Vec4(1, 1, 1, 1);
+    clip.keys = {k0, k1};
+    anim->clips["pop"] = clip;
+    anim->setClip("pop");
+    anim->play();
+    for (int i = 0; i < 30; ++i) engine.tick(1.0f / 60);
+    EXPECT_NEAR(o->transform().localScale.x, 1.0f, 0.05f);
+    EXPECT_NEAR(img->color.a, 0.5f, 0.03f);
+    for (int i = 0; i < 60; ++i) engine.tick(1.0f / 60);
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_FLOAT_EQ(o->transform().localScale.x, 2.0f);
+}
+
+}  // namespace
