@@ -1,0 +1,37 @@
+// The cargo check: five "box" colliders must stay within reach of the cargo place.
+#include "missions/BoxChecker.h"
+
+#include <string>
+
+#include "missions/GameManager.h"
+#include "missions/MissionPass.h"
+#include "missions/MissionsScript.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Services.h"
+#include "platform/physics/PhysicsWorld.h"
+
+BH_REGISTER(BoxChecker) {
+    c.field("location", &BoxChecker::location)
+        .field("NumObjsPlaced", &BoxChecker::NumObjsPlaced, bh::Access::Private);
+}
+
+void BoxChecker::update() {
+    // A two-part mission carries no cargo check during its part 1.
+    NumObjsPlaced = (!MissionsScript::PartsMission || MissionPass::anyPart1Complete()) ? kExpected : 0;
+}
+
+void BoxChecker::fixedUpdate() {
+    if (NumObjsPlaced != kExpected || !GameManager::GameStart) return;
+    // The goal cut-scene hides the vehicle under its cargo; a held or finished mission is not
+    // lost for that.
+    if (GameManager::TimeFreeze || MissionPass::MissionComplete) return;
+    if (!location) return;
+    int32_t count = 0;
+    for (bh::GameObject* collider : bh::services().physics->overlapSphere(location->transform().position(), kRadius))
+        if (collider && collider->tag() == kCargoTag) ++count;
+    if (count == NumObjsPlaced) return;
+    bh::logLine(std::to_string(NumObjsPlaced));
+    GameManager::GameOver = true;
+    GameManager::GameStart = false;
+}

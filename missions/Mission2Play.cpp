@@ -1,0 +1,151 @@
+// The mission run: mission content and time limit on start, the one reaction to the mission's end,
+// and the ways on (next mission, restart, menu).
+#include "missions/Mission2Play.h"
+
+#include "missions/GameManager.h"
+#include "missions/MissionPass.h"
+#include "missions/MissionsScript.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Services.h"
+#include "platform/settings/SettingsStore.h"
+#include "shell/SettingsKeys.h"
+
+int32_t Mission2Play::MissionNoToPlay = 1;
+bool Mission2Play::TownMissions = false;
+
+BH_REGISTER(Mission2Play) {
+    c.field("Mission1", &Mission2Play::Mission1)
+        .field("Mission2", &Mission2Play::Mission2)
+        .field("Mission3", &Mission2Play::Mission3)
+        .field("Mission4", &Mission2Play::Mission4)
+        .field("Mission5", &Mission2Play::Mission5)
+        .field("CarControls", &Mission2Play::CarControls)
+        .field("MissionComplete", &Mission2Play::MissionComplete)
+        .field("LoadImage", &Mission2Play::LoadImage)
+        .field("Accelerator", &Mission2Play::Accelerator)
+        .field("Brake", &Mission2Play::Brake)
+        .field("InfoPanel", &Mission2Play::InfoPanel)
+        .field("RateUsPanel", &Mission2Play::RateUsPanel)
+        .field("Vehicle", &Mission2Play::Vehicle)
+        .field("Check", &Mission2Play::Check, bh::Access::Private)
+        .field("VehicleNumber", &Mission2Play::VehicleNumber, bh::Access::Private)
+        .op("NextMission2Play", &Mission2Play::NextMission2Play)
+        .op("RestartMission", &Mission2Play::RestartMission)
+        .op("MainMenu", &Mission2Play::MainMenu)
+        .op("RateUsPop", &Mission2Play::RateUsPop)
+        .classWide("MissionNoToPlay", &Mission2Play::MissionNoToPlay)
+        .classWide("TownMissions", &Mission2Play::TownMissions)
+        // Before GameManager, which consumes the game-over notice in its own step.
+        .order(-10);
+}
+
+namespace {
+
+struct Limits {
+    int32_t town;
+    int32_t forest;
+};
+// Seconds per mission number 1 to 5; one above a multiple of five so the first tick shows it.
+constexpr Limits kLimits[] = {{31, 151}, {36, 151}, {41, 151}, {61, 131}, {81, 160}};
+
+void show(bh::GameObject* o) {
+    if (o) o->setActive(true);
+}
+
+}  // namespace
+
+void Mission2Play::onStart() {
+    VehicleNumber = bh::services().settings->getInt(keys::kSelectedCar, 0);
+    if (MissionNoToPlay <= 1) {
+        if (!Accelerator) return;
+        Accelerator->setActive(true);
+        if (!Brake) return;
+        Brake->setActive(true);
+        if (!InfoPanel) return;
+        InfoPanel->setActive(true);
+        if (!Mission1) return;
+        Mission1->setActive(true);
+        // GameStart is left alone: mission 1 waits for GameBegins only when it is clear.
+        GameManager::time = TownMissions ? kLimits[0].town : kLimits[0].forest;
+    } else if (MissionNoToPlay <= 5) {
+        GameManager::GameStart = true;
+        bh::GameObject* containers[] = {Mission2, Mission3, Mission4, Mission5};
+        bh::GameObject* container = containers[MissionNoToPlay - 2];
+        if (!container) return;
+        container->setActive(true);
+        const Limits& l = kLimits[MissionNoToPlay - 1];
+        GameManager::time = TownMissions ? l.town : l.forest;
+    }
+}
+
+void Mission2Play::update() {
+    if (MissionPass::MissionComplete && Check) {
+        Check = false;
+        if (!CarControls) return;
+        CarControls->setActive(false);
+        if (!MissionComplete) return;
+        MissionComplete->setActive(true);
+        invoke("RateUsPop", 1.0f);
+        freezeVehicle();
+    }
+    if (GameManager::GameOver && Check) {
+        Check = false;
+        freezeVehicle();
+        if (!CarControls) return;
+        CarControls->setActive(false);
+    }
+}
+
+void Mission2Play::freezeVehicle() {
+    if (VehicleNumber < 0 || VehicleNumber >= static_cast<int32_t>(Vehicle.size())) return;
+    bh::GameObject* v = Vehicle[static_cast<size_t>(VehicleNumber)];
+    if (!v) return;
+    // RigidBody freeze: filled in with the physics layer.
+}
+
+void Mission2Play::RateUsPop() { show(RateUsPanel); }
+
+void Mission2Play::NextMission2Play() {
+    MissionNoToPlay = MissionNoToPlay + 1;
+    MissionPass::MissionComplete = false;
+    Check = true;
+    // The flag follows the mission now chosen, as the menu sets it.
+    MissionsScript::PartsMission = !TownMissions && MissionNoToPlay >= 3 && MissionNoToPlay <= 5;
+    if (MissionNoToPlay > 5) return;
+    bh::GameObject* containers[] = {Mission1, Mission2, Mission3, Mission4, Mission5};
+    bh::GameObject* container = containers[MissionNoToPlay <= 1 ? 0 : MissionNoToPlay - 1];
+    if (!container) return;
+    container->setActive(true);
+    if (!LoadImage) return;
+    LoadImage->setActive(true);
+    bh::SceneManager& scenes = *bh::services().scenes;
+    scenes.loadScene(scenes.currentIndex());
+}
+
+void Mission2Play::RestartMission(bh::GameObject* btn) {
+    if (MissionNoToPlay == 1) GameManager::GameStart = false;
+    if (!btn) return;
+    if (btn->name() == "TownRestart") TownMissions = true;
+    if (!CarControls) return;
+    CarControls->setActive(false);
+    Check = true;
+    if (!LoadImage) return;
+    LoadImage->setActive(true);
+    bh::SceneManager& scenes = *bh::services().scenes;
+    scenes.loadScene(scenes.currentIndex());
+    GameManager::GameOver = false;
+    MissionPass::MissionComplete = false;
+}
+
+void Mission2Play::MainMenu() {
+    TownMissions = false;
+    // Leaving abandons a two-part mission: its part 1 must not count for the next one chosen.
+    MissionPass::clearPart1Flags();
+    Check = true;
+    if (!LoadImage) return;
+    LoadImage->setActive(true);
+    bh::services().scenes->loadScene(1);
+    GameManager::GameOver = false;
+    MissionPass::MissionComplete = false;
+}

@@ -1,0 +1,48 @@
+// MissionPass: a goal trigger; pays the goal award, records progress, runs the goal cut-scene.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace bh {
+class GameObject;
+}
+
+class MissionPass : public bh::Component {
+public:
+    static bool MissionComplete;  // the current mission is complete
+    // The part-1 flags of the two-part forest missions.
+    static bool Mission3Part1Complete;
+    static bool Mission4Part1Complete;
+    static bool Mission5Part1Complete;
+
+    bh::GameObject* Mission3Part1 = nullptr;  // part containers of forest missions 3 to 5
+    bh::GameObject* Mission3Part2 = nullptr;
+    bh::GameObject* Mission4Part1 = nullptr;
+    bh::GameObject* Mission4Part2 = nullptr;
+    bh::GameObject* Mission5Part1 = nullptr;
+    bh::GameObject* Mission5Part2 = nullptr;
+    bh::GameObject* Santa = nullptr;           // shown for the first two seconds of the cut-scene
+    bh::GameObject* MainCamera = nullptr;      // the driving camera's object
+    bh::GameObject* ChildrenCamera = nullptr;  // shown for the last two seconds of the cut-scene
+    bh::GameObject* Canvas = nullptr;          // the mission scene's display, hidden at the goal
+    bh::GameObject* MissionDonePanel = nullptr;  // carries an Animation played at each goal event
+
+    void onTriggerEnter(bh::GameObject& other) override;
+    // Called only by name: "SantaAnim" 2 s and "MissionDone" 4 s after the arrival.
+    void SantaAnim();
+    void MissionDone();
+
+    // Private in the data model: the vehicle that reached the goal.
+    bh::GameObject* Vehicle = nullptr;
+
+    static bool anyPart1Complete() {
+        return Mission3Part1Complete || Mission4Part1Complete || Mission5Part1Complete;
+    }
+    static void clearPart1Flags() {
+        Mission3Part1Complete = Mission4Part1Complete = Mission5Part1Complete = false;
+    }
+
+private:
+    void goalCutScene(bh::GameObject& collider);
+    void playDonePanel();
+};
