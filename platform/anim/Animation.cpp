@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Services.h"
+#include "platform/anim/AnimationSet.h"
 
 namespace bh {
 
@@ -33,6 +35,14 @@ void Animation::play() {
     clipTime = 0;
     playing = true;
     apply(it->second, 0);
+}
+
+void Animation::onEnable() {
+    if (AnimationSet* set = services().animations) set->add(this);
+}
+
+void Animation::onDisable() {
+    if (AnimationSet* set = services().animations) set->remove(this);
 }
 
 void Animation::onStart() {

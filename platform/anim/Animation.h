@@ -39,6 +39,8 @@ public:
     bool isPlaying() const { return playing; }
 
     void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
     // Called by the engine once a frame, after delayed calls, with game time.
     void advance(float dt);
 

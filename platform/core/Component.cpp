@@ -13,7 +13,6 @@ Transform& Component::transform() const { return object_->transform(); }
 
 ComponentId Component::id() const { return ComponentId{object_->id(), serial_}; }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy() && !removePending_; }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

@@ -87,6 +87,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Inline: the frame asks this of every component.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !removePending_ && object_->activeInHierarchy();
+}
+
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_)

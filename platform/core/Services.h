@@ -13,6 +13,7 @@ class PhysicsWorld;
 class AdService;
 class System;
 class UiSystem;
+class AnimationSet;
 
 // Filled in by the Engine while it lives; every pointer is null outside a running engine.
 struct Services {
@@ -26,6 +27,7 @@ struct Services {
     AdService* ads = nullptr;
     System* system = nullptr;
     UiSystem* ui = nullptr;
+    AnimationSet* animations = nullptr;
 };
 
 Services& services();

@@ -1,7 +1,6 @@
 // Engine: the frame loop and the service locator's lifetime.
 #include "platform/engine/Engine.h"
 
-#include "platform/anim/Animation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/data/SceneLoader.h"
@@ -22,7 +21,7 @@ Engine::Engine(EngineOptions options)
     s.system = &system_;
     s.ui = &ui_;
     s.ads = nullptr;
-    animations_.reserve(64);
+    s.animations = &animations_;
 }
 
 Engine::~Engine() {
@@ -99,7 +98,7 @@ void Engine::tick(float dt) {
     // 5. Delayed calls and timed sequences.
     scheduler_.runDue(time_.time);
     // 6. Animations.
-    advanceAnimations(scaled);
+    animations_.advance(scaled);
     // 7. End of frame.
     scenes_.endOfFrame();
     settings_.saveIfDirty();
@@ -117,18 +116,6 @@ void Engine::fixedSteps() {
     }
     // Time beyond the step budget is dropped, never owed.
     if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ >= time_.fixedDeltaTime) fixedAccumulator_ = 0;
-}
-
-void Engine::advanceAnimations(float dt) {
-    // Class identity by registry entry: a pointer compare, cheap enough for every component.
-    static const ClassInfo* animationClass = &Registry::instance().of<Animation>();
-    animations_.clear();
-    for (Component* c : scenes_.componentsInOrder()) {
-        if (!c || &c->classInfo() != animationClass) continue;
-        auto* a = static_cast<Animation*>(c);
-        if (a->isActiveAndEnabled() && a->isPlaying()) animations_.push_back(a);
-    }
-    for (Animation* a : animations_) a->advance(dt);
 }
 
 }  // namespace bh

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ads/AdService.h"
+#include "platform/anim/AnimationSet.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/SceneManager.h"
@@ -62,7 +63,6 @@ public:
 
 private:
     void fixedSteps();
-    void advanceAnimations(float dt);
 
     EngineOptions options_;
     Time time_;
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AdService> ads_;
     double fixedAccumulator_ = 0;
-    std::vector<class Animation*> animations_;
+    AnimationSet animations_;
 };
 
 }  // namespace bh

@@ -105,7 +105,9 @@ void UiSystem::process(const Input& input) {
         pressedObject_ = {};
         pressedSerial_ = 0;
     }
-    // Hover looks follow the pointer (mouse only; harmless for touch).
+    // Hover looks follow the pointer (mouse only; harmless for touch); a still pointer keeps them.
+    if (p == lastPointer_ && !input.pointerPressed() && !input.pointerReleased()) return;
+    lastPointer_ = p;
     auto* hovered = dynamic_cast<Button*>(hitTest(p));
     if (hovered != lastHovered_) {
         if (auto* old = dynamic_cast<Button*>(scenes_.find(lastHoveredId_))) old->hovered = false;

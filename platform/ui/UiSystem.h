@@ -34,6 +34,7 @@ private:
     std::vector<GameObject*> hitList_;
     std::vector<class Canvas*> canvases_;
     Component* lastHovered_ = nullptr;
+    Vec2 lastPointer_{-1, -1};
     ComponentId lastHoveredId_;
 };
 

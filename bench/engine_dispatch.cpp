@@ -1,0 +1,88 @@
+// Per-frame dispatch of 10,000 components' update hooks with 1,000 pending delayed calls,
+// against a plain loop of virtual calls over a vector. Prints the ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace {
+
+volatile int sink = 0;
+
+class Ticker : public bh::Component {
+public:
+    [[gnu::noinline]] void update() override { sink = sink + 1; }
+    void Later() { sink = sink + 1; }
+};
+
+struct Plain {
+    virtual ~Plain() = default;
+    [[gnu::noinline]] virtual void update() { sink = sink + 1; }
+};
+
+}  // namespace
+
+BH_REGISTER(Ticker) { c.op("Later", &Ticker::Later); }
+
+namespace {
+
+constexpr int kComponents = 10000;
+constexpr int kPending = 1000;
+
+struct EngineRig {
+    bh::Engine engine{bh::EngineOptions{}};
+    EngineRig() {
+        std::vector<Ticker*> tickers;
+        for (int i = 0; i < kComponents / 10; ++i) {
+            bh::GameObject* o = engine.scenes().createObject("o");
+            for (int k = 0; k < 10; ++k) tickers.push_back(o->addComponent<Ticker>());
+        }
+        // Far in the future: pending, never due during the run.
+        for (int i = 0; i < kPending; ++i) tickers[static_cast<size_t>(i)]->invoke("Later", 1e9f);
+        engine.tick(1.0f / 60);
+    }
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+    EngineRig rig;
+    for (auto _ : state) rig.engine.tick(0.0f);  // no fixed steps: dispatch and bookkeeping only
+}
+BENCHMARK(BM_EngineFrame);
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<Plain>> v;
+    for (int i = 0; i < kComponents; ++i) v.push_back(std::make_unique<Plain>());
+    for (auto _ : state)
+        for (auto& p : v) p->update();
+}
+BENCHMARK(BM_PlainVirtualLoop);
+
+double secondsPerRun(void (*body)(int), int runs) {
+    auto t0 = std::chrono::steady_clock::now();
+    body(runs);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // The ratio, measured here in the same run.
+    static EngineRig* rig = new EngineRig();
+    static std::vector<std::unique_ptr<Plain>> plain;
+    for (int i = 0; i < kComponents; ++i) plain.push_back(std::make_unique<Plain>());
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        double e = secondsPerRun([](int n) { for (int i = 0; i < n; ++i) rig->engine.tick(0.0f); }, 200);
+        double p = secondsPerRun([](int n) { for (int i = 0; i < n; ++i) for (auto& x : plain) x->update(); }, 200);
+        best = std::min(best, e / p);
+    }
+    std::printf("engine frame dispatch / plain virtual loop: ratio %.2f (aim: at most 2)\n", best);
+    benchmark::Shutdown();
+    return 0;
+}
