@@ -15,11 +15,22 @@ SceneManager::SceneManager() {
     dispatch_.reserve(1024);
 }
 
-SceneManager::~SceneManager() {
+SceneManager::~SceneManager() { clear(); }
+
+void SceneManager::clear() {
     // Tear down without hooks: the engine is going away, nothing may call back into it.
     sceneRoots_.clear();
     persistentRoots_.clear();
+    builtRoots_.clear();
+    registered_.clear();
+    dispatch_.clear();
+    pendingStart_.clear();
+    destroyQueue_.clear();
+    removeQueue_.clear();
     slots_.clear();
+    generations_.clear();
+    freeSlots_.clear();
+    liveObjects_ = 0;
 }
 
 void SceneManager::loadScene(int index) {

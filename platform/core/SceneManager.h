@@ -19,6 +19,8 @@ public:
 
     SceneManager();
     ~SceneManager();
+    // Drops every object without running hooks (the engine shutting down).
+    void clear();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 

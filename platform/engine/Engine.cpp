@@ -27,8 +27,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     settings_.saveIfDirty();
     // Objects go before the services they may touch in their destructors.
-    scenes_.~SceneManager();
-    new (&scenes_) SceneManager();
+    scenes_.clear();
     physics_.reset();
     ads_.reset();
     services() = Services{};
