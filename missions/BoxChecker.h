@@ -9,6 +9,8 @@ namespace bh {
 class GameObject;
 }
 
+// It tests only while the countdown runs (GameStart) and is neither held by a goal
+// (TimeFreeze) nor finished (MissionPass::MissionComplete): the goal cut-scene hides the vehicle.
 class BoxChecker : public bh::Component {
 public:
     static constexpr float kRadius = 2.0f;

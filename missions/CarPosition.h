@@ -10,6 +10,7 @@ namespace bh {
 class GameObject;
 }
 
+// Only the vehicle object's world pose is set; cargo that must travel with it belongs under it.
 class CarPosition : public bh::Component {
 public:
     std::vector<bh::GameObject*> Position;  // start markers: 5 in the town scene, 8 in the forest

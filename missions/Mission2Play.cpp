@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/SettingsKeys.h"
 
@@ -101,7 +102,10 @@ void Mission2Play::freezeVehicle() {
     if (VehicleNumber < 0 || VehicleNumber >= static_cast<int32_t>(Vehicle.size())) return;
     bh::GameObject* v = Vehicle[static_cast<size_t>(VehicleNumber)];
     if (!v) return;
-    // RigidBody freeze: filled in with the physics layer.
+    bh::RigidBody* body = v->getComponent<bh::RigidBody>();
+    if (!body) return;
+    body->setFreezePosition(bh::Vec3(1.0f));
+    body->setFreezeRotation(bh::Vec3(1.0f));
 }
 
 void Mission2Play::RateUsPop() { show(RateUsPanel); }

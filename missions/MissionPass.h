@@ -7,6 +7,10 @@ namespace bh {
 class GameObject;
 }
 
+// Every goal that ends a mission (town ones too) runs the cut-scene, so it needs Canvas, Santa,
+// MainCamera, ChildrenCamera and MissionDonePanel; each step stops at the first one missing,
+// and MissionDone completes the mission only once ChildrenCamera is there. The entering
+// collider's parent's parent is taken as the vehicle and hidden.
 class MissionPass : public bh::Component {
 public:
     static bool MissionComplete;  // the current mission is complete
