@@ -1,0 +1,499 @@
+// The settings file: restarts, interrupted saves, damaged files and failed writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/settings/SettingsStore.h"
+
+using namespace bh;
+namespace fs = std::filesystem;
+using Values = std::map<std::string, int32_t, std::less<>>;
+
+namespace {
+
+// Collects the engine's error lines for the lifetime of the object.
+struct ErrorCapture {
+    std::vector<std::string> lines;
+    ErrorCapture() {
+        setErrorSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~ErrorCapture() { setErrorSink({}); }
+    std::string all() const {
+        std::string out;
+        for (const auto& l : lines) out += l + "\n";
+        return out;
+    }
+};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string settingsText(const Values& values) {
+    nlohmann::json j = {{"format", 1}, {"values", nlohmann::json::object()}};
+    for (const auto& [k, v] : values) j["values"][k] = v;
+    return j.dump();
+}
+
+// Values of a settings file read directly, bypassing the store; empty when unreadable.
+Values valuesInFile(const fs::path& path) {
+    Values out;
+    auto j = nlohmann::json::parse(readFile(path), nullptr, false);
+    if (j.is_discarded() || !j.contains("values")) return out;
+    for (const auto& [k, v] : j["values"].items()) out[k] = v.get<int32_t>();
+    return out;
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<fs::path> damagedCopies(const fs::path& dir, const std::string& of) {
+    std::vector<fs::path> out;
+    for (const auto& name : entries(dir)) {
+        if (name.rfind(of + ".damaged-", 0) == 0) out.push_back(dir / name);
+    }
+    return out;
+}
+
+bool hasTempFiles(const fs::path& dir) {
+    for (const auto& name : entries(dir)) {
+        if (name.find(".tmp") != std::string::npos) return true;
+    }
+    return false;
+}
+
+struct ChildResult {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs `body` in a forked child (for limits and identities the test process must not take on);
+// the child's error lines come back through a pipe, its return value is the exit code.
+ChildResult runInChild(const std::function<int()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        int out = fds[1];
+        setErrorSink([out](std::string_view line) {
+            std::string l(line);
+            l += "\n";
+            [[maybe_unused]] auto n = ::write(out, l.data(), l.size());
+        });
+        ::_exit(body());
+    }
+    ::close(fds[1]);
+    ChildResult r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.errors.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    return r;
+}
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/boxhaul-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        dir_ = root_ / "data";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+    fs::path mainFile() const { return dir_ / "settings.json"; }
+    fs::path backupFile() const { return dir_ / "settings.json.bak"; }
+    void saveValues(const Values& values) {
+        SettingsStore s(dir_.string());
+        for (const auto& [k, v] : values) s.setInt(k, v);
+        ASSERT_TRUE(s.save());
+    }
+
+    fs::path root_;
+    fs::path dir_;
+};
+
+const Values kGood = {{"Coins", 120}, {"Level?Unlocked", 3}};
+
+TEST_F(SettingsStoreTest, ValuesSurviveARestart) {
+    const Values values = {
+        {"Level?Unlocked", 4},
+        {"Mission?Town?2", std::numeric_limits<int32_t>::min()},
+        {"Money", std::numeric_limits<int32_t>::max()},
+        {"quote \" back\\slash", -1},
+        {"line\nbreak\ttab", 7},
+        {"\xc3\xbc"
+         "ber",
+         9},
+        {"", 0},
+    };
+    // The folder does not exist yet, two levels deep.
+    SettingsStore first((dir_ / "nested" / "deeper").string());
+    for (const auto& [k, v] : values) {
+        first.setInt(k, v);
+        EXPECT_EQ(first.getInt(k, 12345), v) << k;
+        EXPECT_TRUE(first.dirty());
+    }
+    ErrorCapture errors;
+    ASSERT_TRUE(first.save());
+    EXPECT_FALSE(first.dirty());
+
+    SettingsStore second((dir_ / "nested" / "deeper").string());
+    EXPECT_TRUE(second.load());
+    EXPECT_EQ(second.values(), values);
+    EXPECT_FALSE(second.dirty());
+    EXPECT_FALSE(second.hasKey("Level?Unlocked?"));
+    EXPECT_EQ(second.getInt("absent", -5), -5);
+    EXPECT_TRUE(errors.lines.empty()) << errors.all();
+
+    // The file is the documented format, so people and tests can read and seed it.
+    auto j = nlohmann::json::parse(readFile(dir_ / "nested" / "deeper" / "settings.json"));
+    EXPECT_EQ(j["format"], 1);
+    EXPECT_EQ(j["values"]["Level?Unlocked"], 4);
+}
+
+TEST_F(SettingsStoreTest, HandWrittenFileIsRead) {
+    fs::create_directories(dir_);
+    writeFile(mainFile(), "{\"format\": 1, \"values\": {\"Garage?Truck\": 2, \"Sound\": 0}}\n");
+    SettingsStore s(dir_.string());
+    ErrorCapture errors;
+    EXPECT_TRUE(s.load());
+    EXPECT_EQ(s.values(), (Values{{"Garage?Truck", 2}, {"Sound", 0}}));
+    EXPECT_TRUE(errors.lines.empty()) << errors.all();
+}
+
+TEST_F(SettingsStoreTest, MemoryOnlyStoreNeverTouchesDisk) {
+    SettingsStore s;
+    s.setInt("Coins", 3);
+    EXPECT_TRUE(s.dirty());
+    EXPECT_TRUE(s.save());
+    EXPECT_FALSE(s.dirty());
+    EXPECT_TRUE(s.load());
+    EXPECT_EQ(s.getInt("Coins"), 3);
+    EXPECT_FALSE(fs::exists("settings.json"));
+}
+
+TEST_F(SettingsStoreTest, PreviousGoodFileIsKeptAsBackupAndUsedWhenTheFileIsDamaged) {
+    const Values older = {{"Coins", 1}};
+    const Values newer = {{"Coins", 2}, {"Level?Unlocked", 1}};
+    saveValues(older);
+    saveValues(newer);
+    EXPECT_EQ(valuesInFile(mainFile()), newer);
+    EXPECT_EQ(valuesInFile(backupFile()), older);
+    EXPECT_FALSE(hasTempFiles(dir_));
+
+    writeFile(mainFile(), "{\"format\": 1, \"val");
+    SettingsStore s(dir_.string());
+    ErrorCapture errors;
+    EXPECT_TRUE(s.load());
+    EXPECT_EQ(s.values(), older);
+}
+
+// Saves killed at arbitrary instants must leave a complete old or new file behind every time.
+TEST_F(SettingsStoreTest, KilledSavesLeaveTheOldOrTheNewMap) {
+    Values a;
+    Values b;
+    for (int i = 0; i < 40; ++i) {
+        a["Slot?" + std::to_string(i)] = i;
+        b["Slot?" + std::to_string(i)] = -1000 * i - 7;
+    }
+    saveValues(a);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayMicros(0, 4000);
+    int sawA = 0;
+    int sawB = 0;
+    for (int round = 0; round < 300; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SettingsStore s(dir_.string());
+            s.load();
+            for (unsigned n = 0;; ++n) {
+                for (const auto& [k, v] : (n % 2 ? a : b)) s.setInt(k, v);
+                s.save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+
+        SettingsStore check(dir_.string());
+        ErrorCapture errors;
+        ASSERT_TRUE(check.load()) << "round " << round;
+        ASSERT_TRUE(check.values() == a || check.values() == b) << "round " << round;
+        ASSERT_TRUE(errors.lines.empty()) << "round " << round << "\n" << errors.all();
+        if (fs::exists(backupFile())) {
+            Values backup = valuesInFile(backupFile());
+            ASSERT_TRUE(backup == a || backup == b) << "round " << round;
+        }
+        ASSERT_FALSE(hasTempFiles(dir_)) << "round " << round;
+        (check.values() == a ? sawA : sawB)++;
+    }
+    // Both maps were seen, so the kills did land while saves were going on.
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<std::string()> bytes;
+};
+
+std::string oversized() {
+    std::string s = "{\"format\": 1, \"values\": {";
+    for (int i = 0; s.size() <= (1u << 20); ++i)
+        s += "\"key" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    return s + "\"last\": 1}}";
+}
+
+std::string deeplyNested() {
+    return "{\"format\": 1, \"values\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') +
+           "}}";
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndTheBackupUsed) {
+    const std::vector<DamagedCase> cases = {
+        {"garbage", [] { return std::string("\x01\x02 not settings at all \xff\xfe"); }},
+        {"truncated", [] { return std::string("{\"format\": 1, \"values\": {\"Coins\": 12, \"Lev"); }},
+        {"empty", [] { return std::string(); }},
+        {"array at the top", [] { return std::string("[1, 2, 3]"); }},
+        {"format missing", [] { return std::string("{\"values\": {\"Coins\": 1}}"); }},
+        {"format as text", [] { return std::string("{\"format\": \"1\", \"values\": {\"Coins\": 1}}"); }},
+        {"newer format", [] { return std::string("{\"format\": 2, \"values\": {\"Coins\": 1}}"); }},
+        {"values as a list", [] { return std::string("{\"format\": 1, \"values\": [[\"Coins\", 1]]}"); }},
+        {"values missing", [] { return std::string("{\"format\": 1}"); }},
+        {"larger than 1 MiB", oversized},
+        {"nested 100000 deep", deeplyNested},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string bad = c.bytes();
+        writeFile(mainFile(), bad);
+        writeFile(backupFile(), settingsText(kGood));
+
+        SettingsStore s(dir_.string());
+        ErrorCapture errors;
+        EXPECT_TRUE(s.load());
+        EXPECT_EQ(s.values(), kGood);
+
+        auto aside = damagedCopies(dir_, "settings.json");
+        ASSERT_EQ(aside.size(), 1u) << errors.all();
+        EXPECT_EQ(readFile(aside[0]), bad);
+        EXPECT_FALSE(fs::exists(mainFile()));
+        const std::string text = errors.all();
+        EXPECT_NE(text.find(mainFile().string()), std::string::npos) << text;
+        EXPECT_NE(text.find("kept as " + aside[0].string()), std::string::npos) << text;
+        EXPECT_NE(text.find("backup"), std::string::npos) << text;
+
+        // The next save puts a main file back and leaves the good backup alone.
+        EXPECT_TRUE(s.dirty());
+        ASSERT_TRUE(s.save());
+        EXPECT_EQ(valuesInFile(mainFile()), kGood);
+        EXPECT_EQ(valuesInFile(backupFile()), kGood);
+        EXPECT_EQ(readFile(aside[0]), bad);
+    }
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsMovedAside) {
+    fs::create_directories(mainFile() / "inside");
+    writeFile(backupFile(), settingsText(kGood));
+    SettingsStore s(dir_.string());
+    ErrorCapture errors;
+    EXPECT_TRUE(s.load());
+    EXPECT_EQ(s.values(), kGood);
+    auto aside = damagedCopies(dir_, "settings.json");
+    ASSERT_EQ(aside.size(), 1u) << errors.all();
+    EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
+    EXPECT_NE(errors.all().find("not a regular file"), std::string::npos) << errors.all();
+}
+
+TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
+    fs::create_directories(dir_);
+    const std::vector<std::string> bad = {"first damage", "second damage", "third damage"};
+    for (const auto& b : bad) {
+        writeFile(mainFile(), b);
+        SettingsStore s(dir_.string());
+        ErrorCapture errors;
+        s.load();
+    }
+    std::vector<std::string> kept;
+    for (const auto& p : damagedCopies(dir_, "settings.json")) kept.push_back(readFile(p));
+    std::sort(kept.begin(), kept.end());
+    auto expected = bad;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+}
+
+TEST_F(SettingsStoreTest, ValuesThatAreNotInt32AreReportedAndSkipped) {
+    fs::create_directories(dir_);
+    const std::string text =
+        "{\"format\": 1, \"values\": {\"Coins\": 5, \"max\": 2147483647, \"min\": -2147483648,"
+        " \"big\": 2147483648, \"small\": -2147483649, \"huge\": 18446744073709551615,"
+        " \"fraction\": 1.5, \"whole float\": 2.0, \"text\": \"7\", \"flag\": true, \"none\": null,"
+        " \"list\": [1], \"object\": {\"x\": 1}}}";
+    writeFile(mainFile(), text);
+    writeFile(backupFile(), settingsText({{"Coins", 1}}));
+
+    SettingsStore s(dir_.string());
+    {
+        ErrorCapture errors;
+        EXPECT_TRUE(s.load());
+        // The file's own good values are newer than the backup's, so they win.
+        EXPECT_EQ(s.values(), (Values{{"Coins", 5}, {"max", 2147483647}, {"min", -2147483647 - 1}}));
+        for (const char* key :
+             {"big", "small", "huge", "fraction", "whole float", "text", "flag", "none", "list", "object"}) {
+            EXPECT_NE(errors.all().find("\"" + std::string(key) + "\" is not a 32-bit integer"),
+                      std::string::npos)
+                << key << "\n"
+                << errors.all();
+        }
+        // Nothing stored is lost: the file as it was is kept beside the one about to be rewritten.
+        auto aside = damagedCopies(dir_, "settings.json");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), text);
+        EXPECT_EQ(readFile(mainFile()), text);
+    }
+    ASSERT_TRUE(s.dirty());
+    ASSERT_TRUE(s.save());
+    SettingsStore again(dir_.string());
+    ErrorCapture errors;
+    EXPECT_TRUE(again.load());
+    EXPECT_EQ(again.values(), s.values());
+    EXPECT_TRUE(errors.lines.empty()) << errors.all();
+}
+
+TEST_F(SettingsStoreTest, NothingReadableStartsEmptyAndKeepsBothFilesAside) {
+    fs::create_directories(dir_);
+    writeFile(mainFile(), "{broken");
+    writeFile(backupFile(), "also broken");
+    SettingsStore s(dir_.string());
+    ErrorCapture errors;
+    EXPECT_FALSE(s.load());
+    EXPECT_TRUE(s.values().empty());
+    ASSERT_EQ(damagedCopies(dir_, "settings.json").size(), 1u);
+    ASSERT_EQ(damagedCopies(dir_, "settings.json.bak").size(), 1u);
+    EXPECT_EQ(readFile(damagedCopies(dir_, "settings.json.bak")[0]), "also broken");
+}
+
+TEST_F(SettingsStoreTest, MissingFileFallsBackToTheBackup) {
+    fs::create_directories(dir_);
+    writeFile(backupFile(), settingsText(kGood));
+    SettingsStore s(dir_.string());
+    ErrorCapture errors;
+    EXPECT_TRUE(s.load());
+    EXPECT_EQ(s.values(), kGood);
+}
+
+// A failed write must keep the old file whole, report it and keep the store dirty for a retry.
+// The tests run as root, where a read-only mode bit stops nothing, so the faults are made for
+// real: a file size limit stands in for a full disk, and a child that gives up root meets a
+// folder it may not write.
+TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileWhole) {
+    Values big;
+    for (int i = 0; i < 200; ++i) big["Key number " + std::to_string(i)] = i;
+
+    struct FailCase {
+        const char* name;
+        std::function<void()> arrange;  // in the test process, before the child runs
+        std::function<bool()> inChild;  // makes writing fail; false when it cannot
+    };
+    const std::vector<FailCase> cases = {
+        {"full disk", [] {},
+         [] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{};
+             ::getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 512;
+             return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         }},
+        {"no permission",
+         [this] {
+             fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+             fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+             if (::geteuid() != 0) fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
+         },
+         [] { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+        saveValues(kGood);
+        saveValues(kGood);
+        const std::string oldMain = readFile(mainFile());
+        const std::string oldBackup = readFile(backupFile());
+        c.arrange();
+
+        ChildResult r = runInChild([&] {
+            if (!c.inChild()) return 10;
+            SettingsStore s(dir_.string());
+            if (!s.load() || s.values() != kGood) return 11;
+            for (const auto& [k, v] : big) s.setInt(k, v);
+            if (s.save()) return 12;
+            if (!s.dirty()) return 13;
+            if (s.values().size() != big.size() + kGood.size()) return 14;
+            return 0;
+        });
+        EXPECT_EQ(r.code, 0) << r.errors;
+        EXPECT_EQ(readFile(mainFile()), oldMain);
+        EXPECT_EQ(readFile(backupFile()), oldBackup);
+        EXPECT_FALSE(hasTempFiles(dir_)) << ::testing::PrintToString(entries(dir_));
+        EXPECT_NE(r.errors.find("cannot save " + mainFile().string()), std::string::npos) << r.errors;
+    }
+}
+
+TEST_F(SettingsStoreTest, FolderThatCannotBeCreatedIsReported) {
+    writeFile(root_ / "plain-file", "x");
+    SettingsStore s((root_ / "plain-file" / "data").string());
+    s.setInt("Coins", 1);
+    ErrorCapture errors;
+    EXPECT_FALSE(s.save());
+    EXPECT_TRUE(s.dirty());
+    EXPECT_EQ(s.getInt("Coins"), 1);
+    EXPECT_NE(errors.all().find("cannot create the folder"), std::string::npos) << errors.all();
+    EXPECT_EQ(readFile(root_ / "plain-file"), "x");
+}
+
+}  // namespace
