@@ -229,9 +229,17 @@ public:
     ClassBuilder& classWide(const char* name, M* member) {
         StaticInfo s;
         s.name = name;
-        s.kind = detail::FieldTraits<M>::kind;
-        s.get = [member]() -> FieldValue { return *member; };
-        s.set = [member](const FieldValue& v) { *member = std::get<M>(v); };
+        if constexpr (std::is_pointer_v<M> && !std::is_same_v<M, GameObject*>) {
+            // A class-wide reference to a component (e.g. a single instance).
+            using U = std::remove_pointer_t<M>;
+            s.kind = FieldKind::ComponentRef;
+            s.get = [member]() -> FieldValue { return static_cast<Component*>(*member); };
+            s.set = [member](const FieldValue& v) { *member = dynamic_cast<U*>(std::get<Component*>(v)); };
+        } else {
+            s.kind = detail::FieldTraits<M>::kind;
+            s.get = [member]() -> FieldValue { return *member; };
+            s.set = [member](const FieldValue& v) { *member = std::get<M>(v); };
+        }
         info_.statics.push_back(std::move(s));
         return *this;
     }
