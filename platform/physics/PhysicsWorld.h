@@ -10,6 +10,23 @@ namespace bh {
 
 class SceneManager;
 class GameObject;
+class Collider;
+class RigidBody;
+
+// What a Bullet object stands for: a single collider (a static one, a trigger, or the only
+// shape of a body), or a body whose compound children are its colliders by index.
+struct PhysicsLink {
+    RigidBody* body = nullptr;
+    Collider* collider = nullptr;
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    GameObject* object = nullptr;  // the collider's own object
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    float distance = 0.0f;
+};
 
 class PhysicsWorld {
 public:
@@ -18,17 +35,40 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // One fixed step of `seconds`.
+    // One fixed step of `seconds`: scene changes reach Bullet, Bullet steps, dynamic bodies
+    // write their poses back, particles move, and the step's new contacts are listed.
     void step(float seconds);
     // Trigger-entry, collision-entry and particle-hit notices of the last step, to the scripts.
     void dispatchNotices();
 
     // Every collider (trigger or not) overlapping the sphere, one entry per collider, each
-    // named by the collider's own object.
+    // named by the collider's own object. A collider touching the sphere's surface counts.
     std::vector<GameObject*> overlapSphere(Vec3 centre, float radius);
+    std::vector<Collider*> overlapSphereColliders(Vec3 centre, float radius);
+
+    // The nearest solid collider along the ray (triggers only when asked).
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers = false);
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 g);
+
+    // Brings Bullet up to date with the scene now (step does this first): bodies and
+    // colliders added, removed, re-parented or moved by scripts.
+    void sync();
+
+    // The dynamic bodies resting on `body`: touching it, directly or through other such bodies.
+    std::vector<RigidBody*> loadOn(const RigidBody& body);
+
+    // Counts for tests and benchmarks.
+    size_t bodyCount() const;
+    size_t colliderCount() const;
+    size_t stepCount() const;
+
+    // Bullet's side; defined in BulletWorld.h for platform code.
+    struct Impl;
+    Impl& impl() { return *impl_; }
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,121 @@
+// The Bullet side of the physics world: its objects, registries and conversions. Only
+// platform code (physics, vehicle, benchmarks) includes this.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/ObjectId.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace bh {
+
+class Collider;
+class ParticleSystem;
+class RigidBody;
+class SceneManager;
+class VehicleController;
+
+inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+// Collision groups. A pair is tested only when at least one side is on a body, so static
+// scenery and static triggers never meet each other; kinematic bodies meet triggers.
+namespace group {
+constexpr int Dynamic = 1;
+constexpr int Static = 2;
+constexpr int Kinematic = 4;
+constexpr int StaticTrigger = 16;
+constexpr int BodyTrigger = 32;
+constexpr int Solid = Dynamic | Static | Kinematic;
+constexpr int Triggers = StaticTrigger | BodyTrigger;
+constexpr int StaticMask = Dynamic | Kinematic | BodyTrigger;
+constexpr int DynamicMask = Solid | Triggers;
+constexpr int KinematicMask = Dynamic | Triggers;
+constexpr int BodyTriggerMask = Solid | Triggers;
+}  // namespace group
+
+// A new touching pair of colliders found after a step, or a particle hit.
+struct Notice {
+    enum class Kind { Trigger, Collision, Particle } kind = Kind::Trigger;
+    ObjectId receiver;  // the object whose components hear it
+    ObjectId other;     // what they are told about
+    Vec3 point{0.0f};
+    Vec3 relativeVelocity{0.0f};
+};
+
+// Two colliders touching after a step, named by component ids (smaller first).
+struct ContactPair {
+    ComponentId a, b;
+    bool operator<(const ContactPair& o) const;
+    bool operator==(const ContactPair& o) const { return a == o.a && b == o.b; }
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(SceneManager& scenes);
+    ~Impl();
+
+    SceneManager& scenes;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    // Registered (active and enabled) components, in registration order.
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<ParticleSystem*> particles;
+    std::vector<VehicleController*> vehicles;
+    std::unordered_map<const GameObject*, RigidBody*> bodyAt;  // lookups only, never iterated
+    std::vector<RigidBody*> writeOrder;                         // bodies, parents first
+    bool structureDirty = true;
+    size_t steps = 0;
+
+    std::vector<ContactPair> lastPairs;
+    std::vector<Notice> notices;
+
+    // Registration, from the components' onEnable/onDisable.
+    // `teardown`: called from a destructor while the scene is going away; touch no objects.
+    void addBody(RigidBody& body);
+    void removeBody(RigidBody& body, bool teardown);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider, bool teardown);
+    void refreshCollider(Collider& collider);
+    void addParticles(ParticleSystem& system);
+    void removeParticles(ParticleSystem& system);
+    void addVehicle(VehicleController& vehicle);
+    void removeVehicle(VehicleController& vehicle);
+
+    // Before a step: structure, then poses set by scripts.
+    void sync();
+    void resolveOwners();
+    void rebuildBody(RigidBody& body);
+    void attachStatic(Collider& collider);
+    void detachCollider(Collider& collider);
+    void pushPoses();
+    // After a step.
+    void writeBack();
+    void collectContacts();
+
+    RigidBody* nearestBody(const GameObject& object) const;
+    // The collider a Bullet object (and, for a compound, its child index) stands for.
+    Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
+    GameObject* ownerOf(const Collider& collider) const;
+    void wakeTouching(const btCollisionObject* object);
+    void teleportBody(RigidBody& body);
+    void removeBulletBody(RigidBody& body);
+};
+
+// Pose of `object` relative to `ancestor` (or the world when null), from local transforms
+// only, so that it stays bit-identical while those do not change.
+void relativePose(const GameObject& object, const GameObject* ancestor, Vec3& position, Quat& rotation,
+                  Vec3& scale);
+
+}  // namespace bh

@@ -1,0 +1,154 @@
+// Contact notices: this step's touching collider pairs against the last step's; only the
+// new ones are told, after the step, to the scripts of both sides.
+#include <algorithm>
+#include <exception>
+#include <tuple>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace bh {
+
+namespace {
+
+// Contact points closer than this count as touching. Bullet keeps points a little apart
+// (up to its breaking threshold) so that resting contacts do not flicker.
+constexpr float kTouching = 0.01f;
+
+auto key(const ComponentId& c) { return std::make_tuple(c.object.index, c.object.generation, c.serial); }
+
+struct Found {
+    ContactPair pair;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    Vec3 point;
+    Vec3 velocityA, velocityB;
+};
+
+Vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
+    const btRigidBody* rb = btRigidBody::upcast(o);
+    if (!rb) return Vec3(0.0f);
+    return toVec(rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition()));
+}
+
+}  // namespace
+
+bool ContactPair::operator<(const ContactPair& o) const {
+    return std::make_tuple(key(a), key(b)) < std::make_tuple(key(o.a), key(o.b));
+}
+
+void PhysicsWorld::Impl::collectContacts() {
+    std::vector<Found> found;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        if (points == 0) continue;
+        int deepest = 0;
+        for (int k = 1; k < points; ++k)
+            if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+        const btManifoldPoint& p = m->getContactPoint(deepest);
+        if (p.getDistance() > kTouching) continue;
+        Collider* ca = colliderOf(m->getBody0(), p.m_index0);
+        Collider* cb = colliderOf(m->getBody1(), p.m_index1);
+        if (!ca || !cb || ca == cb) continue;
+        // A body's trigger touching the body's own shape is no contact.
+        if (ca->attachedRigidbody() && ca->attachedRigidbody() == cb->attachedRigidbody()) continue;
+        Found f;
+        f.a = ca;
+        f.b = cb;
+        f.pair = ContactPair{ca->id(), cb->id()};
+        f.trigger = ca->isTrigger || cb->isTrigger;
+        btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+        f.point = toVec(at);
+        f.velocityA = velocityAt(m->getBody0(), at);
+        f.velocityB = velocityAt(m->getBody1(), at);
+        if (key(f.pair.b) < key(f.pair.a)) {
+            std::swap(f.pair.a, f.pair.b);
+            std::swap(f.a, f.b);
+            std::swap(f.velocityA, f.velocityB);
+        }
+        found.push_back(f);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair < y.pair; });
+    found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair == y.pair; }),
+                found.end());
+
+    std::vector<ContactPair> now;
+    now.reserve(found.size());
+    for (const Found& f : found) {
+        now.push_back(f.pair);
+        if (std::binary_search(lastPairs.begin(), lastPairs.end(), f.pair)) continue;
+        // A new pair: each side hears of the other, on the collider's own object and, when
+        // that is a different object, on the object that owns the collider's body.
+        auto tell = [&](Collider* self, Collider* other, Vec3 relative) {
+            Notice note;
+            note.kind = f.trigger ? Notice::Kind::Trigger : Notice::Kind::Collision;
+            note.other = other->gameObject().id();
+            note.point = f.point;
+            note.relativeVelocity = relative;
+            note.receiver = self->gameObject().id();
+            notices.push_back(note);
+            GameObject* owner = ownerOf(*self);
+            if (owner && owner != &self->gameObject()) {
+                note.receiver = owner->id();
+                notices.push_back(note);
+            }
+        };
+        tell(f.a, f.b, f.velocityB - f.velocityA);
+        tell(f.b, f.a, f.velocityA - f.velocityB);
+    }
+    lastPairs.swap(now);
+}
+
+void PhysicsWorld::dispatchNotices() {
+    Impl& w = *impl_;
+    if (w.notices.empty()) return;
+    std::vector<Notice> list;
+    list.swap(w.notices);
+    std::vector<ComponentId> receivers;
+    for (const Notice& n : list) {
+        GameObject* self = w.scenes.find(n.receiver);
+        GameObject* other = w.scenes.find(n.other);
+        if (!self || !other || !self->activeInHierarchy()) continue;
+        // The handlers may add or remove components: go by ids, looked up one by one.
+        receivers.clear();
+        for (const auto& c : self->components()) receivers.push_back(c->id());
+        for (ComponentId id : receivers) {
+            Component* c = w.scenes.find(id);
+            other = w.scenes.find(n.other);
+            if (!c || !other || !c->isActiveAndEnabled()) continue;
+            const char* hook = "onTriggerEnter";
+            try {
+                switch (n.kind) {
+                    case Notice::Kind::Trigger:
+                        c->onTriggerEnter(*other);
+                        break;
+                    case Notice::Kind::Collision: {
+                        hook = "onCollisionEnter";
+                        Collision col;
+                        col.other = other;
+                        col.point = n.point;
+                        col.relativeVelocity = n.relativeVelocity;
+                        c->onCollisionEnter(col);
+                        break;
+                    }
+                    case Notice::Kind::Particle:
+                        hook = "onParticleHit";
+                        c->onParticleHit(*other);
+                        break;
+                }
+            } catch (const std::exception& e) {
+                logError(c->classInfo().name + "." + hook + " on '" + self->path() + "' failed: " + e.what());
+            }
+        }
+    }
+}
+
+}  // namespace bh

@@ -1,0 +1,69 @@
+// Terrain: a heightfield made from a seed and a road, shared by the physics and the renderer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace bh {
+
+// The ground as the renderer draws it, in the terrain object's local space. Triangles are
+// split the same way as the physics heightfield, so what is drawn is what wheels touch.
+struct TerrainMesh {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<float> road;  // per vertex: 1 on the road, 0 off it, blended on the shoulder
+    std::vector<uint32_t> indices;
+};
+
+// A square grid of heights centred on the object: gentle hills plus rough ground, and a
+// road along a polyline, flattened to the road's height with small bumps. The same fields
+// give the same heights on every run. The object gets a TerrainCollider if it has none.
+class Terrain : public Component {
+public:
+    int32_t seed = 1;
+    Vec3 size{200.0f, 4.0f, 200.0f};  // width (x), hill height (y), length (z), metres
+    int32_t resolution = 129;         // samples along each side
+    float hillScale = 60.0f;          // metres between hills
+    float roughness = 0.35f;          // height of the rough ground off the road
+    // The road: points in local space (y is the road's height), its width, the blend
+    // beside it, and the height of the bumps on it.
+    std::vector<Vec3> road;
+    float roadWidth = 8.0f;
+    float shoulder = 6.0f;
+    float bumpHeight = 0.08f;
+
+    // Heights row by row: index j * resolution + i is x = -size.x/2 + i * spacingX,
+    // z = -size.z/2 + j * spacingZ.
+    const std::vector<float>& heights();
+    int32_t samples() const;  // resolution, clamped to a usable value
+    Vec2 spacing() const;
+    float minHeight();
+    float maxHeight();
+    // Height of the surface at a local x, z (on the same triangles as the heightfield).
+    float heightAt(float x, float z);
+    // 0 off the road .. 1 on it, at a local x, z.
+    float roadWeightAt(float x, float z) const;
+    const TerrainMesh& mesh();
+    // Changes with every regeneration, so that the renderer and the collider can follow.
+    uint32_t revision() const { return revision_; }
+    // Rebuilds heights, mesh and collider after the fields changed at run time.
+    void regenerate();
+
+    void onCreate() override;
+
+private:
+    void generate();
+    float sample(float x, float z) const;
+
+    std::vector<float> heights_;
+    TerrainMesh mesh_;
+    bool generated_ = false;
+    bool meshBuilt_ = false;
+    float minHeight_ = 0, maxHeight_ = 0;
+    uint32_t revision_ = 0;
+};
+
+}  // namespace bh

@@ -1,0 +1,307 @@
+// VehicleController: btRaycastVehicle wheels on the chassis body, input, engine and brakes.
+#include "platform/vehicle/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Ui.h"
+#include "platform/vehicle/VehicleInput.h"
+
+namespace bh {
+
+BH_REGISTER(VehicleController) {
+    c.field("inputEnabled", &VehicleController::inputEnabled)
+        .field("touchControls", &VehicleController::touchControls)
+        .field("tiltSteering", &VehicleController::tiltSteering)
+        .field("wheelSteering", &VehicleController::wheelSteering)
+        .field("wheels", &VehicleController::wheels)
+        .field("steeringWheels", &VehicleController::steeringWheels)
+        .field("drivenWheels", &VehicleController::drivenWheels)
+        .field("wheelRadius", &VehicleController::wheelRadius)
+        .field("suspensionRestLength", &VehicleController::suspensionRestLength)
+        .field("suspensionTravel", &VehicleController::suspensionTravel)
+        .field("suspensionStiffness", &VehicleController::suspensionStiffness)
+        .field("suspensionCompression", &VehicleController::suspensionCompression)
+        .field("suspensionDamping", &VehicleController::suspensionDamping)
+        .field("frictionSlip", &VehicleController::frictionSlip)
+        .field("rollInfluence", &VehicleController::rollInfluence)
+        .field("motorForce", &VehicleController::motorForce)
+        .field("reverseForce", &VehicleController::reverseForce)
+        .field("brakeForce", &VehicleController::brakeForce)
+        .field("idleBrake", &VehicleController::idleBrake)
+        .field("topSpeed", &VehicleController::topSpeed)
+        .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+        .field("steerSpeed", &VehicleController::steerSpeed)
+        .field("gasPedal", &VehicleController::gasPedal)
+        .field("brakePedal", &VehicleController::brakePedal)
+        .field("steerLeft", &VehicleController::steerLeft)
+        .field("steerRight", &VehicleController::steerRight)
+        .field("steeringWheel", &VehicleController::steeringWheel)
+        .field("isPlayer", &VehicleController::isPlayer)
+        .field("resetMaxSpeed", &VehicleController::resetMaxSpeed)
+        .field("resetTiltAngle", &VehicleController::resetTiltAngle)
+        .readOnly("speed", &VehicleController::speed)
+        .readOnly("forwardSpeed", &VehicleController::forwardSpeed)
+        .readOnly("throttle", &VehicleController::throttle)
+        .readOnly("steering", &VehicleController::steering)
+        .op("resetVehicle", &VehicleController::resetVehicle);
+}
+
+namespace {
+
+// Wheel rays hit solid colliders only, and never the vehicle's own body.
+class WheelRaycaster : public btVehicleRaycaster {
+public:
+    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Ray : btCollisionWorld::ClosestRayResultCallback {
+            Ray(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+            const btCollisionObject* skip = nullptr;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                if (proxy->m_clientObject == skip) return false;
+                return ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } ray(from, to);
+        ray.skip = chassis_;
+        ray.m_collisionFilterGroup = group::Dynamic;
+        ray.m_collisionFilterMask = group::Solid;
+        world_.rayTest(from, to, ray);
+        if (!ray.hasHit() || !ray.m_collisionObject->hasContactResponse()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+
+private:
+    btDynamicsWorld& world_;
+    const btCollisionObject* chassis_;
+};
+
+}  // namespace
+
+// The vehicle as Bullet sees it. It only runs while the chassis is dynamic and awake: a
+// sleeping chassis would pile up suspension impulses, a kinematic one has no mass to push.
+class VehicleAction : public btActionInterface {
+public:
+    VehicleAction(btDynamicsWorld& world, btRigidBody& chassis, const btRaycastVehicle::btVehicleTuning& tuning)
+        : raycaster(world, &chassis), vehicle(tuning, &chassis, &raycaster), chassis_(chassis) {}
+
+    void updateAction(btCollisionWorld*, btScalar step) override {
+        if (chassis_.isActive() && !chassis_.isStaticOrKinematicObject()) vehicle.updateVehicle(step);
+    }
+    void debugDraw(btIDebugDraw*) override {}
+
+    WheelRaycaster raycaster;
+    btRaycastVehicle vehicle;
+
+private:
+    btRigidBody& chassis_;
+};
+
+VehicleController::VehicleController() = default;
+
+VehicleController::~VehicleController() {
+    if (world_) world_->impl().removeVehicle(*this);
+}
+
+btRaycastVehicle* VehicleController::bulletVehicle() const { return action_ ? &action_->vehicle : nullptr; }
+
+void VehicleController::onCreate() { captureWheelRest(); }
+
+void VehicleController::captureWheelRest() {
+    if (restCaptured_ && wheelRest_.size() == wheels.size()) return;
+    wheelRest_.clear();
+    wheelRestRotation_.clear();
+    for (GameObject* w : wheels) {
+        Vec3 p(0.0f), s(1.0f);
+        Quat r(1, 0, 0, 0);
+        if (w) relativePose(*w, &gameObject(), p, r, s);
+        wheelRest_.push_back(p);
+        wheelRestRotation_.push_back(r);
+    }
+    restCaptured_ = true;
+}
+
+void VehicleController::onEnable() {
+    world_ = services().physics;
+    if (world_) world_->impl().addVehicle(*this);
+}
+
+void VehicleController::onDisable() {
+    if (world_) world_->impl().removeVehicle(*this);
+    world_ = nullptr;
+    if (isPlayer && services().audio) services().audio->setEngineSpeed(0);
+}
+
+void VehicleController::attachToBody() {
+    if (action_ || !world_) return;
+    RigidBody* body = gameObject().getComponent<RigidBody>();
+    if (!body || !body->bulletBody() || !body->isActiveAndEnabled()) return;
+    captureWheelRest();
+    body_ = body;
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = suspensionStiffness;
+    tuning.m_suspensionCompression = suspensionCompression;
+    tuning.m_suspensionDamping = suspensionDamping;
+    tuning.m_maxSuspensionTravelCm = suspensionTravel * 100.0f;
+    tuning.m_frictionSlip = frictionSlip;
+    tuning.m_maxSuspensionForce = body->mass() * 9.81f * 10.0f;
+    btDiscreteDynamicsWorld& world = world_->impl().world;
+    action_ = std::make_unique<VehicleAction>(world, *body->bulletBody(), tuning);
+    btRaycastVehicle& v = action_->vehicle;
+    v.setCoordinateSystem(0, 1, 2);
+    Vec3 com = body->centerOfMass;
+    for (size_t i = 0; i < wheelRest_.size(); ++i) {
+        Vec3 hub = wheelRest_[i] + Vec3(0, suspensionRestLength, 0) - com;
+        bool steers = std::find(steeringWheels.begin(), steeringWheels.end(), static_cast<int32_t>(i)) != steeringWheels.end();
+        btWheelInfo& info = v.addWheel(toBt(hub), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
+                                       wheelRadius, tuning, steers);
+        info.m_rollInfluence = rollInfluence;
+    }
+    v.resetSuspension();
+    world.addAction(action_.get());
+}
+
+void VehicleController::detachFromBody() {
+    if (action_ && world_) world_->impl().world.removeAction(action_.get());
+    action_.reset();
+    body_ = nullptr;
+}
+
+float VehicleController::speed() const {
+    RigidBody* b = gameObject().getComponent<RigidBody>();
+    return b ? glm::length(b->velocity()) : 0.0f;
+}
+
+float VehicleController::forwardSpeed() const {
+    RigidBody* b = gameObject().getComponent<RigidBody>();
+    return b ? glm::dot(b->velocity(), transform().forward()) : 0.0f;
+}
+
+bool VehicleController::wheelOnGround(int index) const {
+    btRaycastVehicle* v = bulletVehicle();
+    if (!v || index < 0 || index >= v->getNumWheels()) return false;
+    return v->getWheelInfo(index).m_raycastInfo.m_isInContact;
+}
+
+void VehicleController::readInput(float dt) {
+    VehicleFlags flags{inputEnabled, touchControls, tiltSteering, wheelSteering};
+    VehicleInputSources in;
+    if (Input* input = services().input) {
+        in.vertical = input->axis("Vertical");
+        in.horizontal = input->axis("Horizontal");
+        in.tilt = input->tilt();
+    }
+    auto held = [](const HoldButton* b) { return b && b->held && b->interactable && b->isActiveAndEnabled(); };
+    in.gas = held(gasPedal);
+    in.brake = held(brakePedal);
+    in.left = held(steerLeft);
+    in.right = held(steerRight);
+    in.wheel = steeringWheel && steeringWheel->isActiveAndEnabled() ? steeringWheel->value : 0.0f;
+    VehicleControls controls = selectVehicleControls(flags, in);
+    throttle_ = controls.throttle;
+    steerInput_ = controls.steer;
+    // The wheels turn towards the input at a finite rate, like hands on a wheel.
+    float rate = maxSteerAngle > 0 ? steerSpeed / maxSteerAngle * dt : 1.0f;
+    steering_ += std::clamp(steerInput_ - steering_, -rate, rate);
+}
+
+void VehicleController::applyControls() {
+    btRaycastVehicle* v = bulletVehicle();
+    if (!v) return;
+    float dt = services().time ? services().time->fixedDeltaTime : Time::kFixedStep;
+    float fwd = forwardSpeed();
+    float engine = 0, brake = idleBrake;
+    if (throttle_ > 0) {
+        if (fwd < -0.5f) {
+            brake = brakeForce * throttle_;  // rolling backwards: brake first
+        } else {
+            engine = motorForce * throttle_;
+            brake = 0;
+        }
+    } else if (throttle_ < 0) {
+        if (fwd > 0.5f) {
+            brake = brakeForce * -throttle_;
+        } else {
+            engine = reverseForce * throttle_;
+            brake = 0;
+        }
+    }
+    if (std::fabs(fwd) > topSpeed && engine * fwd > 0) engine = 0;
+    int n = v->getNumWheels();
+    for (int i = 0; i < n; ++i) {
+        bool driven = std::find(drivenWheels.begin(), drivenWheels.end(), i) != drivenWheels.end();
+        bool steers = std::find(steeringWheels.begin(), steeringWheels.end(), i) != steeringWheels.end();
+        v->applyEngineForce(driven ? engine : 0.0f, i);
+        // Bullet takes the brake as the largest impulse per step.
+        v->setBrake(brake * dt, i);
+        v->setSteeringValue(steers ? -steering_ * glm::radians(maxSteerAngle) : 0.0f, i);
+    }
+    if ((engine != 0 || steerInput_ != 0) && body_ && body_->bulletBody()) body_->bulletBody()->activate(true);
+}
+
+void VehicleController::fixedUpdate() {
+    float dt = services().time ? services().time->fixedDeltaTime : Time::kFixedStep;
+    readInput(dt);
+    applyControls();
+    if (isPlayer && services().audio) services().audio->setEngineSpeed(speed());
+}
+
+void VehicleController::update() { placeWheelObjects(); }
+
+void VehicleController::placeWheelObjects() {
+    btRaycastVehicle* v = bulletVehicle();
+    if (!v) return;
+    Quat chassis = transform().rotation();
+    size_t n = std::min(static_cast<size_t>(v->getNumWheels()), wheels.size());
+    for (size_t i = 0; i < n; ++i) {
+        GameObject* w = wheels[i];
+        if (!w) continue;
+        int k = static_cast<int>(i);
+        v->updateWheelTransform(k, false);
+        const btWheelInfo& info = v->getWheelInfo(k);
+        Vec3 pos = toVec(v->getWheelTransformWS(k).getOrigin());
+        Quat steer = glm::angleAxis(-info.m_steering, Vec3(0, 1, 0));
+        Quat spin = glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
+        w->transform().setPositionAndRotation(pos, chassis * steer * spin * wheelRestRotation_[i]);
+    }
+}
+
+void VehicleController::resetVehicle() {
+    Transform& t = transform();
+    Quat rot = t.rotation();
+    Vec3 up = rot * Vec3(0, 1, 0);
+    float tilt = glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f)));
+    if (tilt < resetTiltAngle || speed() > resetMaxSpeed) return;
+    Vec3 fwd = rot * Vec3(0, 0, 1);
+    fwd.y = 0;
+    if (glm::length(fwd) < 1e-3f) {
+        fwd = rot * Vec3(0, 1, 0);  // standing on its nose or tail: the roof faces the heading
+        fwd.y = 0;
+    }
+    float yaw = glm::length(fwd) < 1e-3f ? 0.0f : std::atan2(fwd.x, fwd.z);
+    Quat upright = glm::angleAxis(yaw, Vec3(0, 1, 0));
+    Vec3 pos = t.position() + Vec3(0, std::max(1.0f, 2.0f * wheelRadius), 0);
+    RigidBody* b = gameObject().getComponent<RigidBody>();
+    if (b) {
+        b->teleport(pos, upright);
+        b->setVelocity(Vec3(0.0f));
+        b->setAngularVelocity(Vec3(0.0f));
+    } else {
+        t.setPositionAndRotation(pos, upright);
+    }
+    if (btRaycastVehicle* v = bulletVehicle()) v->resetSuspension();
+}
+
+}  // namespace bh

@@ -1,0 +1,117 @@
+// VehicleController: drives a vehicle body on raycast wheels from the player's input.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class btRaycastVehicle;
+
+namespace bh {
+
+class HoldButton;
+class PhysicsWorld;
+class SteeringWheel;
+class RigidBody;
+class VehicleAction;
+
+// Sits next to the vehicle's RigidBody. Each wheel is a child object whose position at
+// creation is the wheel's centre at rest; the controller turns and spins those objects to
+// match the simulated wheels. Input, every fixed step:
+//   inputEnabled false      no input at all: no throttle, brake or steering
+//   touchControls false     the "Vertical" (throttle, below 0 brake then reverse) and
+//                           "Horizontal" (steering) axes: keyboard or game controller
+//   touchControls true      the on-screen pedals gasPedal/brakePedal, and for steering the
+//                           on-screen wheel while wheelSteering, else tilt while
+//                           tiltSteering, else the steerLeft/steerRight arrows
+class VehicleController : public Component {
+public:
+    VehicleController();
+    ~VehicleController() override;
+
+    // The four flags the game logic sets.
+    bool inputEnabled = true;
+    bool touchControls = true;
+    bool tiltSteering = false;
+    bool wheelSteering = false;
+
+    // Wheels, by index: wheel objects, and which of them steer and which are driven.
+    std::vector<GameObject*> wheels;
+    std::vector<int32_t> steeringWheels{0, 1};
+    std::vector<int32_t> drivenWheels{2, 3};
+    float wheelRadius = 0.45f;
+    float suspensionRestLength = 0.3f;  // metres of free travel below the wheel's rest place
+    float suspensionTravel = 0.25f;     // metres the wheel may move either way
+    float suspensionStiffness = 30.0f;  // per unit of chassis mass
+    float suspensionCompression = 4.0f; // damping while compressing
+    float suspensionDamping = 5.0f;     // damping while extending
+    float frictionSlip = 2.0f;          // tyre grip
+    float rollInfluence = 0.1f;         // 0: side forces act at the chassis centre (no roll)
+
+    // Engine and brakes.
+    float motorForce = 2500.0f;   // newtons per driven wheel at full throttle
+    float reverseForce = 1200.0f; // newtons per driven wheel in reverse
+    float brakeForce = 3000.0f;   // newtons per wheel at full brake
+    float idleBrake = 120.0f;     // rolling resistance per wheel with no throttle
+    float topSpeed = 30.0f;       // m/s; the engine stops pushing beyond it
+    float maxSteerAngle = 32.0f;  // degrees at full lock
+    float steerSpeed = 150.0f;    // degrees per second the wheels turn towards the input
+
+    // On-screen controls (touchControls).
+    HoldButton* gasPedal = nullptr;
+    HoldButton* brakePedal = nullptr;
+    HoldButton* steerLeft = nullptr;
+    HoldButton* steerRight = nullptr;
+    SteeringWheel* steeringWheel = nullptr;
+
+    // The player's vehicle feeds the engine sound.
+    bool isPlayer = true;
+    // resetVehicle acts only below this speed (m/s) and beyond this tilt (degrees).
+    float resetMaxSpeed = 3.0f;
+    float resetTiltAngle = 60.0f;
+
+    // Uprights a slow vehicle that has tipped over: same place a little higher, same heading,
+    // no motion. Does nothing to a vehicle that is upright or moving.
+    void resetVehicle();
+
+    // Speed in m/s (always >= 0), and along the vehicle's forward axis (negative in reverse).
+    float speed() const;
+    float forwardSpeed() const;
+    // This step's control values: throttle -1..1 (below 0: brake or reverse), steering -1..1.
+    float throttle() const { return throttle_; }
+    float steering() const { return steering_; }
+    bool wheelOnGround(int index) const;
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void fixedUpdate() override;
+    void update() override;
+
+    // Called by the physics world when the chassis body appears or goes. Platform code only.
+    void attachToBody();
+    void detachFromBody();
+    btRaycastVehicle* bulletVehicle() const;
+    RigidBody* chassisBody() const { return body_; }
+
+private:
+    void readInput(float dt);
+    void applyControls();
+    void placeWheelObjects();
+
+    void captureWheelRest();
+
+    PhysicsWorld* world_ = nullptr;
+    RigidBody* body_ = nullptr;
+    std::unique_ptr<VehicleAction> action_;
+    std::vector<Vec3> wheelRest_;  // each wheel's rest centre in the chassis object's frame
+    std::vector<Quat> wheelRestRotation_;
+    float throttle_ = 0.0f;
+    float steerInput_ = 0.0f;
+    float steering_ = 0.0f;  // the wheels' angle now, -1..1 of maxSteerAngle
+    bool restCaptured_ = false;
+};
+
+}  // namespace bh
