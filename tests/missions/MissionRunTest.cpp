@@ -68,7 +68,9 @@ TEST_F(MissionRunTest, TimeLimitsAndContentPerChainAndMission) {
         EXPECT_EQ(GameManager::time, c.seconds);
         EXPECT_EQ(GameManager::GameStart, c.startsAtOnce);
         EXPECT_EQ(shownContainers(), c.shownContainer ? 1 : 0);
-        if (c.shownContainer) EXPECT_TRUE(container(c.shownContainer)->activeSelf());
+        if (c.shownContainer) {
+            EXPECT_TRUE(container(c.shownContainer)->activeSelf());
+        }
         const bool first = c.shownContainer == 1;
         EXPECT_EQ(run->Accelerator->activeSelf(), first);
         EXPECT_EQ(run->Brake->activeSelf(), first);

@@ -71,9 +71,14 @@ TEST_F(PlacementTest, StartPoseByChainMissionAndPartOne) {
         EXPECT_TRUE(vehicle->activeSelf());
         EXPECT_TRUE(logged("waqa2"));
         EXPECT_EQ(markerOf(vehicle), c.marker);
-        if (c.marker < 0) EXPECT_FLOAT_EQ(vehicle->transform().position().x, -50.0f);
-        for (int i = 0; i < 7; ++i)
-            if (i != 2) EXPECT_FALSE(placer->Vehicles[static_cast<size_t>(i)]->activeSelf());
+        if (c.marker < 0) {
+            EXPECT_FLOAT_EQ(vehicle->transform().position().x, -50.0f);
+        }
+        for (int i = 0; i < 7; ++i) {
+            if (i != 2) {
+                EXPECT_FALSE(placer->Vehicles[static_cast<size_t>(i)]->activeSelf());
+            }
+        }
     }
 }
 
