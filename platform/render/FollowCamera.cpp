@@ -1,0 +1,95 @@
+// FollowCamera: a chase camera with smoothing and terrain clearance.
+#include "platform/render/FollowCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Terrain.h"
+
+namespace bh {
+
+BH_REGISTER(FollowCamera) {
+    c.field("target", &FollowCamera::target)
+        .field("distance", &FollowCamera::distance)
+        .field("height", &FollowCamera::height)
+        .field("lookHeight", &FollowCamera::lookHeight)
+        .field("smoothing", &FollowCamera::smoothing)
+        .field("groundClearance", &FollowCamera::groundClearance)
+        .order(1000);
+}
+
+float groundHeightBelow(Vec3 point) {
+    float best = -1e9f;
+    SceneManager* scenes = services().scenes;
+    if (!scenes) return best;
+    for (Terrain* t : scenes->findObjectsOfType<Terrain>()) {
+        if (!t->isActiveAndEnabled()) continue;
+        const Transform& tf = t->transform();
+        Vec3 local = tf.inverseTransformPoint(point);
+        if (std::abs(local.x) > t->size.x * 0.5f || std::abs(local.z) > t->size.z * 0.5f) continue;
+        Vec3 ground = tf.transformPoint(Vec3(local.x, t->heightAt(local.x, local.z), local.z));
+        best = std::max(best, ground.y);
+    }
+    return best;
+}
+
+void FollowCamera::onStart() { snap(); }
+
+void FollowCamera::snap() {
+    placed_ = false;
+    place(1.0f);
+}
+
+void FollowCamera::update() {
+    float dt = services().time ? services().time->deltaTime : 0.0f;
+    float follow = smoothing <= 0 ? 1.0f : 1.0f - std::exp(-smoothing * dt);
+    place(follow);
+}
+
+void FollowCamera::place(float follow) {
+    if (!target) return;
+    const Transform& t = target->transform();
+    Vec3 focus = t.position();
+    // A teleported target (restart, placement) should not drag the camera across the map.
+    if (placed_ && glm::length(focus - lastTarget_) > std::max(20.0f, distance * 3)) placed_ = false;
+    if (!placed_) follow = 1.0f;
+    lastTarget_ = focus;
+
+    // Follow the flat heading only: a pitching or rolling truck must not swing the camera, and
+    // an upside-down one keeps the last good heading.
+    Vec3 fwd = t.forward();
+    Vec3 flat(fwd.x, 0, fwd.z);
+    if (glm::length(flat) > 0.2f) {
+        flat = glm::normalize(flat);
+        heading_ = placed_ ? glm::normalize(glm::mix(heading_, flat, std::clamp(follow * 1.2f, 0.0f, 1.0f))) : flat;
+    }
+
+    Vec3 look = focus + Vec3(0, lookHeight, 0);
+    Vec3 desired = focus - heading_ * distance + Vec3(0, height, 0);
+    Vec3 pos = placed_ ? glm::mix(transform().position(), desired, follow) : desired;
+
+    // Stay above the ground under the camera and along the sight line, so hills between the
+    // camera and the truck do not hide it.
+    float lift = groundHeightBelow(pos) + groundClearance - pos.y;
+    for (int i = 1; i <= 3; ++i) {
+        float s = static_cast<float>(i) / 4.0f;
+        Vec3 p = glm::mix(pos, look, s);
+        float need = groundHeightBelow(p) + groundClearance * 0.5f - p.y;
+        if (need > 0) lift = std::max(lift, need / (1.0f - s));
+    }
+    if (lift > 0) pos.y += lift;
+
+    Vec3 dir = look - pos;
+    if (glm::length(dir) < 1e-4f) dir = heading_;
+    dir = glm::normalize(dir);
+    Quat rot = glm::quatLookAtLH(dir, Vec3(0, 1, 0));
+    transform().setPositionAndRotation(pos, rot);
+    placed_ = true;
+}
+
+}  // namespace bh

@@ -1,0 +1,67 @@
+// LauncherChoice: {"format": 1, "game": "levels"}.
+#include "platform/render/LauncherChoice.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/data/JsonFile.h"
+
+namespace bh {
+
+namespace {
+std::string pathIn(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "launcher.json").string(); }
+
+bool offered(const std::string& game) {
+    for (const char* g : kLauncherGames)
+        if (game == g) return true;
+    return false;
+}
+}  // namespace
+
+std::string loadLauncherChoice(const std::string& dataDir) {
+    if (dataDir.empty()) return "";
+    std::string path = pathIn(dataDir);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "";
+    nlohmann::json j;
+    std::string error;
+    if (!readJsonFile(path, j, error)) {
+        logError("launcher: " + error + "; the last choice is forgotten");
+        return "";
+    }
+    if (!j.is_object() || !j.contains("game") || !j["game"].is_string() || !offered(j["game"].get<std::string>())) {
+        logError("launcher: " + path + ": field 'game' must be one of missions, levels, tour; the last choice is forgotten");
+        return "";
+    }
+    return j["game"].get<std::string>();
+}
+
+bool saveLauncherChoice(const std::string& dataDir, const std::string& game, std::string& error) {
+    if (dataDir.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::string path = pathIn(dataDir), temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << nlohmann::json{{"format", 1}, {"game", game}}.dump(2) << "\n";
+        out.close();
+        if (!out) {
+            error = "launcher: cannot write " + temp;
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "launcher: cannot replace " + path + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bh

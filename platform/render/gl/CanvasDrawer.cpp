@@ -1,0 +1,132 @@
+// CanvasDrawer: button looks (normal, hover, pressed, not interactable), held pedals, the
+// turning steering wheel, and backgrounds that reach the window's edges.
+#include "platform/render/gl/CanvasDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
+
+namespace bh {
+
+namespace {
+struct ControlState {
+    bool isControl = false;
+    bool interactable = true;
+    bool hovered = false;
+    bool pressed = false;
+    float wheelDegrees = 0;
+    const GameObject* owner = nullptr;
+};
+
+ControlState controlOf(const GameObject& o) {
+    ControlState s;
+    for (const GameObject* p = &o; p && !p->getComponent<Canvas>(); p = p->parent()) {
+        if (auto* b = p->getComponent<Button>()) {
+            s = {true, b->interactable && b->enabled(), b->hovered, b->pressed, 0, p};
+        } else if (auto* h = p->getComponent<HoldButton>()) {
+            s = {true, h->interactable && h->enabled(), false, h->held, 0, p};
+        } else if (auto* w = p->getComponent<SteeringWheel>()) {
+            s = {true, w->interactable && w->enabled(), false, w->held, w->value * w->maxAngle, p};
+        } else {
+            continue;
+        }
+        return s;
+    }
+    return s;
+}
+
+Vec4 lighten(Vec4 c, float k) { return {glm::mix(Vec3(c), Vec3(1.0f), k), c.a}; }
+Vec4 darken(Vec4 c, float k) { return {Vec3(c) * (1.0f - k), c.a}; }
+Vec4 greyOut(Vec4 c) {
+    float l = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+    Vec3 g = glm::mix(Vec3(c), Vec3(l * 0.8f + 0.12f), 0.75f);
+    return {g, c.a * 0.6f};
+}
+
+// A pressed control shrinks a little towards its centre, with everything on it.
+Rect shrinkAbout(const Rect& r, Vec2 centre, float k) {
+    return {centre.x + (r.x - centre.x) * k, centre.y + (r.y - centre.y) * k, r.w * k, r.h * k};
+}
+
+float cornerRadius(const Rect& r) { return std::min(std::min(r.w, r.h) * 0.3f, 22.0f); }
+
+// Children of a canvas that stretch across it are stretched across the whole window instead,
+// so a menu background still covers a window wider or taller than 16:9.
+Rect reachEdges(const GameObject& o, Rect r, const Rect& window) {
+    const GameObject* parent = o.parent();
+    auto* rt = o.getComponent<RectTransform>();
+    if (!parent || !rt || !parent->getComponent<Canvas>()) return r;
+    if (rt->anchor.x <= 0 && rt->anchor.z >= 1 && std::abs(rt->rect.x) < 1 && std::abs(rt->rect.z) < 1) {
+        r.x = window.x;
+        r.w = window.w;
+    }
+    if (rt->anchor.y <= 0 && rt->anchor.w >= 1 && std::abs(rt->rect.y) < 1 && std::abs(rt->rect.w) < 1) {
+        r.y = window.y;
+        r.h = window.h;
+    }
+    return r;
+}
+}  // namespace
+
+void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
+    system.collectDrawList(list_);
+    Rect window = ui.placement().windowInReference();
+    for (GameObject* o : list_) {
+        auto* image = o->getComponent<Image>();
+        auto* text = o->getComponent<Text>();
+        if ((!image || !image->enabled()) && (!text || !text->enabled())) continue;
+        Rect r = reachEdges(*o, layoutRect(*o), window);
+        ControlState cs = controlOf(*o);
+        bool self = cs.owner == o;
+        if (cs.isControl && cs.pressed && cs.interactable) {
+            Rect owner = layoutRect(*cs.owner);
+            r = shrinkAbout(r, owner.centre(), 0.95f);
+        }
+
+        if (image && image->enabled() && image->color.a > 0.001f) {
+            Vec4 c = image->color;
+            if (cs.isControl) {
+                if (!cs.interactable) c = greyOut(c);
+                else if (cs.pressed) c = darken(c, 0.18f);
+                else if (cs.hovered) c = lighten(c, 0.12f);
+            }
+            const std::string& shape = image->shape;
+            if (shape.rfind("icon:", 0) == 0) {
+                ui.icon(r, std::string_view(shape).substr(5), c, self ? cs.wheelDegrees : 0);
+            } else if (shape == "circle") {
+                if (self && cs.interactable && c.a > 0.5f) {
+                    Rect s{r.x, r.y + 3, r.w, r.h};
+                    ui.shadow(s, Vec4(0, 0, 0, 0.28f * c.a), std::min(r.w, r.h) * 0.5f, 6);
+                }
+                ui.circle(r, c);
+            } else {
+                float radius = shape == "round" ? cornerRadius(r) : 0;
+                if (self && c.a > 0.5f) {
+                    // Buttons stand off the screen: a soft shadow and a light top edge.
+                    Rect s{r.x, r.y + (cs.pressed ? 1.5f : 4.0f), r.w, r.h};
+                    if (cs.interactable) ui.shadow(s, Vec4(0, 0, 0, 0.3f * c.a), radius, cs.pressed ? 4 : 8);
+                    ui.gradient(r, lighten(c, 0.1f), darken(c, 0.1f), radius);
+                } else {
+                    ui.fill(r, c, radius);
+                }
+            }
+        }
+        if (text && text->enabled() && !text->text.empty()) {
+            Vec4 c = text->color;
+            if (cs.isControl && !cs.interactable) c.a *= 0.55f;
+            // A little inner margin so left- or right-aligned text does not touch its edge.
+            Rect tr = r;
+            if (text->align != 1) {
+                float pad = std::min(8.0f, r.w * 0.04f);
+                tr = {r.x + pad, r.y, r.w - 2 * pad, r.h};
+            }
+            ui.text(tr, text->text, text->fontSize, c, text->align, text->bold);
+        }
+    }
+}
+
+}  // namespace bh

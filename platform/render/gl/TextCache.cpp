@@ -1,0 +1,134 @@
+// TextCache: SDL2_ttf rendering and texture lifetime.
+#include "platform/render/gl/TextCache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace bh {
+
+namespace {
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The UI font: DejaVu Sans from fonts-dejavu-core, or BOXHAUL_FONT_DIR for a system elsewhere.
+std::string findFont(const char* file) {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("BOXHAUL_FONT_DIR"); env && *env) dirs.emplace_back(env);
+    dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
+    dirs.emplace_back("/usr/share/fonts/dejavu");
+    dirs.emplace_back("/usr/local/share/fonts/truetype/dejavu");
+    for (const std::string& d : dirs)
+        if (exists(d + "/" + file)) return d + "/" + file;
+    return "";
+}
+
+constexpr long kKeepFrames = 300;
+}  // namespace
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : images_) glDeleteTextures(1, &e.image.texture);
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+}
+
+bool TextCache::init(std::string& error) {
+    regularPath_ = findFont("DejaVuSans.ttf");
+    boldPath_ = findFont("DejaVuSans-Bold.ttf");
+    if (regularPath_.empty()) {
+        error = "font DejaVuSans.ttf not found in /usr/share/fonts/truetype/dejavu (install fonts-dejavu-core)";
+        return false;
+    }
+    if (boldPath_.empty()) boldPath_ = regularPath_;
+    return true;
+}
+
+TTF_Font* TextCache::font(int pixels, bool bold) {
+    pixels = std::clamp(pixels, 4, 400);
+    auto key = std::make_pair(pixels, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixels);
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts_[key] = f;
+    return f;
+}
+
+int TextCache::lineHeight(int pixels, bool bold) {
+    TTF_Font* f = font(pixels, bold);
+    return f ? TTF_FontLineSkip(f) : pixels;
+}
+
+void TextCache::measure(const std::string& text, int pixels, bool bold, int& width, int& height) {
+    width = height = 0;
+    TTF_Font* f = font(pixels, bold);
+    if (!f) return;
+    // Lines are measured one by one; TTF_SizeUTF8 would count a newline as a glyph.
+    size_t start = 0;
+    int lines = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        width = std::max(width, w);
+        ++lines;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    height = lines * TTF_FontLineSkip(f);
+}
+
+const TextImage& TextCache::get(const std::string& text, int pixels, bool bold, int wrapWidth, int align) {
+    bool multiline = wrapWidth > 0 || text.find('\n') != std::string::npos;
+    Key key{text, pixels, bold, wrapWidth, multiline ? align : 0};
+    auto it = images_.find(key);
+    if (it != images_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.image;
+    }
+    Entry& e = images_[key];
+    e.lastUsed = frame_;
+    TTF_Font* f = font(pixels, bold);
+    if (!f || text.empty()) return e.image;
+    SDL_Color white{255, 255, 255, 255};
+    if (multiline)
+        TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                              : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* s = multiline ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
+                                                                 static_cast<Uint32>(std::max(wrapWidth, 0)))
+                               : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    if (!s) return e.image;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return e.image;
+    glGenTextures(1, &e.image.texture);
+    glBindTexture(GL_TEXTURE_2D, e.image.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    e.image.width = rgba->w;
+    e.image.height = rgba->h;
+    e.image.lineHeight = TTF_FontLineSkip(f);
+    SDL_FreeSurface(rgba);
+    return e.image;
+}
+
+void TextCache::endFrame() {
+    ++frame_;
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.image.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace bh

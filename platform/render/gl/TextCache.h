@@ -1,0 +1,52 @@
+// TextCache: strings rendered by SDL2_ttf into GL textures, kept while they are in use.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <epoxy/gl.h>
+
+struct _TTF_Font;
+
+namespace bh {
+
+struct TextImage {
+    GLuint texture = 0;
+    int width = 0, height = 0;  // pixels
+    int lineHeight = 0;
+};
+
+class TextCache {
+public:
+    TextCache() = default;
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Finds the fonts; false with `error` naming what is missing.
+    bool init(std::string& error);
+    // White text with alpha, `pixels` high; wrapped at `wrapWidth` pixels when it is above 0,
+    // its lines aligned by `align` (0 left, 1 centre, 2 right). The image lives until a few
+    // hundred frames pass without it being asked for.
+    const TextImage& get(const std::string& text, int pixels, bool bold, int wrapWidth, int align = 1);
+    // Size without making a texture.
+    void measure(const std::string& text, int pixels, bool bold, int& width, int& height);
+    int lineHeight(int pixels, bool bold);
+    // Call once a frame: frees images that went unused.
+    void endFrame();
+
+private:
+    _TTF_Font* font(int pixels, bool bold);
+    using Key = std::tuple<std::string, int, bool, int, int>;
+    struct Entry {
+        TextImage image;
+        long lastUsed = 0;
+    };
+    std::map<Key, Entry> images_;
+    std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
+    std::string regularPath_, boldPath_;
+    long frame_ = 0;
+};
+
+}  // namespace bh

@@ -1,0 +1,93 @@
+// UiRenderer: flat 2D drawing for the UI: filled and rounded shapes, soft shadows, icons and
+// text, in reference-canvas units mapped onto the window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/Math.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/ui/Ui.h"
+
+namespace bh {
+
+class TextCache;
+
+// How the 1280x720 reference canvas sits in a window: scaled uniformly and centred, so that
+// the pointer maps back the same way.
+struct CanvasPlacement {
+    float scale = 1;
+    Vec2 offset{0, 0};  // window pixels of the reference canvas's top-left corner
+    int windowWidth = 1280, windowHeight = 720;
+
+    static CanvasPlacement fit(int windowWidth, int windowHeight);
+    Vec2 toReference(Vec2 windowPixel) const { return (windowPixel - offset) / scale; }
+    // The whole window in reference units (wider or taller than the canvas when the window is).
+    Rect windowInReference() const;
+};
+
+// Names accepted after "icon:"; anything else is drawn as a rounded square.
+bool isKnownIcon(std::string_view name);
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Needs a current GL context and SDL_ttf initialised. False with `error` on a shader fault
+    // or a missing font.
+    bool init(std::string& error);
+
+    void begin(const CanvasPlacement& placement);
+    void end();
+
+    // A filled rectangle; `radius` rounds the corners (reference units). `bottom` colours the
+    // lower edge for a vertical gradient (defaults to `color`).
+    void fill(const Rect& r, Vec4 color, float radius = 0, float rotationDegrees = 0);
+    void gradient(const Rect& r, Vec4 top, Vec4 bottom, float radius = 0);
+    void circle(const Rect& r, Vec4 color);
+    // An outline of `width` along the edge of a (rounded) rectangle.
+    void outline(const Rect& r, Vec4 color, float width, float radius = 0);
+    // A soft shadow of a rounded rectangle, `blur` wide.
+    void shadow(const Rect& r, Vec4 color, float radius, float blur);
+    void icon(const Rect& r, std::string_view name, Vec4 color, float rotationDegrees = 0);
+    // Text inside `r`, centred vertically; align 0 left, 1 centre, 2 right. Too long a text is
+    // wrapped at spaces where there is height for it, and made smaller where there is not.
+    void text(const Rect& r, const std::string& s, float size, Vec4 color, int align = 1, bool bold = false);
+    // Width of a text in reference units at `size` (for laying out labels).
+    float textWidth(const std::string& s, float size, bool bold = false);
+
+    const CanvasPlacement& placement() const { return placement_; }
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Vertex {
+        float x, y;        // window pixels
+        float lx, ly;      // position inside the shape, pixels from its centre, unrotated
+        float hx, hy;      // half size in pixels
+        float r, g, b, a;
+        float r2, g2, b2, a2;
+        float shape, radius, extra, iconId;
+    };
+    void quad(const Rect& r, Vec4 top, Vec4 bottom, float shape, float radiusRef, float extraRef, float iconId,
+              float rotationDegrees, GLuint texture);
+    void quadPixels(float x, float y, float w, float h, Vec4 color, GLuint texture);
+    void flush();
+
+    GlProgram program_;
+    GLint uScreen_ = -1, uTex_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    std::vector<Vertex> vertices_;
+    GLuint batchTexture_ = 0;
+    CanvasPlacement placement_;
+    std::unique_ptr<TextCache> text_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace bh

@@ -1,0 +1,104 @@
+// GlWindow: SDL start-up, the window, the GL context and its settings.
+#include "platform/render/sdl/GlWindow.h"
+
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <epoxy/gl.h>
+
+#include "platform/render/sdl/WindowApp.h"
+
+namespace bh {
+
+namespace {
+std::unique_ptr<GlWindow>& shared() {
+    static std::unique_ptr<GlWindow> window;
+    return window;
+}
+}  // namespace
+
+GlWindow* GlWindow::acquire(const WindowOptions& options, std::string& error) {
+    if (shared()) return shared().get();
+    std::unique_ptr<GlWindow> w(new GlWindow());
+    if (!w->open(options, error)) return nullptr;
+    shared() = std::move(w);
+    return shared().get();
+}
+
+void GlWindow::releaseShared() { shared().reset(); }
+
+GlWindow::~GlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+bool GlWindow::open(const WindowOptions& options, std::string& error) {
+    // Touch drives the game's pointer itself; mouse events made up from touches would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError() + " (is DISPLAY set? try xvfb-run)";
+        return false;
+    }
+    // Controllers and sensors are welcome but not needed.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_InitSubSystem(SDL_INIT_SENSOR);
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        error = std::string("cannot start text drawing: ") + TTF_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A screenshot must be exactly the asked size, so it never starts full screen.
+    fullscreen_ = options.fullscreen && options.screenshotPath.empty();
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Boxhaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 320),
+                               std::max(options.height, 180), flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("OpenGL 3.3 core is not available: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 core is not available (the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + ")";
+        return false;
+    }
+    setVsync(options.screenshotPath.empty());
+    return true;
+}
+
+void GlWindow::setVsync(bool on) {
+    if (!on) {
+        SDL_GL_SetSwapInterval(0);
+        return;
+    }
+    // Adaptive vsync where the driver has it, else plain.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
+void GlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+void GlWindow::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
+void GlWindow::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace bh

@@ -1,0 +1,43 @@
+// GlWindow: the SDL2 window with its OpenGL 3.3 core context.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+namespace bh {
+
+struct WindowOptions;
+
+class GlWindow {
+public:
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // The launcher and the game share one window: the first caller opens it, later ones get
+    // the same. Null with `error` when SDL video or GL 3.3 is not available.
+    static GlWindow* acquire(const WindowOptions& options, std::string& error);
+    // Closes the shared window (and SDL's video and TTF).
+    static void releaseShared();
+
+    SDL_Window* sdl() const { return window_; }
+    void drawableSize(int& width, int& height) const;
+    void windowSize(int& width, int& height) const;
+    void toggleFullscreen();
+    // Vsync on for play; off for screenshots and benchmarks, which want frames as fast as they come.
+    void setVsync(bool on);
+    void swap() { SDL_GL_SwapWindow(window_); }
+    void setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+private:
+    GlWindow() = default;
+    bool open(const WindowOptions& options, std::string& error);
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool fullscreen_ = false;
+};
+
+}  // namespace bh

@@ -1,0 +1,155 @@
+// WindowApp: the windowed game loop: events, one engine tick, sound, drawing, screenshots.
+#include "platform/render/sdl/WindowApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/ads/LocalAdService.h"
+#include "platform/audio/sdl/SdlAudio.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/sdl/SdlInput.h"
+#include "platform/render/gl/GameRenderer.h"
+#include "platform/render/sdl/GlWindow.h"
+#include "platform/render/sdl/Screenshot.h"
+#include "platform/script/Recorder.h"
+
+namespace bh {
+
+namespace {
+constexpr int kExitNoWindow = 1;
+constexpr int kExitDataFault = 2;
+
+// While a full-screen advert or the debugger is up, the pointer and the back key belong to
+// it: the close control, a tap on the advert. True when the event was used.
+bool adTakes(const SDL_Event& e, LocalAdService* ads, const GameRenderer& renderer, Vec2 pixelsPerPoint) {
+    if (!ads || !ads->showingFullScreen()) return false;
+    const AdOverlayHits& hits = renderer.adHits();
+    const CanvasPlacement& placement = renderer.placement();
+    auto at = [&](float x, float y) { return placement.toReference(Vec2(x, y) * pixelsPerPoint); };
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) ads->close();
+            return e.key.keysym.scancode != SDL_SCANCODE_F11;
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERUP: {
+            Vec2 p = e.type == SDL_FINGERUP
+                         ? placement.toReference(Vec2(e.tfinger.x * static_cast<float>(placement.windowWidth),
+                                                      e.tfinger.y * static_cast<float>(placement.windowHeight)))
+                         : at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (hits.closeShown && hits.close.contains(p)) ads->close();
+            else if (hits.creativeShown && hits.creative.contains(p)) ads->click();
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Everything that holds GL objects or devices lives in here, so it is gone before the window.
+int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
+    std::string error;
+    GameRenderer renderer;
+    if (!renderer.init(error)) {
+        logError("boxhaul: " + error);
+        return kExitNoWindow;
+    }
+    window->setTitle("Boxhaul");
+    SdlInput input(engine, options.recorder);
+    SdlAudio audio(engine.audio());
+    auto* ads = dynamic_cast<LocalAdService*>(engine.ads());
+
+    const bool shooting = !options.screenshotPath.empty();
+    // A recording must replay frame for frame, and a screenshot must show the same frame every
+    // time: both step the game by the fixed frame time instead of the clock.
+    const bool fixedFrames = shooting || options.recorder;
+    const long targetFrame = std::max(options.screenshotFrame, 1);
+    bool focusLost = false;
+    int exitCode = 0;
+    long frame = 0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+
+    for (bool running = true; running;) {
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        window->drawableSize(dw, dh);
+        window->windowSize(ww, wh);
+        Vec2 pixelsPerPoint(static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                            static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)));
+        CanvasPlacement placement = CanvasPlacement::fit(dw, dh);
+
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                running = false;
+            } else if (e.type == SDL_WINDOWEVENT) {
+                Uint8 w = e.window.event;
+                // Game time holds while the player is elsewhere, as a phone pauses a game sent
+                // to the background; it runs on when the window is back.
+                if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED)) {
+                    if (!focusLost) engine.time().paused = true;
+                    focusLost = true;
+                    input.releaseAll();
+                } else if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED) && focusLost) {
+                    focusLost = false;
+                    engine.time().paused = false;
+                }
+            } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+                window->toggleFullscreen();
+            } else if (!adTakes(e, ads, renderer, pixelsPerPoint)) {
+                input.handle(e, placement, pixelsPerPoint);
+            }
+        }
+        if (!running) break;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
+        last = now;
+        if (fixedFrames) dt = Time::kFixedStep;
+        dt = std::clamp(dt, 0.0f, 0.1f);
+
+        input.frame(dt);
+        engine.tick(dt);
+        if (options.recorder) options.recorder->frameDone();
+        if (engine.failed()) {
+            exitCode = kExitDataFault;
+            break;
+        }
+        if (engine.quitRequested()) break;
+        audio.update(focusLost);
+
+        renderer.draw(engine, dw, dh);
+        ++frame;
+        if (shooting && frame >= targetFrame) {
+            if (!saveScreenshot(options.screenshotPath, dw, dh, error)) {
+                logError("boxhaul: " + error);
+                exitCode = kExitNoWindow;
+            }
+            break;
+        }
+        window->swap();
+        if (focusLost) SDL_Delay(20);  // nothing moves; spare the machine
+    }
+    return exitCode;
+}
+}  // namespace
+
+int runWindowed(Engine& engine, const WindowOptions& options) {
+    std::string error;
+    GlWindow* window = GlWindow::acquire(options, error);
+    if (!window) {
+        logError("boxhaul: " + error);
+        return kExitNoWindow;
+    }
+    int code = loop(engine, options, window);
+    GlWindow::releaseShared();
+    return code;
+}
+
+}  // namespace bh
