@@ -88,6 +88,7 @@ protected:
             boxMark->transform().localPosition = boxMarkAt(index);
             boxMark->transform().localRotation = quatFromEulerDegrees({30, 40, 50});
         }
+        ++levelBuilds;
         finish = s.createObject("Finish")->addComponent<finishLineScript>();
         ground = s.createObject("Ground")->addComponent<TterrainTwoScript>();
     }
@@ -200,6 +201,7 @@ protected:
     ObjectId rigId;
     int rigsBuilt = 0;
     bool withoutBoxMark = false;
+    int levelBuilds = 0;  // scenes built with level content, reloads included
     finishLineScript* finish = nullptr;
     TterrainTwoScript* ground = nullptr;
     std::vector<std::string> log;
@@ -318,11 +320,12 @@ TEST_P(CargoRenewal, LeavesOneFreshColliderAndABodyOnlyWhereTheRulesAllow) {
     frame();
     RigidBody* oldBody = rig.box->getComponent<RigidBody>();
     BoxCollider* oldCollider = rig.box->getComponent<BoxCollider>();
+    ComponentId oldColliderId = oldCollider ? oldCollider->id() : ComponentId{};
     errors.clear();
     load(3);
     frame();  // removals asked for during the load go at the end of the next frame
     ASSERT_NE(rig.box->getComponent<BoxCollider>(), nullptr);
-    EXPECT_NE(rig.box->getComponent<BoxCollider>(), oldCollider);
+    EXPECT_FALSE(rig.box->getComponent<BoxCollider>()->id() == oldColliderId);
     int colliders = 0, bodies = 0;
     for (const auto& comp : rig.box->components()) {
         colliders += dynamic_cast<BoxCollider*>(comp.get()) != nullptr;
@@ -770,19 +773,18 @@ TEST_F(LevelScenesTest, CargoOnTheGroundReloadsTheSceneOneSecondLater) {
     touch.other = rig.box;
     ground->onCollisionEnter(touch);
     ground->onCollisionEnter(touch);  // a second contact asks again
-    TterrainTwoScript* oldGround = ground;
+    int builds = levelBuilds;
     waitSeconds(0.95f);
-    EXPECT_EQ(ground, oldGround);
+    EXPECT_EQ(levelBuilds, builds);
     waitSeconds(0.1f);
-    EXPECT_NE(ground, oldGround);  // the scene was built again
+    EXPECT_EQ(levelBuilds, builds + 1);  // the scene was built again
     EXPECT_EQ(index(), 6);
     // A plain reload: the level runs on, the truck stays, only the counter restarts.
     EXPECT_TRUE(rig.watch->sg);
     EXPECT_LT(rig.watch->counter, 0.1f);
     EXPECT_NEAR(rig.truck->transform().position().x, -30.0f, 0.5f);
-    TterrainTwoScript* reloaded = ground;
     waitSeconds(1.5f);
-    EXPECT_EQ(ground, reloaded);  // both calls came due in one frame: one reload
+    EXPECT_EQ(levelBuilds, builds + 1);  // both calls came due in one frame: one reload
 }
 
 TEST_F(LevelScenesTest, OtherObjectsOnTheGroundDoNothing) {
@@ -790,9 +792,9 @@ TEST_F(LevelScenesTest, OtherObjectsOnTheGroundDoNothing) {
     Collision touch;
     touch.other = rig.truck;
     ground->onCollisionEnter(touch);
-    TterrainTwoScript* before = ground;
+    int builds = levelBuilds;
     waitSeconds(1.5f);
-    EXPECT_EQ(ground, before);
+    EXPECT_EQ(levelBuilds, builds);
 }
 
 }  // namespace
