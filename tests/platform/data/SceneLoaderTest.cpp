@@ -43,8 +43,10 @@ namespace {
 class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("boxhaul-loader-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '_';  // parameterised names hold a slash
+        dir = fs::temp_directory_path() / ("boxhaul-loader-" + std::to_string(::getpid()) + "-" + name);
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");
         setErrorSink([](std::string_view) {});
