@@ -54,6 +54,12 @@ Rect layoutRect(const GameObject& object) {
     float ax1 = parent.x + rt->anchor.z * parent.w, ay1 = parent.y + rt->anchor.w * parent.h;
     float w = (ax1 - ax0) + rt->rect.z, h = (ay1 - ay0) + rt->rect.w;
     float cx = (ax0 + ax1) * 0.5f + rt->rect.x, cy = (ay0 + ay1) * 0.5f + rt->rect.y;
+    // The transform lets animation clips slide (reference units, y down) and scale UI panels.
+    const Transform& t = object.transform();
+    cx += t.localPosition.x;
+    cy += t.localPosition.y;
+    w *= t.localScale.x;
+    h *= t.localScale.y;
     return Rect{cx - w * 0.5f, cy - h * 0.5f, w, h};
 }
 
