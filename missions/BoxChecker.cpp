@@ -28,7 +28,8 @@ void BoxChecker::fixedUpdate() {
     if (GameManager::TimeFreeze || MissionPass::MissionComplete) return;
     if (!location) return;
     int32_t count = 0;
-    for (bh::GameObject* collider : bh::services().physics->overlapSphere(location->transform().position(), kRadius))
+    for (bh::GameObject* collider :
+         bh::services().physics->overlapSphere(location->transform().position(), kRadius))
         if (collider && collider->tag() == kCargoTag) ++count;
     if (count == NumObjsPlaced) return;
     bh::logLine(std::to_string(NumObjsPlaced));

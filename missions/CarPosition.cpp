@@ -22,11 +22,16 @@ int CarPosition::startMarker(bool town, int32_t mission) {
     if (mission < 1 || mission > 5) return -1;
     if (town) return mission - 1;
     switch (mission) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return MissionPass::Mission3Part1Complete ? 3 : 2;
-    case 4: return MissionPass::Mission4Part1Complete ? 5 : 4;
-    default: return MissionPass::Mission5Part1Complete ? 7 : 6;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return MissionPass::Mission3Part1Complete ? 3 : 2;
+        case 4:
+            return MissionPass::Mission4Part1Complete ? 5 : 4;
+        default:
+            return MissionPass::Mission5Part1Complete ? 7 : 6;
     }
 }
 
@@ -42,7 +47,8 @@ void CarPosition::onStart() {
 
 void CarPosition::CarFirstPosition() {
     const int marker = startMarker(Mission2Play::TownMissions, Mission2Play::MissionNoToPlay);
-    if (marker < 0 || marker >= static_cast<int>(Position.size()) || !Position[static_cast<size_t>(marker)]) return;
+    if (marker < 0 || marker >= static_cast<int>(Position.size()) || !Position[static_cast<size_t>(marker)])
+        return;
     if (VehicleNumber < 0 || VehicleNumber >= static_cast<int32_t>(Vehicles.size())) return;
     bh::GameObject* vehicle = Vehicles[static_cast<size_t>(VehicleNumber)];
     if (!vehicle) return;

@@ -43,7 +43,9 @@ void GameManager::onStart() {
     CoinsCounter = 0;
 }
 
-void GameManager::GameBegins() { GameStart = true; }
+void GameManager::GameBegins() {
+    GameStart = true;
+}
 
 void GameManager::TimeCounter() {
     if (GameOver || !GameStart || MissionPass::MissionComplete || TimeFreeze) return;

@@ -12,20 +12,20 @@ class GameObject;
 }
 
 class GameManager : public bh::Component {
-public:
+  public:
     // Class-wide: they outlive every scene and start from these values with the program.
-    static int32_t time;          // remaining whole seconds of the current mission
-    static int32_t CoinsCounter;  // coins picked up since this scene's clock started
-    static int32_t MoneyCounter;  // the player's money, loaded from the store on start
+    static int32_t time;                 // remaining whole seconds of the current mission
+    static int32_t CoinsCounter;         // coins picked up since this scene's clock started
+    static int32_t MoneyCounter;         // the player's money, loaded from the store on start
     static std::string MoneyCounterKey;  // settings key of the money; never changed
-    static bool GameOver;    // one-shot notice: the mission is lost
-    static bool GameStart;   // the countdown advances only while set
-    static bool TimeFreeze;  // holds the countdown while a goal is handled
+    static bool GameOver;                // one-shot notice: the mission is lost
+    static bool GameStart;               // the countdown advances only while set
+    static bool TimeFreeze;              // holds the countdown while a goal is handled
 
-    bh::Text* TimeCountTxt = nullptr;    // remaining seconds; its object carries an Animation
-    bh::Text* CoinCountText = nullptr;   // coins picked up
+    bh::Text* TimeCountTxt = nullptr;   // remaining seconds; its object carries an Animation
+    bh::Text* CoinCountText = nullptr;  // coins picked up
     bh::GameObject* GameOverPanel = nullptr;
-    std::string TimeChanging;            // clip name played on the time text in the last ten seconds
+    std::string TimeChanging;  // clip name played on the time text in the last ten seconds
 
     // Bound to mission 1's start control.
     void GameBegins();

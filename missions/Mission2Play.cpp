@@ -108,7 +108,9 @@ void Mission2Play::freezeVehicle() {
     body->setFreezeRotation(bh::Vec3(1.0f));
 }
 
-void Mission2Play::RateUsPop() { show(RateUsPanel); }
+void Mission2Play::RateUsPop() {
+    show(RateUsPanel);
+}
 
 void Mission2Play::NextMission2Play() {
     MissionNoToPlay = MissionNoToPlay + 1;

@@ -11,7 +11,7 @@ class GameObject;
 }
 
 class Mission2Play : public bh::Component {
-public:
+  public:
     // Class-wide choice of mission: the number (1 to 5) within the chain TownMissions names.
     static int32_t MissionNoToPlay;
     static bool TownMissions;  // set: town chain; clear: forest chain
@@ -26,9 +26,9 @@ public:
     bh::GameObject* LoadImage = nullptr;        // shown just before a scene load
     bh::GameObject* Accelerator = nullptr;      // shown at the start of mission 1
     bh::GameObject* Brake = nullptr;
-    bh::GameObject* InfoPanel = nullptr;        // mission 1's panel with the GameBegins control
+    bh::GameObject* InfoPanel = nullptr;  // mission 1's panel with the GameBegins control
     bh::GameObject* RateUsPanel = nullptr;
-    std::vector<bh::GameObject*> Vehicle;       // vehicles in garage order, each with a RigidBody
+    std::vector<bh::GameObject*> Vehicle;  // vehicles in garage order, each with a RigidBody
 
     // The way on after a completion: the next mission of the chain, in this scene.
     void NextMission2Play();
@@ -43,9 +43,9 @@ public:
     void update() override;
 
     // Private in the data model (registered as private; tests read them).
-    bool Check = true;           // the end of this mission has not been handled yet
-    int32_t VehicleNumber = 0;   // "SelectedCar", read on start
+    bool Check = true;          // the end of this mission has not been handled yet
+    int32_t VehicleNumber = 0;  // "SelectedCar", read on start
 
-private:
+  private:
     void freezeVehicle();
 };

@@ -52,7 +52,8 @@ void recordProgress(int32_t& count, const std::string& key) {
 
 void MissionPass::onTriggerEnter(bh::GameObject& other) {
     GameManager::TimeFreeze = true;
-    GameManager::MoneyCounter = GameManager::MoneyCounter + 20 * GameManager::CoinsCounter + 5 * GameManager::time;
+    GameManager::MoneyCounter =
+        GameManager::MoneyCounter + 20 * GameManager::CoinsCounter + 5 * GameManager::time;
     bh::logLine(std::to_string(GameManager::time));
     bh::services().settings->setInt(GameManager::MoneyCounterKey, GameManager::MoneyCounter);
 
@@ -76,39 +77,39 @@ void MissionPass::onTriggerEnter(bh::GameObject& other) {
         return;
     }
     switch (mission) {
-    case 3:
-        playDonePanel();
-        GameManager::time = 61;
-        Mission3Part1Complete = true;
-        gameObject().setActive(false);
-        if (!Mission3Part1) return;
-        Mission3Part1->setActive(false);
-        if (!Mission3Part2) return;
-        Mission3Part2->setActive(true);
-        GameManager::TimeFreeze = false;
-        break;
-    case 4:
-        playDonePanel();
-        GameManager::time = 101;
-        Mission4Part1Complete = true;
-        if (!Mission4Part1) return;
-        Mission4Part1->setActive(false);
-        if (!Mission4Part2) return;
-        Mission4Part2->setActive(true);
-        GameManager::TimeFreeze = false;
-        break;
-    case 5:
-        playDonePanel();
-        GameManager::time = 91;
-        Mission5Part1Complete = true;
-        if (!Mission5Part1) return;
-        Mission5Part1->setActive(false);
-        if (!Mission5Part2) return;
-        Mission5Part2->setActive(true);
-        GameManager::TimeFreeze = false;
-        break;
-    default:
-        break;
+        case 3:
+            playDonePanel();
+            GameManager::time = 61;
+            Mission3Part1Complete = true;
+            gameObject().setActive(false);
+            if (!Mission3Part1) return;
+            Mission3Part1->setActive(false);
+            if (!Mission3Part2) return;
+            Mission3Part2->setActive(true);
+            GameManager::TimeFreeze = false;
+            break;
+        case 4:
+            playDonePanel();
+            GameManager::time = 101;
+            Mission4Part1Complete = true;
+            if (!Mission4Part1) return;
+            Mission4Part1->setActive(false);
+            if (!Mission4Part2) return;
+            Mission4Part2->setActive(true);
+            GameManager::TimeFreeze = false;
+            break;
+        case 5:
+            playDonePanel();
+            GameManager::time = 91;
+            Mission5Part1Complete = true;
+            if (!Mission5Part1) return;
+            Mission5Part1->setActive(false);
+            if (!Mission5Part2) return;
+            Mission5Part2->setActive(true);
+            GameManager::TimeFreeze = false;
+            break;
+        default:
+            break;
     }
 }
 

@@ -12,7 +12,7 @@ class GameObject;
 // and MissionDone completes the mission only once ChildrenCamera is there. The entering
 // collider's parent's parent is taken as the vehicle and hidden.
 class MissionPass : public bh::Component {
-public:
+  public:
     static bool MissionComplete;  // the current mission is complete
     // The part-1 flags of the two-part forest missions.
     static bool Mission3Part1Complete;
@@ -25,10 +25,10 @@ public:
     bh::GameObject* Mission4Part2 = nullptr;
     bh::GameObject* Mission5Part1 = nullptr;
     bh::GameObject* Mission5Part2 = nullptr;
-    bh::GameObject* Santa = nullptr;           // shown for the first two seconds of the cut-scene
-    bh::GameObject* MainCamera = nullptr;      // the driving camera's object
-    bh::GameObject* ChildrenCamera = nullptr;  // shown for the last two seconds of the cut-scene
-    bh::GameObject* Canvas = nullptr;          // the mission scene's display, hidden at the goal
+    bh::GameObject* Santa = nullptr;             // shown for the first two seconds of the cut-scene
+    bh::GameObject* MainCamera = nullptr;        // the driving camera's object
+    bh::GameObject* ChildrenCamera = nullptr;    // shown for the last two seconds of the cut-scene
+    bh::GameObject* Canvas = nullptr;            // the mission scene's display, hidden at the goal
     bh::GameObject* MissionDonePanel = nullptr;  // carries an Animation played at each goal event
 
     void onTriggerEnter(bh::GameObject& other) override;
@@ -46,7 +46,7 @@ public:
         Mission3Part1Complete = Mission4Part1Complete = Mission5Part1Complete = false;
     }
 
-private:
+  private:
     void goalCutScene(bh::GameObject& collider);
     void playDonePanel();
 };

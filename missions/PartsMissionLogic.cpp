@@ -5,11 +5,17 @@
 #include "missions/MissionsScript.h"
 #include "platform/core/GameObject.h"
 
-BH_REGISTER(PartsMissionLogic) { c.field("Target", &PartsMissionLogic::Target); }
+BH_REGISTER(PartsMissionLogic) {
+    c.field("Target", &PartsMissionLogic::Target);
+}
 
-bh::GameObject* PartsMissionLogic::target() { return Target ? Target : &gameObject(); }
+bh::GameObject* PartsMissionLogic::target() {
+    return Target ? Target : &gameObject();
+}
 
-void PartsMissionLogic::onStart() { target()->setActive(!MissionsScript::PartsMission); }
+void PartsMissionLogic::onStart() {
+    target()->setActive(!MissionsScript::PartsMission);
+}
 
 void PartsMissionLogic::update() {
     if (MissionPass::anyPart1Complete()) target()->setActive(true);

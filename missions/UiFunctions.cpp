@@ -55,8 +55,12 @@ void UiFunctions::showList(bool town) {
     playClip(LevelsAnim, LevelsLoaded);
 }
 
-void UiFunctions::TownMissionSelection() { showList(true); }
-void UiFunctions::ForestMissionSelection() { showList(false); }
+void UiFunctions::TownMissionSelection() {
+    showList(true);
+}
+void UiFunctions::ForestMissionSelection() {
+    showList(false);
+}
 
 void UiFunctions::BackToLevelMode() {
     if (!LevelsAnim) return;

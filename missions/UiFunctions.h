@@ -12,8 +12,8 @@ class GameObject;
 }
 
 class UiFunctions : public bh::Component {
-public:
-    std::string LevelsLoaded;      // clip names on Levels' Animation
+  public:
+    std::string LevelsLoaded;  // clip names on Levels' Animation
     std::string LevelsRemove;
     std::string LevelsModeLoaded;  // clip names on LevelsMode's Animation
     std::string LevelsModeRemove;
@@ -22,8 +22,8 @@ public:
     bh::GameObject* TownLevels = nullptr;
     bh::GameObject* ForestLevels = nullptr;
     bh::GameObject* LoadImage = nullptr;
-    bh::Button* LevelsModeBtn = nullptr;   // back from the mission lists to the modes
-    bh::Button* MainMenuBtn = nullptr;     // to the main menu
+    bh::Button* LevelsModeBtn = nullptr;  // back from the mission lists to the modes
+    bh::Button* MainMenuBtn = nullptr;    // to the main menu
 
     void LevelMenu();  // scene 1, the mode and mission menu
     void MainMenu();   // scene 0, the main menu
@@ -37,6 +37,6 @@ public:
     bh::Animation* LevelsAnim = nullptr;
     bh::Animation* LevelsModeAnim = nullptr;
 
-private:
+  private:
     void showList(bool town);
 };

@@ -7,14 +7,15 @@
 namespace {
 
 class CargoCheckTest : public MissionFixture {
-protected:
+  protected:
     // `inside` boxes within the radius, plus a box beyond it and an untagged collider inside.
     void build(int inside) {
         bh::GameObject* place = make("cargoPlace");
         place->transform().setPosition(bh::Vec3(20.0f, 3.0f, 0.0f));
         checker = make("checker")->addComponent<BoxChecker>();
         checker->location = place;
-        for (int i = 0; i < inside; ++i) addBox(bh::Vec3(20.0f + 0.6f * static_cast<float>(i) - 1.5f, 3.0f, 0.5f), "box");
+        for (int i = 0; i < inside; ++i)
+            addBox(bh::Vec3(20.0f + 0.6f * static_cast<float>(i) - 1.5f, 3.0f, 0.5f), "box");
         addBox(bh::Vec3(20.0f, 3.0f, 6.0f), "box");
         addBox(bh::Vec3(20.0f, 3.5f, -0.5f), "Untagged");
     }
@@ -40,7 +41,10 @@ protected:
 };
 
 TEST_F(CargoCheckTest, FourOrSixBoxesLoseTheMissionOnceAndFiveAreFine) {
-    struct Case { int inside; int losses; };
+    struct Case {
+        int inside;
+        int losses;
+    };
     for (const Case& c : {Case{5, 0}, Case{4, 1}, Case{6, 1}, Case{0, 1}}) {
         SCOPED_TRACE(c.inside);
         resetMissionState();
@@ -57,7 +61,12 @@ TEST_F(CargoCheckTest, FourOrSixBoxesLoseTheMissionOnceAndFiveAreFine) {
 }
 
 TEST_F(CargoCheckTest, NoCheckBeforeTheStartInPartOneOrWhileTheGoalIsHandled) {
-    struct Case { const char* what; bool start, parts, freeze, complete; bool* flag; int losses; };
+    struct Case {
+        const char* what;
+        bool start, parts, freeze, complete;
+        bool* flag;
+        int losses;
+    };
     const Case cases[] = {
         {"waiting for the start control", false, false, false, false, nullptr, 0},
         {"part 1 of a two-part mission", true, true, false, false, nullptr, 0},

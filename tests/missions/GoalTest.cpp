@@ -5,7 +5,7 @@
 namespace {
 
 class GoalTest : public MissionFixture {
-protected:
+  protected:
     void build() {
         holder = make("missionContainer");
         bh::GameObject* goalObj = make("goal", holder);
@@ -39,7 +39,11 @@ protected:
 };
 
 TEST_F(GoalTest, EveryEntryHoldsTheCountAndPaysTheAward) {
-    struct Case { const char* tag; int32_t coins, time, money, expected; bool completeBefore; };
+    struct Case {
+        const char* tag;
+        int32_t coins, time, money, expected;
+        bool completeBefore;
+    };
     const Case cases[] = {
         {"box", 3, 12, 0, 120, false},
         {"Town Car Collider", 3, 10, 500, 610, false},
@@ -79,11 +83,14 @@ TEST_F(GoalTest, ACargoBoxCompletesNothingAndTheHoldStaysUntilTheVehicleArrives)
 }
 
 TEST_F(GoalTest, ProgressIsRecordedOnlyForTheMissionAfterTheCount) {
-    struct Case { bool town; int32_t mission, count, after; bool stored; };
+    struct Case {
+        bool town;
+        int32_t mission, count, after;
+        bool stored;
+    };
     const Case cases[] = {
-        {true, 2, 1, 2, true},   {true, 1, 3, 3, false},  {true, 3, 3, 3, false},
-        {true, 5, 3, 3, false},  {false, 1, 0, 1, true},  {false, 3, 2, 3, true},
-        {false, 2, 4, 4, false}, {false, 6, 5, 6, true},
+        {true, 2, 1, 2, true},  {true, 1, 3, 3, false}, {true, 3, 3, 3, false},  {true, 5, 3, 3, false},
+        {false, 1, 0, 1, true}, {false, 3, 2, 3, true}, {false, 2, 4, 4, false}, {false, 6, 5, 6, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.town ? "town " : "forest ") + std::to_string(c.mission) + " from " +

@@ -11,7 +11,7 @@ void emptyScenes(bh::Engine& engine) {
 }
 
 class MenuTest : public MissionFixture {
-protected:
+  protected:
     void build() {
         emptyScenes(engine);
         menu = make("menu")->addComponent<MissionsScript>();
@@ -39,7 +39,11 @@ protected:
 };
 
 TEST_F(MenuTest, CountsFromTheStoreUnlockMissionsUpToCountPlusOne) {
-    struct Case { int32_t town, forest; bool stored; int townOpen, forestOpen; };
+    struct Case {
+        int32_t town, forest;
+        bool stored;
+        int townOpen, forestOpen;
+    };
     const Case cases[] = {
         {0, 0, false, 1, 1}, {2, 0, true, 3, 1}, {4, 1, true, 5, 2}, {5, 9, true, 5, 5}, {-2, 3, true, 0, 4},
     };
@@ -70,7 +74,13 @@ TEST_F(MenuTest, AShortButtonListStopsTheUnlockingWithoutHarm) {
 }
 
 TEST_F(MenuTest, MissionButtonsSetTheChoiceAndLoadTheGarage) {
-    struct Case { bool town; const char* name; int32_t mission; bool parts; bool loads; };
+    struct Case {
+        bool town;
+        const char* name;
+        int32_t mission;
+        bool parts;
+        bool loads;
+    };
     const Case cases[] = {
         {true, "Mission1", 1, false, true},  {true, "Mission5", 5, false, true},
         {false, "Mission2", 2, false, true}, {false, "Mission3", 3, true, true},
@@ -98,7 +108,7 @@ TEST_F(MenuTest, MissionButtonsSetTheChoiceAndLoadTheGarage) {
 }
 
 class UiFunctionsTest : public MissionFixture {
-protected:
+  protected:
     void build() {
         emptyScenes(engine);
         ui = make("ui")->addComponent<UiFunctions>();

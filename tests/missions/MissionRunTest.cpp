@@ -4,7 +4,7 @@
 namespace {
 
 class MissionRunTest : public MissionFixture {
-protected:
+  protected:
     // A mission scene at `index` of a list of five; reloads rebuild it through `buildScene`.
     void useSceneList(int index) {
         engine.scenes().setSceneList({"s0", "s1", "s2", "s3", "s4"});
@@ -52,10 +52,10 @@ struct LimitCase {
 
 TEST_F(MissionRunTest, TimeLimitsAndContentPerChainAndMission) {
     const LimitCase cases[] = {
-        {true, 1, 31, 1, false},   {true, 2, 36, 2, true},    {true, 3, 41, 3, true},
-        {true, 4, 61, 4, true},    {true, 5, 81, 5, true},    {true, 0, 31, 1, false},
-        {false, 1, 151, 1, false}, {false, 2, 151, 2, true},  {false, 3, 151, 3, true},
-        {false, 4, 131, 4, true},  {false, 5, 160, 5, true},  {false, -3, 151, 1, false},
+        {true, 1, 31, 1, false},   {true, 2, 36, 2, true},   {true, 3, 41, 3, true},
+        {true, 4, 61, 4, true},    {true, 5, 81, 5, true},   {true, 0, 31, 1, false},
+        {false, 1, 151, 1, false}, {false, 2, 151, 2, true}, {false, 3, 151, 3, true},
+        {false, 4, 131, 4, true},  {false, 5, 160, 5, true}, {false, -3, 151, 1, false},
         {true, 6, 0, 0, false},    {false, 7, 0, 0, false},
     };
     for (const LimitCase& c : cases) {
@@ -116,9 +116,9 @@ TEST_F(MissionRunTest, GameOverIsSeenBeforeTheClockConsumesIt) {
     frame();
     GameManager::GameOver = true;
     frame();
-    EXPECT_FALSE(GameManager::GameOver);       // consumed by the clock
+    EXPECT_FALSE(GameManager::GameOver);  // consumed by the clock
     EXPECT_TRUE(clock->GameOverPanel->activeSelf());
-    EXPECT_FALSE(run->Check);                  // but the run saw it first
+    EXPECT_FALSE(run->Check);  // but the run saw it first
     EXPECT_FALSE(run->CarControls->activeSelf());
     EXPECT_FALSE(run->MissionComplete->activeSelf());
     MissionPass::MissionComplete = true;

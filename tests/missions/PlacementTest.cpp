@@ -7,7 +7,7 @@
 namespace {
 
 class PlacementTest : public MissionFixture {
-protected:
+  protected:
     void build(int markers, int vehicles) {
         placer = make("placer")->addComponent<CarPosition>();
         for (int i = 0; i < markers; ++i) {
@@ -105,7 +105,11 @@ TEST_F(PlacementTest, AMissingMarkerLeavesTheVehicleWhereTheSceneHasIt) {
 }
 
 TEST_F(PlacementTest, CargoCheckIsOffOnlyDuringPartOneOfATwoPartMission) {
-    struct Case { bool parts; bool* flag; int32_t expected; };
+    struct Case {
+        bool parts;
+        bool* flag;
+        int32_t expected;
+    };
     const Case cases[] = {
         {false, nullptr, 5},
         {true, nullptr, 0},
