@@ -33,7 +33,9 @@ BH_REGISTER(AdsManager) {
 }
 
 namespace {
-bh::AdService* ads() { return bh::services().ads; }
+bh::AdService* ads() {
+    return bh::services().ads;
+}
 }  // namespace
 
 AdsManager::AdsManager() {
@@ -46,7 +48,9 @@ AdsManager::AdsManager() {
     }
 }
 
-std::string AdsManager::keyShown() const { return mySdkKey.empty() ? "" : "(hidden)"; }
+std::string AdsManager::keyShown() const {
+    return mySdkKey.empty() ? "" : "(hidden)";
+}
 
 void AdsManager::listen(bh::AdEvent event, void (AdsManager::*handler)()) {
     bh::AdService* service = ads();
@@ -128,15 +132,19 @@ void AdsManager::LoadRewardedAd() {
 void AdsManager::ShowInterstitial() {
     bh::AdService* service = ads();
     if (!service) return;
-    if (service->interstitialReady(adInterstitialUnitId)) service->showInterstitial(adInterstitialUnitId);
-    else LoadInterstitial();
+    if (service->interstitialReady(adInterstitialUnitId))
+        service->showInterstitial(adInterstitialUnitId);
+    else
+        LoadInterstitial();
 }
 
 void AdsManager::ShowRewardedVideo() {
     bh::AdService* service = ads();
     if (!service) return;
-    if (service->rewardedReady(RewardedadUnitId)) service->showRewarded(RewardedadUnitId);
-    else LoadRewardedAd();
+    if (service->rewardedReady(RewardedadUnitId))
+        service->showRewarded(RewardedadUnitId);
+    else
+        LoadRewardedAd();
 }
 
 void AdsManager::ShowBanner() {
@@ -157,7 +165,9 @@ float AdsManager::retryDelay(int32_t attempt) {
     return static_cast<float>(std::pow(2.0, static_cast<double>(std::min(6, attempt))));
 }
 
-void AdsManager::OnInterstitialLoadedEvent() { _interstitialretryAttempt = 0; }
+void AdsManager::OnInterstitialLoadedEvent() {
+    _interstitialretryAttempt = 0;
+}
 
 void AdsManager::OnInterstitialFailedEvent() {
     // Saturates instead of wrapping: the delay stays at its 64 s cap either way.
@@ -165,18 +175,26 @@ void AdsManager::OnInterstitialFailedEvent() {
     invoke("LoadInterstitial", retryDelay(_interstitialretryAttempt));
 }
 
-void AdsManager::InterstitialFailedToDisplayEvent() { LoadInterstitial(); }
+void AdsManager::InterstitialFailedToDisplayEvent() {
+    LoadInterstitial();
+}
 
-void AdsManager::OnInterstitialDismissedEvent() { LoadInterstitial(); }
+void AdsManager::OnInterstitialDismissedEvent() {
+    LoadInterstitial();
+}
 
-void AdsManager::OnRewardedAdLoadedEvent() { _rewardedretryAttempt = 0; }
+void AdsManager::OnRewardedAdLoadedEvent() {
+    _rewardedretryAttempt = 0;
+}
 
 void AdsManager::OnRewardedAdFailedEvent() {
     if (_rewardedretryAttempt < INT32_MAX) ++_rewardedretryAttempt;
     invoke("LoadRewardedAd", retryDelay(_rewardedretryAttempt));
 }
 
-void AdsManager::OnRewardedAdFailedToDisplayEvent() { LoadRewardedAd(); }
+void AdsManager::OnRewardedAdFailedToDisplayEvent() {
+    LoadRewardedAd();
+}
 
 // A reward grants nothing in this game, and a closed video does not load the next one.
 void AdsManager::OnRewardedAdDisplayedEvent() {}

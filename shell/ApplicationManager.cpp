@@ -5,8 +5,12 @@
 #include "platform/core/Services.h"
 #include "platform/system/System.h"
 
-BH_REGISTER(ApplicationManager) { c.op("Quit", &ApplicationManager::Quit); }
+BH_REGISTER(ApplicationManager) {
+    c.op("Quit", &ApplicationManager::Quit);
+}
 
 // The store still writes whatever changed when the program ends, so quitting this way never
 // drops a value the game has set.
-void ApplicationManager::Quit() { bh::services().system->quit(); }
+void ApplicationManager::Quit() {
+    bh::services().system->quit();
+}

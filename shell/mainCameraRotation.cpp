@@ -8,7 +8,9 @@ BH_REGISTER(mainCameraRotation) {
     c.field("rot", &mainCameraRotation::rot);
 }
 
-void mainCameraRotation::onStart() { rot = bh::Vec3(0.0f, 1.0f, 0.0f); }
+void mainCameraRotation::onStart() {
+    rot = bh::Vec3(0.0f, 1.0f, 0.0f);
+}
 
 // The step is per frame, not per second: the spin follows the frame rate, as it always has.
 void mainCameraRotation::update() {

@@ -27,7 +27,9 @@ BH_REGISTER(mainmenuAI) {
 
 namespace {
 
-bh::SettingsStore& store() { return *bh::services().settings; }
+bh::SettingsStore& store() {
+    return *bh::services().settings;
+}
 
 // Shows or hides an image's object; a missing image stops the caller there.
 bool setShown(bh::Image* image, bool shown) {
@@ -63,10 +65,23 @@ void mainmenuAI::applySteeringImages() {
     bh::Image* shown = nullptr;
     bh::Image* hidden[2] = {nullptr, nullptr};
     switch (c) {
-        case 2: shown = steer; hidden[0] = arrow; hidden[1] = gyro; break;
-        case 1: shown = gyro; hidden[0] = arrow; hidden[1] = steer; break;
-        case 0: shown = arrow; hidden[0] = gyro; hidden[1] = steer; break;
-        default: return;  // a value from outside the game is marked by no image
+        case 2:
+            shown = steer;
+            hidden[0] = arrow;
+            hidden[1] = gyro;
+            break;
+        case 1:
+            shown = gyro;
+            hidden[0] = arrow;
+            hidden[1] = steer;
+            break;
+        case 0:
+            shown = arrow;
+            hidden[0] = gyro;
+            hidden[1] = steer;
+            break;
+        default:
+            return;  // a value from outside the game is marked by no image
     }
     if (!setShown(shown, true)) return;
     if (!setShown(hidden[0], false)) return;
@@ -87,8 +102,10 @@ void mainmenuAI::OptionsButton() {
 void mainmenuAI::selectController() {
     // Wraps only from 2: a stored value above 2 keeps rising. The very top of the range has no
     // next value and goes back to arrows rather than overflow.
-    if (c == 2 || c == INT32_MAX) c = 0;
-    else ++c;
+    if (c == 2 || c == INT32_MAX)
+        c = 0;
+    else
+        ++c;
     store().setInt(keys::kController, c);
     store().save();
     applySteeringImages();
@@ -106,7 +123,9 @@ void mainmenuAI::toggleSound() {
     store().save();
 }
 
-void mainmenuAI::MoreGames() { bh::services().system->openUrl(bh::services().system->build().otherStoreUrl); }
+void mainmenuAI::MoreGames() {
+    bh::services().system->openUrl(bh::services().system->build().otherStoreUrl);
+}
 
 void mainmenuAI::EndGame() {
     store().save();

@@ -13,11 +13,11 @@ class GameObject;
 class mainmenuAI : public bh::Component {
 public:
     bh::GameObject* playerChoice = nullptr;  // the options panel
-    bh::Image* gyro = nullptr;   // steering type 1, tilt
-    bh::Image* steer = nullptr;  // steering type 2, on-screen wheel
-    bh::Image* arrow = nullptr;  // steering type 0, on-screen arrows
-    bh::Image* tick = nullptr;   // sound on
-    bh::Image* cross = nullptr;  // sound off
+    bh::Image* gyro = nullptr;               // steering type 1, tilt
+    bh::Image* steer = nullptr;              // steering type 2, on-screen wheel
+    bh::Image* arrow = nullptr;              // steering type 0, on-screen arrows
+    bh::Image* tick = nullptr;               // sound on
+    bh::Image* cross = nullptr;              // sound off
     int32_t c = 0;
     int32_t aud = 0;
 

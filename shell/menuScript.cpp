@@ -15,7 +15,9 @@ BH_REGISTER(menuScript) {
         .op("showIntestitial", &menuScript::showIntestitial);
 }
 
-void menuScript::onCreate() { bh::services().time->timeScale = 1.0f; }
+void menuScript::onCreate() {
+    bh::services().time->timeScale = 1.0f;
+}
 
 void menuScript::LoadScene(int32_t level) {
     // The picture stays up: the next scene replaces this one.

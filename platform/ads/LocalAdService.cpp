@@ -15,7 +15,9 @@ static_assert(static_cast<size_t>(AdEvent::RewardedReceivedReward) + 1 == kEvent
 
 const std::string kNoUnit;
 
-bool isLowerHex(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); }
+bool isLowerHex(char ch) {
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
+}
 bool isKeyChar(char ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
            ch == '-';
@@ -25,51 +27,79 @@ bool isKeyChar(char ch) {
 
 const char* adEventName(AdEvent event) {
     switch (event) {
-        case AdEvent::Initialised: return "initialised";
-        case AdEvent::InterstitialLoaded: return "interstitial loaded";
-        case AdEvent::InterstitialLoadFailed: return "interstitial load failed";
-        case AdEvent::InterstitialDisplayFailed: return "interstitial failed to display";
-        case AdEvent::InterstitialHidden: return "interstitial hidden";
-        case AdEvent::RewardedLoaded: return "rewarded loaded";
-        case AdEvent::RewardedLoadFailed: return "rewarded load failed";
-        case AdEvent::RewardedDisplayFailed: return "rewarded failed to display";
-        case AdEvent::RewardedDisplayed: return "rewarded displayed";
-        case AdEvent::RewardedClicked: return "rewarded clicked";
-        case AdEvent::RewardedHidden: return "rewarded hidden";
-        case AdEvent::RewardedReceivedReward: return "rewarded reward received";
+        case AdEvent::Initialised:
+            return "initialised";
+        case AdEvent::InterstitialLoaded:
+            return "interstitial loaded";
+        case AdEvent::InterstitialLoadFailed:
+            return "interstitial load failed";
+        case AdEvent::InterstitialDisplayFailed:
+            return "interstitial failed to display";
+        case AdEvent::InterstitialHidden:
+            return "interstitial hidden";
+        case AdEvent::RewardedLoaded:
+            return "rewarded loaded";
+        case AdEvent::RewardedLoadFailed:
+            return "rewarded load failed";
+        case AdEvent::RewardedDisplayFailed:
+            return "rewarded failed to display";
+        case AdEvent::RewardedDisplayed:
+            return "rewarded displayed";
+        case AdEvent::RewardedClicked:
+            return "rewarded clicked";
+        case AdEvent::RewardedHidden:
+            return "rewarded hidden";
+        case AdEvent::RewardedReceivedReward:
+            return "rewarded reward received";
     }
     return "?";
 }
 
 const char* adErrorName(int code) {
     switch (code) {
-        case kAdNoError: return "none";
-        case kAdNoFill: return "no fill";
-        case kAdNotInitialised: return "not initialised";
-        case kAdUnknownUnit: return "unknown unit";
-        case kAdNotReady: return "not ready";
-        case kAdAlreadyShowing: return "already showing";
-        case kAdBadKey: return "bad service key";
-        default: return "unknown error";
+        case kAdNoError:
+            return "none";
+        case kAdNoFill:
+            return "no fill";
+        case kAdNotInitialised:
+            return "not initialised";
+        case kAdUnknownUnit:
+            return "unknown unit";
+        case kAdNotReady:
+            return "not ready";
+        case kAdAlreadyShowing:
+            return "already showing";
+        case kAdBadKey:
+            return "bad service key";
+        default:
+            return "unknown error";
     }
 }
 
 const char* adFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::Banner: return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::Banner:
+            return "banner";
     }
     return "?";
 }
 
 const char* adUnitStateName(AdUnitState state) {
     switch (state) {
-        case AdUnitState::Idle: return "idle";
-        case AdUnitState::Loading: return "loading";
-        case AdUnitState::Ready: return "ready";
-        case AdUnitState::Showing: return "showing";
-        case AdUnitState::Failed: return "failed";
+        case AdUnitState::Idle:
+            return "idle";
+        case AdUnitState::Loading:
+            return "loading";
+        case AdUnitState::Ready:
+            return "ready";
+        case AdUnitState::Showing:
+            return "showing";
+        case AdUnitState::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -89,9 +119,10 @@ bool isValidAdUnit(const std::string& unit) {
 }
 
 bool validateAdConfig(const LocalAdConfig& config, std::string& error) {
-    const std::pair<const char*, const std::string*> units[] = {{"interstitialUnit", &config.interstitialUnit},
-                                                                {"rewardedUnit", &config.rewardedUnit},
-                                                                {"bannerUnit", &config.bannerUnit}};
+    const std::pair<const char*, const std::string*> units[] = {
+        {"interstitialUnit", &config.interstitialUnit},
+        {"rewardedUnit", &config.rewardedUnit},
+        {"bannerUnit", &config.bannerUnit}};
     for (const auto& [field, value] : units) {
         if (!isValidAdUnit(*value)) {
             error = std::string("ad unit ") + field + " must be 16 lower-case hexadecimal characters";
@@ -129,7 +160,9 @@ void LocalAdService::setKey(const std::string& key) {
     screens_.debugger.keyState = key.empty() ? "missing" : keyValid_ ? "valid" : "malformed";
 }
 
-void LocalAdService::setAgeRestrictedUser(bool restricted) { screens_.debugger.ageRestrictedUser = restricted; }
+void LocalAdService::setAgeRestrictedUser(bool restricted) {
+    screens_.debugger.ageRestrictedUser = restricted;
+}
 
 void LocalAdService::listen(AdEvent event, AdHandler handler) {
     if (handler) handlers_[static_cast<size_t>(event)].push_back(std::move(handler));
@@ -159,9 +192,12 @@ const AdUnitModel* LocalAdService::unitModel(AdFormat format) const {
 }
 const std::string& LocalAdService::unitId(AdFormat format) const {
     switch (format) {
-        case AdFormat::Interstitial: return config_.interstitialUnit;
-        case AdFormat::Rewarded: return config_.rewardedUnit;
-        case AdFormat::Banner: return config_.bannerUnit;
+        case AdFormat::Interstitial:
+            return config_.interstitialUnit;
+        case AdFormat::Rewarded:
+            return config_.rewardedUnit;
+        case AdFormat::Banner:
+            return config_.bannerUnit;
     }
     return kNoUnit;
 }
@@ -209,12 +245,24 @@ void LocalAdService::hideBanner(const std::string& unit) {
 
 // ---- Full-screen adverts ----
 
-void LocalAdService::loadInterstitial(const std::string& unit) { load(AdFormat::Interstitial, unit); }
-bool LocalAdService::interstitialReady(const std::string& unit) const { return ready(AdFormat::Interstitial, unit); }
-void LocalAdService::showInterstitial(const std::string& unit) { show(AdFormat::Interstitial, unit); }
-void LocalAdService::loadRewarded(const std::string& unit) { load(AdFormat::Rewarded, unit); }
-bool LocalAdService::rewardedReady(const std::string& unit) const { return ready(AdFormat::Rewarded, unit); }
-void LocalAdService::showRewarded(const std::string& unit) { show(AdFormat::Rewarded, unit); }
+void LocalAdService::loadInterstitial(const std::string& unit) {
+    load(AdFormat::Interstitial, unit);
+}
+bool LocalAdService::interstitialReady(const std::string& unit) const {
+    return ready(AdFormat::Interstitial, unit);
+}
+void LocalAdService::showInterstitial(const std::string& unit) {
+    show(AdFormat::Interstitial, unit);
+}
+void LocalAdService::loadRewarded(const std::string& unit) {
+    load(AdFormat::Rewarded, unit);
+}
+bool LocalAdService::rewardedReady(const std::string& unit) const {
+    return ready(AdFormat::Rewarded, unit);
+}
+void LocalAdService::showRewarded(const std::string& unit) {
+    show(AdFormat::Rewarded, unit);
+}
 
 bool LocalAdService::fills() {
     // 24 random bits as a fraction in [0, 1): the same on every platform for a given seed.
@@ -223,7 +271,8 @@ bool LocalAdService::fills() {
 }
 
 void LocalAdService::load(AdFormat format, const std::string& unit) {
-    AdEvent failed = format == AdFormat::Interstitial ? AdEvent::InterstitialLoadFailed : AdEvent::RewardedLoadFailed;
+    AdEvent failed =
+        format == AdFormat::Interstitial ? AdEvent::InterstitialLoadFailed : AdEvent::RewardedLoadFailed;
     AdUnitModel* m = unitModel(format);
     if (!configured_ || unit != unitId(format)) {
         m->lastError = kAdUnknownUnit;
@@ -237,7 +286,8 @@ void LocalAdService::load(AdFormat format, const std::string& unit) {
         return;
     }
     // One load at a time per unit, and a loaded advert is kept until it is shown.
-    if (m->state == AdUnitState::Loading || m->state == AdUnitState::Ready || m->state == AdUnitState::Showing)
+    if (m->state == AdUnitState::Loading || m->state == AdUnitState::Ready ||
+        m->state == AdUnitState::Showing)
         return;
     m->state = AdUnitState::Loading;
     ++m->loadsStarted;
@@ -250,13 +300,16 @@ bool LocalAdService::ready(AdFormat format, const std::string& unit) const {
 }
 
 void LocalAdService::show(AdFormat format, const std::string& unit) {
-    AdEvent failed =
-        format == AdFormat::Interstitial ? AdEvent::InterstitialDisplayFailed : AdEvent::RewardedDisplayFailed;
+    AdEvent failed = format == AdFormat::Interstitial ? AdEvent::InterstitialDisplayFailed
+                                                      : AdEvent::RewardedDisplayFailed;
     AdUnitModel* m = unitModel(format);
     int error = kAdNoError;
-    if (!configured_ || unit != unitId(format)) error = kAdUnknownUnit;
-    else if (screens_.fullScreen.showing) error = kAdAlreadyShowing;
-    else if (m->state != AdUnitState::Ready) error = kAdNotReady;
+    if (!configured_ || unit != unitId(format))
+        error = kAdUnknownUnit;
+    else if (screens_.fullScreen.showing)
+        error = kAdAlreadyShowing;
+    else if (m->state != AdUnitState::Ready)
+        error = kAdNotReady;
     if (error != kAdNoError) {
         ++m->displayFailures;
         m->lastError = error;
@@ -299,9 +352,13 @@ void LocalAdService::click() {
     if (f.showing && f.format == AdFormat::Rewarded) post(AdEvent::RewardedClicked, f.unit);
 }
 
-void LocalAdService::showMediationDebugger() { screens_.debugger.open = true; }
+void LocalAdService::showMediationDebugger() {
+    screens_.debugger.open = true;
+}
 
-bool LocalAdService::showingFullScreen() const { return screens_.fullScreen.showing || screens_.debugger.open; }
+bool LocalAdService::showingFullScreen() const {
+    return screens_.fullScreen.showing || screens_.debugger.open;
+}
 
 void LocalAdService::post(AdEvent event, const std::string& unit, int errorCode) {
     AdNotice n;
@@ -344,7 +401,8 @@ void LocalAdService::update(float realSeconds) {
             m->state = AdUnitState::Failed;
             ++m->loadsFailed;
             m->lastError = kAdNoFill;
-            post(interstitial ? AdEvent::InterstitialLoadFailed : AdEvent::RewardedLoadFailed, m->unit, kAdNoFill);
+            post(interstitial ? AdEvent::InterstitialLoadFailed : AdEvent::RewardedLoadFailed, m->unit,
+                 kAdNoFill);
         }
     }
 

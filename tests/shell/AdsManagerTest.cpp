@@ -29,7 +29,9 @@ public:
     bool rewardedIsReady = false;
 
     void setKey(const std::string& key) override { calls.push_back(key == kKey ? "key" : "key?"); }
-    void setAgeRestrictedUser(bool r) override { calls.push_back(r ? "age-restricted" : "not age-restricted"); }
+    void setAgeRestrictedUser(bool r) override {
+        calls.push_back(r ? "age-restricted" : "not age-restricted");
+    }
     void listen(AdEvent e, AdHandler h) override {
         calls.push_back(std::string("listen ") + adEventName(e));
         handlers[static_cast<size_t>(e)].push_back(std::move(h));
@@ -124,7 +126,8 @@ TEST_F(AdsManagerTest, TakesItsInitialValuesFromTheBuild) {
 
 TEST_F(AdsManagerTest, StartUpRunsInOrderThenBecomesThePersistentInstance) {
     AdsManager* m = start();
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"key", "age-restricted", "listen initialised", "initialise"}));
+    EXPECT_EQ(ads->calls,
+              (std::vector<std::string>{"key", "age-restricted", "listen initialised", "initialise"}));
     EXPECT_EQ(AdsManager::instance, m);
     EXPECT_TRUE(m->gameObject().persistent());
 }
@@ -156,7 +159,8 @@ TEST_F(AdsManagerTest, ASecondManagerRunsStartUpOneToFourThenRemovesItself) {
     GameObject* second = engine.scenes().createObject("Second");
     second->addComponent<AdsManager>();
     frame();
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"key", "age-restricted", "listen initialised", "initialise"}));
+    EXPECT_EQ(ads->calls,
+              (std::vector<std::string>{"key", "age-restricted", "listen initialised", "initialise"}));
     frame();
     EXPECT_EQ(engine.scenes().findByName("Second", true), nullptr);
     EXPECT_EQ(AdsManager::instance, first);
@@ -177,12 +181,14 @@ TEST_F(AdsManagerTest, ShowRequestsShowWhenReadyAndOtherwiseOnlyLoad) {
     AdsManager* m = ready();
     m->ShowInterstitial();
     m->ShowRewardedVideo();
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"load interstitial " + kInter, "load rewarded " + kReward}));
+    EXPECT_EQ(ads->calls,
+              (std::vector<std::string>{"load interstitial " + kInter, "load rewarded " + kReward}));
     ads->calls.clear();
     ads->interstitialIsReady = ads->rewardedIsReady = true;
     m->ShowInterstitial();
     m->ShowRewardedVideo();
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"show interstitial " + kInter, "show rewarded " + kReward}));
+    EXPECT_EQ(ads->calls,
+              (std::vector<std::string>{"show interstitial " + kInter, "show rewarded " + kReward}));
 }
 
 TEST_F(AdsManagerTest, MenuRequestReachesTheInstance) {
@@ -236,8 +242,9 @@ TEST_F(AdsManagerTest, DisplayFailureAndClosingReloadAtOnceAndKeepTheCount) {
     ads->deliver(AdEvent::InterstitialHidden);
     ads->deliver(AdEvent::RewardedDisplayFailed);
     ads->deliver(AdEvent::RewardedHidden);  // closing a rewarded video loads nothing
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"load interstitial " + kInter, "load interstitial " + kInter,
-                                                    "load rewarded " + kReward}));
+    EXPECT_EQ(ads->calls,
+              (std::vector<std::string>{"load interstitial " + kInter, "load interstitial " + kInter,
+                                        "load rewarded " + kReward}));
     EXPECT_EQ(m->_interstitialretryAttempt, 2);
     EXPECT_EQ(m->_rewardedretryAttempt, 1);
 }

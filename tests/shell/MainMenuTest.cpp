@@ -1,11 +1,11 @@
 // The main menu's options: first run, the steering cycle, the sound toggle, and the ways out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -23,8 +23,9 @@ namespace {
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("boxhaul_menu_" + std::to_string(::getpid()) + "_" +
-                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() /
+              ("boxhaul_menu_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         EngineOptions o;
@@ -128,13 +129,13 @@ TEST_P(SteeringCycle, CreationShowsTheStoredTypeAndAPressAdvancesAndSaves) {
     EXPECT_EQ(steering(), p.shownAfterPress);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredValues, SteeringCycle,
-                         ::testing::Values(StoredSteering{0, "001", 1, "100"}, StoredSteering{1, "100", 2, "010"},
-                                           StoredSteering{2, "010", 0, "001"},
-                                           // Out of range: no image on creation, +1 per press until 2 wraps.
-                                           StoredSteering{3, "111", 4, "111"}, StoredSteering{57, "111", 58, "111"},
-                                           StoredSteering{-1, "111", 0, "001"},
-                                           StoredSteering{INT32_MAX, "111", 0, "001"}));
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, SteeringCycle,
+    ::testing::Values(StoredSteering{0, "001", 1, "100"}, StoredSteering{1, "100", 2, "010"},
+                      StoredSteering{2, "010", 0, "001"},
+                      // Out of range: no image on creation, +1 per press until 2 wraps.
+                      StoredSteering{3, "111", 4, "111"}, StoredSteering{57, "111", 58, "111"},
+                      StoredSteering{-1, "111", 0, "001"}, StoredSteering{INT32_MAX, "111", 0, "001"}));
 
 TEST_F(MainMenuTest, ThreePressesFromTiltComeBackToTiltSavingEachStep) {
     engine->settings().setInt(keys::kController, 1);
@@ -172,12 +173,12 @@ TEST_P(SoundToggle, CreationAppliesTheStoredValueAndAPressFlipsAndSaves) {
     EXPECT_EQ(sound(), p.shownAfterPress);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredValues, SoundToggle,
-                         ::testing::Values(StoredSound{1, false, "10", 0, true, "01"},
-                                           StoredSound{0, true, "01", 1, false, "10"},
-                                           // Out of range: nothing changes, the value is written back as it is.
-                                           StoredSound{2, false, "11", 2, false, "11"},
-                                           StoredSound{-4, false, "11", -4, false, "11"}));
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, SoundToggle,
+    ::testing::Values(StoredSound{1, false, "10", 0, true, "01"}, StoredSound{0, true, "01", 1, false, "10"},
+                      // Out of range: nothing changes, the value is written back as it is.
+                      StoredSound{2, false, "11", 2, false, "11"},
+                      StoredSound{-4, false, "11", -4, false, "11"}));
 
 TEST_F(MainMenuTest, ReenteringTheMenuKeepsTheChosenSteering) {
     for (int32_t chosen : {0, 2}) {

@@ -1,9 +1,9 @@
 // The small menu classes: quitting, the scene loader, the camera spin and the single-copy keeper.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/Log.h"

@@ -33,7 +33,9 @@ LocalAdConfig config(double fill = 1.0, double latency = 0.5, bool headless = tr
 // Collects the service's errors and the notices it delivers.
 class LocalAdsTest : public ::testing::Test {
 protected:
-    void SetUp() override { setErrorSink([this](std::string_view m) { errors.emplace_back(m); }); }
+    void SetUp() override {
+        setErrorSink([this](std::string_view m) { errors.emplace_back(m); });
+    }
     void TearDown() override { setErrorSink({}); }
 
     std::unique_ptr<LocalAdService> make(LocalAdConfig c, const std::string& key = kKey) {
@@ -66,7 +68,11 @@ protected:
 };
 
 TEST(AdValidationTest, KeysAndUnits) {
-    struct Case { std::string text; bool key; bool unit; };
+    struct Case {
+        std::string text;
+        bool key;
+        bool unit;
+    };
     const std::vector<Case> cases = {
         {kKey, true, false},
         {kKey.substr(1), false, false},
@@ -86,7 +92,10 @@ TEST(AdValidationTest, KeysAndUnits) {
 }
 
 TEST(AdValidationTest, ConfigNamesTheBadField) {
-    struct Case { void (*spoil)(LocalAdConfig&); const char* names; };
+    struct Case {
+        void (*spoil)(LocalAdConfig&);
+        const char* names;
+    };
     const std::vector<Case> cases = {
         {[](LocalAdConfig& c) { c.interstitialUnit = "x"; }, "interstitialUnit"},
         {[](LocalAdConfig& c) { c.rewardedUnit = ""; }, "rewardedUnit"},
@@ -216,9 +225,9 @@ TEST_F(LocalAdsTest, ARewardedVideoReportsDisplayRewardAndClose) {
     run(*s, 5.1);
     s->close();
     s->update(0.01f);
-    EXPECT_EQ(notices, (std::vector<std::string>{"rewarded displayed " + kReward, "rewarded clicked " + kReward,
-                                                 "rewarded reward received " + kReward,
-                                                 "rewarded hidden " + kReward}));
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "rewarded displayed " + kReward, "rewarded clicked " + kReward,
+                           "rewarded reward received " + kReward, "rewarded hidden " + kReward}));
 }
 
 TEST_F(LocalAdsTest, ARewardedVideoClosedEarlyGivesNoReward) {
@@ -242,12 +251,12 @@ TEST_F(LocalAdsTest, DisplayFailuresCarryTheirReason) {
     s->showInterstitial(kInter);
     s->showRewarded(kReward);  // the interstitial is still up
     s->update(0.01f);
-    EXPECT_EQ(notices, (std::vector<std::string>{
-                           "interstitial failed to display " + kInter + " (not ready)",
-                           "rewarded failed to display 0000000000000000 (unknown unit)",
-                           "interstitial loaded " + kInter, "rewarded loaded " + kReward,
-                           "rewarded failed to display " + kReward + " (already showing)",
-                           "interstitial hidden " + kInter}));
+    EXPECT_EQ(notices,
+              (std::vector<std::string>{"interstitial failed to display " + kInter + " (not ready)",
+                                        "rewarded failed to display 0000000000000000 (unknown unit)",
+                                        "interstitial loaded " + kInter, "rewarded loaded " + kReward,
+                                        "rewarded failed to display " + kReward + " (already showing)",
+                                        "interstitial hidden " + kInter}));
     EXPECT_EQ(s->screens().debugger.units[1].lastError, kAdAlreadyShowing);
 }
 
