@@ -51,7 +51,9 @@ TEST_P(Completion, CountsInItsSlotAndUnlocksTheNextButton) {
         EXPECT_EQ(records->levelrecord[slot], slot == c.slot ? 1 : 0) << "mirror of slot " << slot;
     }
     for (int b = 2; b <= 5; ++b) EXPECT_EQ(interactable(b), b == c.button) << "b" << b;
-    if (c.slot >= 0) EXPECT_FALSE(store().dirty()) << "saved at once";
+    if (c.slot >= 0) {
+        EXPECT_FALSE(store().dirty()) << "saved at once";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
