@@ -1,0 +1,153 @@
+// Every level of the tour game can be driven to the finish in time with the crate on board.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "levelscenes/boxDetectionScript.h"
+#include "levelscenes/panelScript.h"
+#include "levelscenes/persist.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/Terrain.h"
+#include "platform/ui/Ui.h"
+
+using namespace bh;
+
+namespace {
+
+struct DriveCase {
+    int scene;
+    float cruise;  // m/s the driver holds on the straights
+};
+
+// A careful driver: follows the road's centre line, slows before bends.
+class Driver {
+public:
+    Driver(std::vector<Vec3> road, Vec3 origin) {
+        for (Vec3 p : road) points_.push_back(p + origin);
+    }
+
+    // Steering and throttle for the truck's pose and speed.
+    void steer(const Transform& truck, float speed, float cruise, float& horizontal, float& vertical) {
+        Vec3 pos = truck.position();
+        // Move on along the line once a point is close or behind.
+        while (next_ + 1 < points_.size()) {
+            Vec3 local = truck.inverseTransformPoint(points_[next_]);
+            if (glm::length(Vec2(local.x, local.z)) > 9.0f && local.z > 0) break;
+            ++next_;
+        }
+        Vec3 aim = lookAhead(pos, 11.0f);
+        Vec3 local = truck.inverseTransformPoint(aim);
+        float angle = std::atan2(local.x, std::max(local.z, 0.1f));
+        horizontal = std::clamp(angle * 2.2f, -1.0f, 1.0f);
+        float bend = bendAhead(pos);
+        float target = cruise * std::clamp(1.2f - bend * 1.1f, 0.45f, 1.0f);
+        vertical = speed < target - 0.5f ? 1.0f : (speed > target + 1.5f ? -0.4f : 0.25f);
+    }
+
+private:
+    Vec3 lookAhead(Vec3 pos, float distance) const {
+        Vec3 from = pos;
+        for (size_t i = next_; i < points_.size(); ++i) {
+            Vec3 to = points_[i];
+            float d = glm::length(Vec2(to.x - from.x, to.z - from.z));
+            if (d >= distance) return from + (to - from) * (distance / d);
+            distance -= d;
+            from = to;
+        }
+        return points_.back();
+    }
+    // The turn (radians) between the road's heading now and 25 m further on.
+    float bendAhead(Vec3 pos) const {
+        Vec3 a = lookAhead(pos, 4.0f), b = lookAhead(pos, 14.0f), c = lookAhead(pos, 28.0f);
+        Vec2 d1(b.x - a.x, b.z - a.z), d2(c.x - b.x, c.z - b.z);
+        if (glm::length(d1) < 0.1f || glm::length(d2) < 0.1f) return 0;
+        return std::acos(std::clamp(glm::dot(glm::normalize(d1), glm::normalize(d2)), -1.0f, 1.0f));
+    }
+
+    std::vector<Vec3> points_;
+    size_t next_ = 0;
+};
+
+class TourDriving : public ::testing::TestWithParam<DriveCase> {
+protected:
+    void SetUp() override {
+        setLogSink([](std::string_view) {});
+    }
+    void TearDown() override { setLogSink({}); }
+};
+
+TEST_P(TourDriving, TheTruckReachesTheFinishInTimeWithTheCrate) {
+    const DriveCase& c = GetParam();
+    EngineOptions o;
+    o.assetsRoot = BOXHAUL_ASSETS;
+    o.game = "tour";
+    Engine engine{o};
+    ASSERT_TRUE(engine.start());
+    const float dt = 1.0f / 60.0f;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.tick(dt);
+    };
+    frames(2);
+    engine.scenes().loadScene(1);
+    frames(3);
+    engine.scenes().loadScene(c.scene);
+    frames(3);
+
+    GameObject* rigObject = engine.scenes().findWithTag("persist");
+    ASSERT_NE(rigObject, nullptr);
+    persist* rig = rigObject->getComponent<persist>();
+    auto* panel = rig->panl->getComponent<panelScript>();
+    GameObject* truck = rig->vehicle;
+    GameObject* terrainObject = engine.scenes().findByName("Terrain");
+    ASSERT_NE(terrainObject, nullptr);
+    auto* terrain = terrainObject->getComponent<Terrain>();
+    ASSERT_NE(terrain, nullptr);
+    Driver driver(terrain->road, terrainObject->transform().position());
+
+    panel->turnOffPanel();
+    bool* flags[] = {&rig->l1, &rig->l2, &rig->l3, &rig->l4, &rig->l5, &rig->l6, &rig->l7};
+    bool& finished = *flags[c.scene - 3];
+    int reloads = 0;  // the ground rule builds the scene again
+    ObjectId terrainId = terrainObject->id();
+    float limit = rig->bxdetectscrpt->timerCount;
+    int maxFrames = static_cast<int>((limit + 5) / dt);
+    int frame = 0;
+    for (; frame < maxFrames && !finished; ++frame) {
+        float h = 0, v = 0;
+        auto* body = truck->getComponent<RigidBody>();
+        float speed = body ? glm::length(body->velocity()) : 0.0f;
+        driver.steer(truck->transform(), speed, c.cruise, h, v);
+        // A full push first, so the keys take over from the on-screen controls.
+        if (frame == 0) v = 1.0f;
+        engine.input().setAnalog("Horizontal", h);
+        engine.input().setAnalog("Vertical", v);
+        engine.tick(dt);
+        GameObject* t = engine.scenes().findByName("Terrain");
+        if (t && !(t->id() == terrainId)) {
+            ++reloads;
+            terrainId = t->id();
+        }
+        if (!panel->startGame && !finished) break;  // timed out
+    }
+    EXPECT_TRUE(finished) << "scene " << c.scene << ": stopped at " << truck->transform().position().x << ", "
+                          << truck->transform().position().z << " after " << frame * dt << " s";
+    EXPECT_EQ(reloads, 0) << "the crate fell on the ground";
+    EXPECT_LT(frame * dt, limit - 1.0f);
+    // The crate is still on the bed.
+    Vec3 onBed = truck->transform().inverseTransformPoint(rig->bx->transform().position());
+    EXPECT_LT(std::abs(onBed.x), 1.2f);
+    EXPECT_GT(onBed.y, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TourDriving,
+                         ::testing::Values(DriveCase{3, 9.0f}, DriveCase{4, 9.0f}, DriveCase{5, 9.0f},
+                                           DriveCase{6, 8.0f}, DriveCase{7, 14.0f}, DriveCase{8, 12.0f},
+                                           DriveCase{9, 13.0f}),
+                         [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });
+
+}  // namespace
