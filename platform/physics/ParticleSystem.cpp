@@ -46,12 +46,10 @@ ParticleSystem::~ParticleSystem() {
 void ParticleSystem::onEnable() {
     world_ = services().physics;
     if (world_) world_->impl().addParticles(*this);
-    if (!awoken_) {
-        awoken_ = true;
-        rng_ = static_cast<uint32_t>(seed) * 2654435761u + 12345u;
-        if (rng_ == 0) rng_ = 1;
-        if (playOnAwake) play();
-    }
+}
+
+void ParticleSystem::onStart() {
+    if (playOnAwake) play();
 }
 
 void ParticleSystem::onDisable() {
@@ -76,6 +74,8 @@ void ParticleSystem::emit(int32_t count) {
 }
 
 float ParticleSystem::random() {
+    if (rng_ == 0) rng_ = static_cast<uint32_t>(seed) * 2654435761u + 12345u;
+    if (rng_ == 0) rng_ = 1;
     // xorshift32: the same sequence on every machine.
     rng_ ^= rng_ << 13;
     rng_ ^= rng_ >> 17;
@@ -141,7 +141,12 @@ void ParticleSystem::simulate(float dt, PhysicsWorld& world) {
             Vec3 move = p.velocity * dt;
             float dist = glm::length(move);
             RaycastHit hit;
-            if (collide && dist > 1e-6f && world.raycast(p.position, move, dist, hit)) {
+            // The ray starts a little behind the particle: Bullet misses shapes whose margin
+            // the ray starts in, and a falling particle may end a step that close to one.
+            constexpr float kBack = 0.06f;
+            Vec3 dir = dist > 1e-6f ? move / dist : Vec3(0.0f);
+            if (collide && dist > 1e-6f && world.raycast(p.position - dir * kBack, move, dist + kBack, hit)) {
+                if (hit.distance < kBack) hit.point = p.position;
                 ObjectId hitId = hit.object->id();
                 if (std::find(hitThisStep_.begin(), hitThisStep_.end(), hitId) == hitThisStep_.end()) {
                     hitThisStep_.push_back(hitId);

@@ -56,6 +56,7 @@ public:
     Vec4 colorOf(const Particle& p) const;
 
     void onEnable() override;
+    void onStart() override;
     void onDisable() override;
     ~ParticleSystem() override;
 
@@ -69,7 +70,6 @@ private:
     std::vector<Particle> particles_;
     PhysicsWorld* world_ = nullptr;
     bool playing_ = false;
-    bool awoken_ = false;
     float time_ = 0;
     float pending_ = 0;  // fraction of a particle owed to the emission rate
     uint32_t rng_ = 0;

@@ -49,6 +49,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(float seconds) {
     Impl& w = *impl_;
     w.sync();
+    for (VehicleController* v : w.vehicles) v->stepVehicle(seconds);
     for (RigidBody* b : w.bodies) b->awake_ = b->inWorld_ && b->body_->isActive();
     w.world.stepSimulation(seconds, 0, seconds);
     ++w.steps;

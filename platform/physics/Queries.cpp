@@ -58,16 +58,18 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
         // keeps the shape Bullet holds.
         if (!c->shape_ && !c->ensureShape(w.nearestBody(c->gameObject()) != nullptr)) continue;
         Frame f = frameOf(*c);
+        // A collider exactly on the surface counts, whatever the rounding of its pose.
+        float reach = radius + 1e-5f * (1.0f + radius + glm::length(centre - f.position));
         bool overlaps = false;
         if (auto* box = dynamic_cast<BoxCollider*>(c)) {
             Vec3 half = glm::abs(box->size * f.scale) * 0.5f;
             Vec3 local = glm::inverse(f.rotation) * (centre - f.position);
             Vec3 nearest = glm::clamp(local, -half, half);
             Vec3 d = local - nearest;
-            overlaps = glm::dot(d, d) <= radius * radius;
+            overlaps = glm::dot(d, d) <= reach * reach;
         } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
             float r = std::fabs(sphere->radius) * std::max(f.scale.x, std::max(f.scale.y, f.scale.z));
-            overlaps = glm::length(centre - f.position) <= radius + r;
+            overlaps = glm::length(centre - f.position) <= reach + r;
         } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
             int a = std::clamp(cap->direction, 0, 2);
             float r = std::fabs(cap->radius) * std::max(f.scale[(a + 1) % 3], f.scale[(a + 2) % 3]);
@@ -75,7 +77,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
             Vec3 axis(0.0f);
             axis[a] = 1.0f;
             Vec3 dir = f.rotation * axis;
-            overlaps = pointSegmentDistance(centre, f.position - dir * half, f.position + dir * half) <= radius + r;
+            overlaps = pointSegmentDistance(centre, f.position - dir * half, f.position + dir * half) <= reach + r;
         } else {
             btCollisionObject shapeObject;
             shapeObject.setCollisionShape(c->shape_.get());

@@ -90,17 +90,18 @@ private:
 
 }  // namespace
 
-// The vehicle as Bullet sees it. It only runs while the chassis is dynamic and awake: a
-// sleeping chassis would pile up suspension impulses, a kinematic one has no mass to push.
-class VehicleAction : public btActionInterface {
+// The vehicle as Bullet sees it. The physics world steps it just before each Bullet step,
+// so that the suspension's push and gravity meet in the same integration (a vehicle at rest
+// reads zero velocity). It only runs while the chassis is dynamic and awake: a sleeping
+// chassis would pile up suspension impulses, a kinematic one has no mass to push.
+class VehicleAction {
 public:
     VehicleAction(btDynamicsWorld& world, btRigidBody& chassis, const btRaycastVehicle::btVehicleTuning& tuning)
         : raycaster(world, &chassis), vehicle(tuning, &chassis, &raycaster), chassis_(chassis) {}
 
-    void updateAction(btCollisionWorld*, btScalar step) override {
-        if (chassis_.isActive() && !chassis_.isStaticOrKinematicObject()) vehicle.updateVehicle(step);
+    void step(btScalar dt) {
+        if (chassis_.isActive() && !chassis_.isStaticOrKinematicObject()) vehicle.updateVehicle(dt);
     }
-    void debugDraw(btIDebugDraw*) override {}
 
     WheelRaycaster raycaster;
     btRaycastVehicle vehicle;
@@ -170,13 +171,15 @@ void VehicleController::attachToBody() {
         info.m_rollInfluence = rollInfluence;
     }
     v.resetSuspension();
-    world.addAction(action_.get());
 }
 
 void VehicleController::detachFromBody() {
-    if (action_ && world_) world_->impl().world.removeAction(action_.get());
     action_.reset();
     body_ = nullptr;
+}
+
+void VehicleController::stepVehicle(float dt) {
+    if (action_) action_->step(dt);
 }
 
 float VehicleController::speed() const {
@@ -246,7 +249,7 @@ void VehicleController::applyControls() {
         v->applyEngineForce(driven ? engine : 0.0f, i);
         // Bullet takes the brake as the largest impulse per step.
         v->setBrake(brake * dt, i);
-        v->setSteeringValue(steers ? -steering_ * glm::radians(maxSteerAngle) : 0.0f, i);
+        v->setSteeringValue(steers ? steering_ * glm::radians(maxSteerAngle) : 0.0f, i);
     }
     if ((engine != 0 || steerInput_ != 0) && body_ && body_->bulletBody()) body_->bulletBody()->activate(true);
 }
@@ -262,17 +265,20 @@ void VehicleController::update() { placeWheelObjects(); }
 
 void VehicleController::placeWheelObjects() {
     btRaycastVehicle* v = bulletVehicle();
-    if (!v) return;
+    if (!v || !body_ || !body_->bulletBody()) return;
+    // From the wheel state of the last step; Bullet's own wheel update would clear the
+    // wheels' ground contact.
+    const btTransform& chassisPose = body_->bulletBody()->getWorldTransform();
     Quat chassis = transform().rotation();
     size_t n = std::min(static_cast<size_t>(v->getNumWheels()), wheels.size());
     for (size_t i = 0; i < n; ++i) {
         GameObject* w = wheels[i];
         if (!w) continue;
-        int k = static_cast<int>(i);
-        v->updateWheelTransform(k, false);
-        const btWheelInfo& info = v->getWheelInfo(k);
-        Vec3 pos = toVec(v->getWheelTransformWS(k).getOrigin());
-        Quat steer = glm::angleAxis(-info.m_steering, Vec3(0, 1, 0));
+        const btWheelInfo& info = v->getWheelInfo(static_cast<int>(i));
+        btVector3 hub = chassisPose(info.m_chassisConnectionPointCS);
+        btVector3 down = chassisPose.getBasis() * info.m_wheelDirectionCS;
+        Vec3 pos = toVec(hub + down * info.m_raycastInfo.m_suspensionLength);
+        Quat steer = glm::angleAxis(info.m_steering, Vec3(0, 1, 0));
         Quat spin = glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
         w->transform().setPositionAndRotation(pos, chassis * steer * spin * wheelRestRotation_[i]);
     }

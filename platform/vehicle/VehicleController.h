@@ -95,6 +95,8 @@ public:
     void detachFromBody();
     btRaycastVehicle* bulletVehicle() const;
     RigidBody* chassisBody() const { return body_; }
+    // Suspension, engine and tyre forces for one step, just before Bullet's step.
+    void stepVehicle(float dt);
 
 private:
     void readInput(float dt);

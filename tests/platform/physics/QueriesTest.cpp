@@ -1,0 +1,131 @@
+// overlapSphere and raycast: inside, on and outside the radius for every shape kind,
+// triggers included, compounds counted collider by collider.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/physics/Terrain.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+
+using namespace bh;
+using bhtest::PhysicsTest;
+
+namespace {
+
+struct OverlapCase {
+    const char* name;
+    const char* shape;  // box 2x2x2, sphere r 1, capsule r 0.5 h 3 (y), mesh (a triangle), terrain
+    bool trigger;
+    Vec3 centre;
+    float radius;
+    bool expected;
+};
+
+class OverlapSphere : public PhysicsTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(OverlapSphere, CountsAColliderInsideOrOnTheRadiusAndNotOutside) {
+    const OverlapCase& c = GetParam();
+    GameObject* o = object("Shape", Vec3(0, 0, 0));
+    o->transform().localRotation = quatFromEulerDegrees(Vec3(0, 90, 0));  // symmetric shapes: no change
+    std::string shape = c.shape;
+    Collider* col = nullptr;
+    if (shape == "box") {
+        auto* b = o->addComponent<BoxCollider>();
+        b->size = Vec3(2, 2, 2);
+        col = b;
+    } else if (shape == "sphere") {
+        auto* s = o->addComponent<SphereCollider>();
+        s->radius = 1;
+        col = s;
+    } else if (shape == "capsule") {
+        auto* cap = o->addComponent<CapsuleCollider>();
+        cap->radius = 0.5f;
+        cap->height = 3;
+        col = cap;
+    } else if (shape == "mesh") {
+        o->transform().localRotation = Quat(1, 0, 0, 0);
+        auto* m = o->addComponent<MeshCollider>();
+        m->vertices = {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(0, 0, 5)};
+        m->triangles = {0, 1, 2};
+        col = m;
+    } else {
+        o->transform().localRotation = Quat(1, 0, 0, 0);
+        auto* t = o->addComponent<Terrain>();
+        t->size = Vec3(20, 0, 20);
+        t->roughness = 0;
+        t->resolution = 11;
+        t->regenerate();
+        col = o->getComponent<Collider>();
+    }
+    col->isTrigger = c.trigger;
+    run(1.0f / 60.0f);
+    std::vector<GameObject*> hits = physics().overlapSphere(c.centre, c.radius);
+    EXPECT_EQ(hits.size(), c.expected ? 1u : 0u) << c.name;
+    if (c.expected && hits.size() == 1) EXPECT_EQ(hits[0], o);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OverlapSphere,
+    ::testing::Values(OverlapCase{"box_inside", "box", false, Vec3(0.5f, 0, 0), 0.1f, true},
+                      OverlapCase{"box_on", "box", false, Vec3(3, 0, 0), 2.0f, true},
+                      OverlapCase{"box_outside", "box", false, Vec3(3, 0, 0), 1.99f, false},
+                      OverlapCase{"box_corner_outside", "box", false, Vec3(2, 2, 0), 1.4f, false},
+                      OverlapCase{"box_corner_inside", "box", false, Vec3(2, 2, 0), 1.42f, true},
+                      OverlapCase{"trigger_box_on", "box", true, Vec3(0, -4, 0), 3.0f, true},
+                      OverlapCase{"trigger_box_outside", "box", true, Vec3(0, -4, 0), 2.9f, false},
+                      OverlapCase{"sphere_on", "sphere", false, Vec3(0, 0, 3), 2.0f, true},
+                      OverlapCase{"sphere_outside", "sphere", false, Vec3(0, 0, 3), 1.98f, false},
+                      OverlapCase{"capsule_end_on", "capsule", false, Vec3(0, 3, 0), 1.5f, true},
+                      OverlapCase{"capsule_end_outside", "capsule", false, Vec3(0, 3, 0), 1.45f, false},
+                      OverlapCase{"capsule_side_on", "capsule", false, Vec3(2, 0.5f, 0), 1.5f, true},
+                      OverlapCase{"capsule_side_outside", "capsule", false, Vec3(2, 0.5f, 0), 1.45f, false},
+                      OverlapCase{"mesh_inside", "mesh", false, Vec3(0, 0.5f, 0), 0.6f, true},
+                      OverlapCase{"mesh_outside", "mesh", false, Vec3(0, 0.5f, 0), 0.45f, false},
+                      OverlapCase{"terrain_inside", "terrain", false, Vec3(1, 0.4f, 2), 0.5f, true},
+                      OverlapCase{"terrain_outside", "terrain", false, Vec3(1, 0.6f, 2), 0.5f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, OverlapSphereCountsEveryColliderOfACompoundOnItsOwnObject) {
+    // Five cargo boxes on a bed: the check counts colliders tagged "box" near a point.
+    GameObject* truck = object("Truck", Vec3(0, 1, 0));
+    truck->addComponent<RigidBody>()->setKinematic(true);
+    GameObject* bed = box("Bed", Vec3(0, 0, 0), Vec3(3, 0.2f, 4), false, truck);
+    bed->setTag("car");
+    for (int i = 0; i < 5; ++i) {
+        GameObject* b = box("Box" + std::to_string(i), Vec3(-1.2f + 0.6f * i, 1.4f, 0), Vec3(0.5f), true);
+        b->setTag("box");
+    }
+    GameObject* twin = box("Twin", Vec3(0, 1, 1.2f), Vec3(0.4f), false, truck);
+    twin->addComponent<SphereCollider>()->radius = 0.3f;  // two colliders on one object: two entries
+    run(1.0f / 60.0f);
+    std::vector<GameObject*> hits = physics().overlapSphere(Vec3(0, 2.4f, 0), 2.0f);
+    auto count = [&](const std::string& tag) {
+        return std::count_if(hits.begin(), hits.end(), [&](GameObject* o) { return o->tag() == tag; });
+    };
+    EXPECT_EQ(count("box"), 5);
+    EXPECT_EQ(count("car"), 1);
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), twin), 2);
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestSolidColliderAndSkipsTriggersUnlessAsked) {
+    GameObject* wall = box("Wall", Vec3(0, 0, 10), Vec3(4, 4, 1), false);
+    GameObject* veil = box("Veil", Vec3(0, 0, 5), Vec3(4, 4, 0.2f), false);
+    veil->getComponent<Collider>()->isTrigger = true;
+    GameObject* car = object("Car", Vec3(0, 0, 20));
+    car->addComponent<RigidBody>()->setKinematic(true);
+    GameObject* door = box("Door", Vec3(0, 0, -2), Vec3(2, 2, 0.2f), false, car);
+    run(1.0f / 60.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), 100, hit));
+    EXPECT_EQ(hit.object, wall);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+    ASSERT_TRUE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), 100, hit, true));
+    EXPECT_EQ(hit.object, veil);
+    // From behind the wall, the compound child is named by its own object.
+    ASSERT_TRUE(physics().raycast(Vec3(0, 0, 12), Vec3(0, 0, 1), 100, hit));
+    EXPECT_EQ(hit.object, door);
+    EXPECT_FALSE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 1, 0), 100, hit));
+}
+
+}  // namespace
