@@ -66,7 +66,7 @@ TEST_P(MenuScene, MenuIsWiredAndShowsTheFirstRunDefaults) {
     for (const char* op : {"OptionsButton", "selectController", "toggleSound", "MoreGames", "EndGame"})
         EXPECT_EQ(bound("mainmenuAI", op).size(), 1u) << op;
     EXPECT_EQ(bound("ApplicationManager", "Quit").size(), 1u);
-    EXPECT_FALSE(bound("PanelSwitch", "hide").empty()) << "a way to close the options";
+    EXPECT_FALSE(bound("ObjectSwitch", "hide").empty()) << "a way to close the options";
 }
 
 TEST_P(MenuScene, PlayButtonsAskForAnInterstitialThenLoadTheirScene) {
