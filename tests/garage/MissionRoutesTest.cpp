@@ -1,0 +1,127 @@
+// Every mission of both chains can be driven to its goal in time with the cargo on board: a simple
+// pilot follows the road at a steady speed with each chain's own vehicle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "missions/GameManager.h"
+#include "missions/Mission2Play.h"
+#include "missions/MissionPass.h"
+#include "missions/MissionsScript.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Terrain.h"
+#include "platform/vehicle/VehicleController.h"
+#include "shell/SettingsKeys.h"
+
+namespace {
+
+struct Route {
+    bool town;
+    int32_t mission;
+    int32_t vehicle;
+};
+
+void resetState() {
+    GameManager::GameOver = false;
+    GameManager::TimeFreeze = false;
+    GameManager::GameStart = false;
+    MissionPass::MissionComplete = false;
+    MissionPass::clearPart1Flags();
+    Mission2Play::MissionNoToPlay = 1;
+    Mission2Play::TownMissions = false;
+    MissionsScript::PartsMission = false;
+}
+
+class MissionRoutesTest : public ::testing::TestWithParam<Route> {
+protected:
+    void SetUp() override {
+        resetState();
+        bh::setLogSink([](std::string_view) {});
+    }
+    void TearDown() override {
+        bh::setLogSink({});
+        resetState();
+    }
+    static bh::EngineOptions missionsGame() {
+        bh::EngineOptions o;
+        o.assetsRoot = BOXHAUL_ASSETS;
+        o.game = "missions";
+        return o;
+    }
+    // Steers towards the road point 14 m ahead of the nearest one, at about 12 m/s.
+    void pilot(const std::vector<bh::Vec3>& road) {
+        auto found = engine.scenes().findObjectsOfType<bh::VehicleController>();
+        ASSERT_EQ(found.size(), 1u);
+        bh::VehicleController* car = found[0];
+        car->touchControls = false;
+        const bh::Transform& t = car->gameObject().transform();
+        bh::Vec3 p = t.position();
+        size_t nearest = 0;
+        float best = 1e30f;
+        for (size_t i = 0; i < road.size(); ++i) {
+            float d = glm::length(bh::Vec2(road[i].x - p.x, road[i].z - p.z));
+            if (d < best) best = d, nearest = i;
+        }
+        size_t ahead = nearest;
+        for (float along = 0; along < 14.0f;) {
+            size_t next = (ahead + 1) % (road.size() - 1);  // the road is a closed ring
+            along += glm::length(bh::Vec2(road[next].x - road[ahead].x, road[next].z - road[ahead].z));
+            ahead = next;
+        }
+        bh::Vec2 to = glm::normalize(bh::Vec2(road[ahead].x - p.x, road[ahead].z - p.z));
+        bh::Vec2 forward = glm::normalize(bh::Vec2(t.forward().x, t.forward().z));
+        float turn = forward.x * to.y - forward.y * to.x;
+        float speed = car->speed();
+        engine.input().setAnalog("Horizontal", std::clamp(-turn * 2.5f, -1.0f, 1.0f));
+        engine.input().setAnalog("Vertical", speed < 12.0f ? 1.0f : (speed > 15.0f ? -0.5f : 0.0f));
+    }
+
+    bh::Engine engine{missionsGame()};
+};
+
+TEST_P(MissionRoutesTest, ReachesTheGoalInTimeWithTheCargo) {
+    const Route& r = GetParam();
+    ASSERT_TRUE(engine.start());
+    Mission2Play::TownMissions = r.town;
+    Mission2Play::MissionNoToPlay = r.mission;
+    MissionsScript::PartsMission = !r.town && r.mission >= 3;
+    GameManager::GameStart = true;  // as after the start control of mission 1
+    engine.settings().setInt(keys::kSelectedCar, r.vehicle);
+    engine.scenes().loadScene(r.town ? 3 : 4);
+    engine.tick(1.0f / 60.0f);  // the load
+    engine.tick(1.0f / 60.0f);  // the placement shows the chosen vehicle
+    auto terrains = engine.scenes().findObjectsOfType<bh::Terrain>();
+    ASSERT_EQ(terrains.size(), 1u);
+    const std::vector<bh::Vec3> road = terrains[0]->road;
+
+    const bool twoParts = MissionsScript::PartsMission;
+    bool part2 = false;
+    for (int frame = 0; frame < 60 * 200; ++frame) {
+        pilot(road);
+        if (HasFatalFailure()) return;
+        engine.tick(1.0f / 60.0f);
+        if (twoParts && !part2 && MissionPass::anyPart1Complete()) part2 = true;
+        ASSERT_TRUE(GameManager::GameStart) << "lost after " << frame / 60 << " s with " << GameManager::time << " s left";
+        if (GameManager::TimeFreeze && (!twoParts || part2)) {
+            EXPECT_GT(GameManager::time, 5) << "too little time left at the goal";
+            return;
+        }
+    }
+    FAIL() << "never reached the goal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, MissionRoutesTest,
+    ::testing::Values(Route{true, 1, 0}, Route{true, 2, 0}, Route{true, 3, 4}, Route{true, 4, 6}, Route{true, 5, 3},
+                      Route{false, 1, 1}, Route{false, 2, 1}, Route{false, 3, 0}, Route{false, 4, 2},
+                      Route{false, 5, 1}),
+    [](const auto& info) {
+        return std::string(info.param.town ? "Town" : "Forest") + std::to_string(info.param.mission) + "Vehicle" +
+               std::to_string(info.param.vehicle);
+    });
+
+}  // namespace
