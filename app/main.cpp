@@ -63,7 +63,10 @@ int main(int argc, char** argv) {
         std::cerr << "boxhaul: --headless needs --script FILE\n";
         return bh::kExitBadData;
     }
-    if (!headless && !script.empty()) headless = true;  // a script always runs headless
+    // A script runs headless; with --screenshot the window takes over the same game after the
+    // script's last command, so any screen a script reaches can be looked at.
+    const bool scriptThenShot = !script.empty() && !screenshot.empty();
+    if (!headless && !script.empty() && !scriptThenShot) headless = true;
 
     bh::WindowOptions window;
     window.screenshotPath = screenshot;
@@ -108,11 +111,12 @@ int main(int argc, char** argv) {
     if (!bh::setUpAdService(engine, ads)) return bh::kExitBadData;
     if (!engine.start()) return bh::kExitBadData;
 
-    if (headless) {
+    if (headless || scriptThenShot) {
         bh::ScriptRunner runner(engine, static_cast<float>(dt));
         int code = runner.run(commands);
         std::fflush(stdout);
-        return code;
+        if (!scriptThenShot || code != bh::kExitOk) return code;
+        return bh::runWindowed(engine, window);
     }
     std::unique_ptr<bh::Recorder> recorder;
     if (!record.empty()) {
