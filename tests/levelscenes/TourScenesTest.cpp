@@ -163,3 +163,27 @@ TEST_P(LevelButtons, EachButtonEntersItsLevelWithTheRigOnTheMarkers) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelButtons, ::testing::Range(3, 10));
 
 }  // namespace
+
+namespace {
+
+TEST_F(TourScenes, NextAfterTheLastLevelLeadsToTheFinaleAndBackToTheSecondMenu) {
+    load(2);
+    load(9);
+    frames(2);
+    persist* rig = engine->scenes().findWithTag("persist")->getComponent<persist>();
+    auto* panel = rig->panl->getComponent<panelScript>();
+    panel->next();
+    frames(70);
+    ASSERT_EQ(engine->scenes().currentIndex(), 10);
+    EXPECT_EQ(engine->scenes().findWithTag("persist")->getComponent<persist>(), rig);
+    EXPECT_TRUE(rig->panl->activeSelf());
+    EXPECT_NE(engine->scenes().findWithTag("carComponentValued"), nullptr);
+    EXPECT_TRUE(engine->scenes().findObjectsOfType<finishLineScript>().empty());  // a lap of honour has no end
+    panel->goToForestMenu();
+    frames(70);
+    EXPECT_EQ(engine->scenes().currentIndex(), 2);
+    EXPECT_EQ(engine->scenes().persistentRoots().size(), 7u);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
