@@ -79,6 +79,7 @@ void retainInformation::onStart() {
 }
 
 void retainInformation::startingLevelButtonActivation() {
+    mirrorSlots();
     const int first = firstSlotOf(bh::services().scenes->currentIndex());
     if (first >= 0)
         for (int slot = first; slot < first + 4; ++slot)
@@ -94,6 +95,7 @@ void retainInformation::controlLevelButtonEnabling() {
     bh::GameObject* scoreObject = scenes.findWithTag("score");
     if (!ai) return;
 
+    mirrorSlots();
     const int slot = slotOfLabel(ai->lvel, scenes.currentIndex());
     if (slot >= 0) {
         bh::SettingsStore& store = *bh::services().settings;
@@ -108,6 +110,11 @@ void retainInformation::controlLevelButtonEnabling() {
     if (scoreObject)
         if (auto* label = scoreObject->getComponent<bh::Text>()) label->text = std::to_string(score);
     rateUsRule();
+}
+
+// The operations may be called by name before creation ran; the mirror always has every slot.
+void retainInformation::mirrorSlots() {
+    if (levelrecord.size() < static_cast<size_t>(keys::kLevelSlots)) levelrecord.resize(keys::kLevelSlots, 0);
 }
 
 void retainInformation::rateUsRule() {

@@ -32,5 +32,6 @@ public:
 
 private:
     void rateUsRule();
+    void mirrorSlots();
     bh::GameObject* buttonForSlot(int slot) const;
 };

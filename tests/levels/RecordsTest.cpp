@@ -144,3 +144,19 @@ TEST_F(Records, CompletionThroughTheControllerIsRecordedAndShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button may call the records by name on an object that was never shown.
+TEST(RecordsBeforeCreation, OperationsKeepEverySlot) {
+    bh::Engine engine{bh::EngineOptions{}};
+    bh::GameObject* o = engine.scenes().createObject("records");
+    o->setActive(false);
+    auto* r = o->addComponent<retainInformation>();
+    r->startingLevelButtonActivation();
+    r->controlLevelButtonEnabling();
+    EXPECT_EQ(r->levelrecord.size(), 10u);
+    EXPECT_FALSE(r->likeUsRateUs);
+}
+
+}  // namespace
