@@ -148,15 +148,18 @@ TEST_F(Records, CompletionThroughTheControllerIsRecordedAndShown) {
 namespace {
 
 // A button may call the records by name on an object that was never shown.
-TEST(RecordsBeforeCreation, OperationsKeepEverySlot) {
-    bh::Engine engine{bh::EngineOptions{}};
-    bh::GameObject* o = engine.scenes().createObject("records");
+TEST_F(Records, OperationsBeforeCreationKeepEverySlot) {
+    seed({{0, 2}});
+    load(1);
+    bh::GameObject* o = engine.scenes().createObject("spare records");
     o->setActive(false);
-    auto* r = o->addComponent<retainInformation>();
-    r->startingLevelButtonActivation();
-    r->controlLevelButtonEnabling();
-    EXPECT_EQ(r->levelrecord.size(), 10u);
-    EXPECT_FALSE(r->likeUsRateUs);
+    auto* spare = o->addComponent<retainInformation>();
+    spare->startingLevelButtonActivation();
+    ai->lvel = "1";
+    spare->controlLevelButtonEnabling();
+    ASSERT_EQ(spare->levelrecord.size(), 10u);
+    EXPECT_EQ(spare->levelrecord[0], 3);
+    EXPECT_EQ(stored(0), 3);
 }
 
 }  // namespace
