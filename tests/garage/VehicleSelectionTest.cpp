@@ -1,7 +1,9 @@
 // The garage: purchases, the choice of vehicle for the mission, the popups and the showroom controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
