@@ -745,6 +745,17 @@ TEST_F(LevelScenesTest, OnlyTheTruckCountsAtTheFinish) {
     EXPECT_FALSE(rig.nextButton->activeSelf());
 }
 
+TEST_F(LevelScenesTest, FinishCountsWithTheCargoLost) {
+    enterLevel(7);
+    start();
+    frame();
+    rig.box->transform().setPosition({300, -20, 300});  // far off the truck, on the ground somewhere
+    rig.box->setActive(false);
+    finish->onTriggerEnter(*rig.truck);
+    EXPECT_TRUE(rig.rig->l5);
+    EXPECT_FALSE(rig.panelLogic->startGame);
+}
+
 TEST_F(LevelScenesTest, FinishLineKeepsTheRigCanvasShown) {
     enterLevel(3);
     rig.canvas->setActive(false);
