@@ -34,6 +34,9 @@ void resetState() {
     Mission2Play::MissionNoToPlay = 1;
     Mission2Play::TownMissions = false;
     MissionsScript::PartsMission = false;
+    GameManager::time = 0;
+    GameManager::CoinsCounter = 0;
+    GameManager::MoneyCounter = 0;
 }
 
 class MissionRoutesTest : public ::testing::TestWithParam<Route> {

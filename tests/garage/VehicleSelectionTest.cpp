@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         Mission2Play::MissionNoToPlay = 1;
         Mission2Play::TownMissions = false;
+        GameManager::MoneyCounter = 0;
         bh::setLogSink([this](std::string_view line) { log.emplace_back(line); });
         // Scene indices 0..4 exist, so that the garage's load requests are accepted.
         engine.scenes().setSceneList({"menu", "missions", "garage", "town", "forest"});
