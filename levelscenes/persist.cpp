@@ -69,9 +69,11 @@ void persist::update() {
     }
     if (!bxdetectscrpt) return;
     if (!bxdetectscrpt->sg) {
-        if (panl) panl->setActive(true);
-    } else if (bx && !bx->getComponent<bh::RigidBody>()) {
-        bx->addComponent<bh::RigidBody>();
+        if (!panl) return;
+        panl->setActive(true);
+    } else {
+        if (!bx) return;
+        if (!bx->getComponent<bh::RigidBody>()) bx->addComponent<bh::RigidBody>();
     }
     if (cam) cam->setEnabled(true);
     if (spin) spin->setEnabled(false);
