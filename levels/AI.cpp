@@ -80,7 +80,9 @@ constexpr int32_t kArrows = 0;
 const bh::Vec3 kBox0Start{0.0f, 1.0f, 0.0f};
 const bh::Vec3 kBox1Start{-0.67f, 1.0f, -2.49f};
 
-bh::RigidBody* bodyOf(bh::GameObject* o) { return o ? o->getComponent<bh::RigidBody>() : nullptr; }
+bh::RigidBody* bodyOf(bh::GameObject* o) {
+    return o ? o->getComponent<bh::RigidBody>() : nullptr;
+}
 
 }  // namespace
 
@@ -137,7 +139,9 @@ void AI::allButtons(int32_t level) {
     levelStart();
 }
 
-void AI::startGame() { levelStart(); }
+void AI::startGame() {
+    levelStart();
+}
 
 bool AI::setBoxesKinematic(bool on) {
     bh::RigidBody* b0 = boxes ? bodyOf(boxes->child(0)) : nullptr;
@@ -205,12 +209,18 @@ bool AI::levelStart() {
 
 bh::GameObject* AI::levelObject(int32_t level) const {
     switch (level) {
-        case 1: return l1;
-        case 2: return l2;
-        case 3: return l3;
-        case 4: return l4;
-        case 5: return l5;
-        default: return nullptr;
+        case 1:
+            return l1;
+        case 2:
+            return l2;
+        case 3:
+            return l3;
+        case 4:
+            return l4;
+        case 5:
+            return l5;
+        default:
+            return nullptr;
     }
 }
 
@@ -253,7 +263,9 @@ bool AI::pause() {
     return completion();
 }
 
-void AI::pauseButtonFunction() { pause(); }
+void AI::pauseButtonFunction() {
+    pause();
+}
 
 void AI::continueBtn() {
     sg = true;
@@ -289,7 +301,9 @@ void AI::levelComplete() {
     if (rtInfo->likeUsRateUs && rateUspanel) rateUspanel->setActive(true);
 }
 
-void AI::restartGame() { levelStart(); }
+void AI::restartGame() {
+    levelStart();
+}
 
 void AI::restartGameBbutton() {
     if (cntlr == kWheel && carScript) carScript->wheelSteering = false;
@@ -318,7 +332,9 @@ void AI::RateUs() {
     if (rtInfo) rtInfo->likeUsRateUs = false;
 }
 
-void AI::ExitPanel() { bh::services().system->quit(); }
+void AI::ExitPanel() {
+    bh::services().system->quit();
+}
 
 void AI::showInterstitia() {
     bh::logLine(" show interstitial");

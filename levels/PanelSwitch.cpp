@@ -4,8 +4,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 
-BH_REGISTER(PanelSwitch) { c.op("show", &PanelSwitch::show).op("hide", &PanelSwitch::hide); }
+BH_REGISTER(PanelSwitch) {
+    c.op("show", &PanelSwitch::show).op("hide", &PanelSwitch::hide);
+}
 
-void PanelSwitch::show() { gameObject().setActive(true); }
+void PanelSwitch::show() {
+    gameObject().setActive(true);
+}
 
-void PanelSwitch::hide() { gameObject().setActive(false); }
+void PanelSwitch::hide() {
+    gameObject().setActive(false);
+}

@@ -8,7 +8,9 @@ BH_REGISTER(collisionDetection) {
     c.field("ps", &collisionDetection::ps, bh::Access::Private).field("brains", &collisionDetection::brains);
 }
 
-void collisionDetection::onCreate() { ps = brains ? brains->getComponent<AI>() : nullptr; }
+void collisionDetection::onCreate() {
+    ps = brains ? brains->getComponent<AI>() : nullptr;
+}
 
 void collisionDetection::onCollisionEnter(const bh::Collision& collision) {
     if (!collision.other || collision.other->tag() != "ground") return;

@@ -30,7 +30,9 @@ namespace {
 
 // The first record slot of a level scene: scene 1 counts in slots 0..3, scene 2 in 5..8.
 // Slots 4 and 9 (the fifth levels) are never counted.
-int firstSlotOf(int sceneIndex) { return sceneIndex == 1 ? 0 : sceneIndex == 2 ? 5 : -1; }
+int firstSlotOf(int sceneIndex) {
+    return sceneIndex == 1 ? 0 : sceneIndex == 2 ? 5 : -1;
+}
 
 // The slot a completion label counts in, in this scene; -1 when the label is not of this scene.
 int slotOfLabel(const std::string& label, int sceneIndex) {
@@ -49,15 +51,22 @@ void setInteractable(bh::GameObject* o, bool on) {
 
 }  // namespace
 
-void retainInformation::onCreate() { levelrecord.assign(keys::kLevelSlots, 0); }
+void retainInformation::onCreate() {
+    levelrecord.assign(keys::kLevelSlots, 0);
+}
 
 bh::GameObject* retainInformation::buttonForSlot(int slot) const {
     switch (slot % 5) {
-        case 0: return b2;
-        case 1: return b3;
-        case 2: return b4;
-        case 3: return b5;
-        default: return nullptr;
+        case 0:
+            return b2;
+        case 1:
+            return b3;
+        case 2:
+            return b4;
+        case 3:
+            return b5;
+        default:
+            return nullptr;
     }
 }
 

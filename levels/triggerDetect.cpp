@@ -8,7 +8,9 @@ BH_REGISTER(triggerDetect) {
     c.field("brains", &triggerDetect::brains).field("br", &triggerDetect::br, bh::Access::Private);
 }
 
-void triggerDetect::onCreate() { br = brains ? brains->getComponent<AI>() : nullptr; }
+void triggerDetect::onCreate() {
+    br = brains ? brains->getComponent<AI>() : nullptr;
+}
 
 void triggerDetect::onTriggerEnter(bh::GameObject& other) {
     if (other.tag() != "car") return;

@@ -13,7 +13,9 @@ BH_REGISTER(truckMaxSpeedControl) {
         .field("kp", &truckMaxSpeedControl::kp);
 }
 
-void truckMaxSpeedControl::onStart() { rbdy = gameObject().getComponent<bh::RigidBody>(); }
+void truckMaxSpeedControl::onStart() {
+    rbdy = gameObject().getComponent<bh::RigidBody>();
+}
 
 namespace {
 // The braked value of one axis, or the value itself when it is under the limit.

@@ -19,7 +19,7 @@ struct DriveCase {
 };
 
 class DriveLevels : public ::testing::TestWithParam<DriveCase> {
-protected:
+  protected:
     bh::Engine engine{[] {
         bh::EngineOptions o;
         o.assetsRoot = BOXHAUL_ASSETS;
@@ -50,7 +50,11 @@ TEST_P(DriveLevels, FinishesInTimeWithTheCargo) {
     ai.allButtons(c.level);
     if (c.level == 1) ai.continueBtn();
     bh::GameObject& truck = *ai.car;
-    bh::GameObject* level = c.level == 1 ? ai.l1 : c.level == 2 ? ai.l2 : c.level == 3 ? ai.l3 : c.level == 4 ? ai.l4 : ai.l5;
+    bh::GameObject* level = c.level == 1   ? ai.l1
+                            : c.level == 2 ? ai.l2
+                            : c.level == 3 ? ai.l3
+                            : c.level == 4 ? ai.l4
+                                           : ai.l5;
     const std::vector<bh::Vec3> path = route(*level);
     ASSERT_GT(path.size(), 3u);
     auto* body = truck.getComponent<bh::RigidBody>();
@@ -105,7 +109,8 @@ TEST_P(DriveLevels, FinishesInTimeWithTheCargo) {
     EXPECT_LT(frames / 60.0f, static_cast<float>(ai.timerCount)) << "with time to spare";
     for (int b = 0; b < 2; ++b) {
         const bh::Vec3 box = ai.boxes->child(b)->transform().position();
-        EXPECT_LT(glm::distance(box, truck.transform().position()), 5.0f) << "crate " << b << " still on board";
+        EXPECT_LT(glm::distance(box, truck.transform().position()), 5.0f)
+            << "crate " << b << " still on board";
     }
 }
 
@@ -114,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, DriveLevels,
                                            DriveCase{1, 5}, DriveCase{2, 1}, DriveCase{2, 2}, DriveCase{2, 3},
                                            DriveCase{2, 4}, DriveCase{2, 5}),
                          [](const ::testing::TestParamInfo<DriveCase>& i) {
-                             return "Scene" + std::to_string(i.param.scene) + "Level" + std::to_string(i.param.level);
+                             return "Scene" + std::to_string(i.param.scene) + "Level" +
+                                    std::to_string(i.param.level);
                          });
 
 }  // namespace

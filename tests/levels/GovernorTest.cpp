@@ -14,7 +14,7 @@ struct GovernorCase {
 };
 
 class Governor : public ::testing::TestWithParam<GovernorCase> {
-protected:
+  protected:
     bh::Engine engine{bh::EngineOptions{}};
 };
 
@@ -39,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
     Axes, Governor,
     ::testing::Values(
         GovernorCase{10, {0, 0, 10.5f}, {0, 0, 9.5f}},
-        GovernorCase{10, {10, 0, 0}, {9, 0, 0}},          // the limit itself counts
+        GovernorCase{10, {10, 0, 0}, {9, 0, 0}},  // the limit itself counts
         GovernorCase{10, {0, 0, -10}, {0, 0, -9}},
         GovernorCase{10, {9.99f, 0, -9.99f}, {9.99f, 0, -9.99f}},  // just under: left alone
-        GovernorCase{11, {12, 0, -12}, {12, 0, -11}},     // x and z over: only z, the last, this frame
+        GovernorCase{11, {12, 0, -12}, {12, 0, -11}},  // x and z over: only z, the last, this frame
         GovernorCase{11, {12, 12, 0}, {12, 11, 0}},
-        GovernorCase{11, {0, -20, 0}, {0, -19, 0}},       // a fast fall is braked too
+        GovernorCase{11, {0, -20, 0}, {0, -19, 0}},  // a fast fall is braked too
         GovernorCase{15, {-16, 0, 0}, {-15, 0, 0}},
         GovernorCase{11, {7.8f, 0, 7.8f}, {7.8f, 0, 7.8f}},  // diagonal: 11 m/s, no axis at the limit
         GovernorCase{10, {0, 0, 0}, {0, 0, 0}}));

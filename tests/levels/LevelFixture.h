@@ -23,7 +23,7 @@ namespace levelstest {
 constexpr float kDt = 1.0f / 64.0f;
 
 class LevelScene : public ::testing::Test {
-protected:
+  protected:
     bh::Engine engine{bh::EngineOptions{}};
     std::vector<std::string> log;
     AI* ai = nullptr;
@@ -48,9 +48,7 @@ protected:
         frame();
     }
 
-    bh::GameObject* named(const std::string& name) {
-        return engine.scenes().findByName(name, true);
-    }
+    bh::GameObject* named(const std::string& name) { return engine.scenes().findByName(name, true); }
     bh::GameObject* make(bh::SceneManager& s, const std::string& name, bh::GameObject* parent = nullptr,
                          bool active = true) {
         bh::GameObject* o = s.createObject(name, parent);
@@ -134,7 +132,9 @@ protected:
     bool interactable(int button) {
         return named("b" + std::to_string(button))->getComponent<bh::Button>()->interactable;
     }
-    int adRequests() const { return static_cast<int>(std::count(log.begin(), log.end(), " show interstitial")); }
+    int adRequests() const {
+        return static_cast<int>(std::count(log.begin(), log.end(), " show interstitial"));
+    }
     float runningTime() { return ai->x; }
 };
 

@@ -8,7 +8,7 @@ using namespace levelstest;
 namespace {
 
 class Records : public LevelScene {
-protected:
+  protected:
     void complete(const std::string& label) {
         ai->lvel = label;
         records->controlLevelButtonEnabling();
@@ -58,12 +58,14 @@ TEST_P(Completion, CountsInItsSlotAndUnlocksTheNextButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, Completion,
-    ::testing::Values(CompletionCase{1, "1", 0, 2}, CompletionCase{1, "2", 1, 3}, CompletionCase{1, "3", 2, 4},
-                      CompletionCase{1, "4", 3, 5}, CompletionCase{2, "6", 5, 2}, CompletionCase{2, "7", 6, 3},
+    ::testing::Values(CompletionCase{1, "1", 0, 2}, CompletionCase{1, "2", 1, 3},
+                      CompletionCase{1, "3", 2, 4}, CompletionCase{1, "4", 3, 5},
+                      CompletionCase{2, "6", 5, 2}, CompletionCase{2, "7", 6, 3},
                       CompletionCase{2, "8", 7, 4}, CompletionCase{2, "9", 8, 5},
                       // The fifth levels have no slot; labels of the other scene or none count nowhere.
-                      CompletionCase{1, "5", -1, 0}, CompletionCase{2, "10", -1, 0}, CompletionCase{1, "6", -1, 0},
-                      CompletionCase{2, "1", -1, 0}, CompletionCase{1, "", -1, 0}, CompletionCase{3, "1", -1, 0},
+                      CompletionCase{1, "5", -1, 0}, CompletionCase{2, "10", -1, 0},
+                      CompletionCase{1, "6", -1, 0}, CompletionCase{2, "1", -1, 0},
+                      CompletionCase{1, "", -1, 0}, CompletionCase{3, "1", -1, 0},
                       CompletionCase{1, "01", -1, 0}));
 
 TEST_F(Records, RestoresUnlockedButtonsOfThisSceneOnly) {

@@ -10,7 +10,7 @@ using namespace levelstest;
 namespace {
 
 class RunController : public LevelScene {
-protected:
+  protected:
     // Chooses a level and, for level 1, resumes from the instruction panel as its button does.
     void play(int level) {
         ai->allButtons(level);
@@ -42,8 +42,8 @@ TEST_P(PerLevel, SetsLimitTimeAndPlacesTheTruck) {
     if (c.level >= 1 && c.level <= 5) {
         bh::GameObject* marker = named("start" + std::to_string(c.level));
         EXPECT_NEAR(glm::distance(pos, marker->transform().position()), 0.0f, 1e-4f);
-        EXPECT_NEAR(std::abs(glm::dot(named("car")->transform().rotation(), marker->transform().rotation())), 1.0f,
-                    1e-4f);
+        EXPECT_NEAR(std::abs(glm::dot(named("car")->transform().rotation(), marker->transform().rotation())),
+                    1.0f, 1e-4f);
     } else {
         EXPECT_NEAR(glm::distance(pos, bh::Vec3(-5, 3, -5)), 0.0f, 1e-4f) << "no level: the truck stays";
     }
@@ -121,7 +121,8 @@ TEST_F(RunController, PauseHoldsTheClockAndContinueKeepsIt) {
     EXPECT_TRUE(kinematic("box0") && kinematic("box1"));
     seconds(5);
     EXPECT_EQ(runningTime(), atPause) << "paused time does not count";
-    EXPECT_FALSE(named("controls")->getComponent<bh::Canvas>()->enabled()) << "overlay hidden while not running";
+    EXPECT_FALSE(named("controls")->getComponent<bh::Canvas>()->enabled())
+        << "overlay hidden while not running";
     ai->continueBtn();
     EXPECT_TRUE(ai->sg);
     EXPECT_TRUE(active("timer"));
@@ -338,11 +339,11 @@ TEST_P(CompletionLabel, ComesFromLevelAndScene) {
     EXPECT_FALSE(ai->sg);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Labels, CompletionLabel,
-    ::testing::Values(LabelCase{1, 1, "1"}, LabelCase{1, 4, "4"}, LabelCase{1, 5, "5"}, LabelCase{2, 1, "6"},
-                      LabelCase{2, 3, "8"}, LabelCase{2, 5, "10"}, LabelCase{3, 2, "before"},
-                      LabelCase{1, 0, ""}, LabelCase{2, 6, ""}, LabelCase{3, 9, ""}));
+INSTANTIATE_TEST_SUITE_P(Labels, CompletionLabel,
+                         ::testing::Values(LabelCase{1, 1, "1"}, LabelCase{1, 4, "4"}, LabelCase{1, 5, "5"},
+                                           LabelCase{2, 1, "6"}, LabelCase{2, 3, "8"}, LabelCase{2, 5, "10"},
+                                           LabelCase{3, 2, "before"}, LabelCase{1, 0, ""},
+                                           LabelCase{2, 6, ""}, LabelCase{3, 9, ""}));
 
 TEST_F(RunController, RateUsClearsTheFlagButLeavesThePanel) {
     store().setInt(keys::levelRecord(1), 0);

@@ -19,7 +19,7 @@
 namespace {
 
 class LevelSceneData : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     bh::Engine engine{[] {
         bh::EngineOptions o;
         o.assetsRoot = BOXHAUL_ASSETS;
@@ -87,7 +87,8 @@ TEST_P(LevelSceneData, EveryLevelHasAStartAFinishAndGround) {
         int ground = 0;
         for (bh::GameObject* o : content->children())
             // A terrain makes its collider when its level first shows.
-            if (o->tag() == "ground" && (o->getComponent<bh::Collider>() || o->getComponent<bh::Terrain>())) ++ground;
+            if (o->tag() == "ground" && (o->getComponent<bh::Collider>() || o->getComponent<bh::Terrain>()))
+                ++ground;
         EXPECT_GE(ground, 1) << level->name();
     }
 }
@@ -102,7 +103,9 @@ TEST_P(LevelSceneData, TruckCarriesTheGovernorTheSensorAndOneCarCollider) {
     // would count twice.
     int car = 0;
     for (bh::Collider* c : truck.getComponentsInChildren<bh::Collider>(true))
-        if (c->gameObject().tag() == "car" && c->gameObject().getComponentInParent<bh::RigidBody>() == ai->crbdy) ++car;
+        if (c->gameObject().tag() == "car" &&
+            c->gameObject().getComponentInParent<bh::RigidBody>() == ai->crbdy)
+            ++car;
     EXPECT_EQ(car, 1);
     ASSERT_EQ(ai->boxes->childCount(), 2);
     EXPECT_EQ(ai->boxes->parent(), &truck) << "the cargo travels with the truck";

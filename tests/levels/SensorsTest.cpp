@@ -11,7 +11,7 @@ using namespace levelstest;
 namespace {
 
 class Sensors : public LevelScene {
-protected:
+  protected:
     // A sensor component on a new object, wired to the controller before its creation runs.
     template <class T>
     T* sensor(const std::string& name) {
@@ -69,8 +69,9 @@ TEST_P(FinishTag, OnlyExactCarCompletesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, FinishTag,
-                         ::testing::Values(TagCase{"car", true}, TagCase{"Car", false}, TagCase{"car2", false},
-                                           TagCase{"box", false}, TagCase{"ground", false}));
+                         ::testing::Values(TagCase{"car", true}, TagCase{"Car", false},
+                                           TagCase{"car2", false}, TagCase{"box", false},
+                                           TagCase{"ground", false}));
 
 // Real contacts: a car-tagged box moved into, kept in, and moved out of a finish volume.
 TEST_F(Sensors, EveryEntryOfTheCarCountsAndNothingElseDoes) {
