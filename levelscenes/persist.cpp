@@ -28,7 +28,6 @@ BH_REGISTER(persist) {
         .field("l5", &persist::l5)
         .field("l6", &persist::l6)
         .field("l7", &persist::l7)
-        .op("once", &persist::once)
         // The cargo watch copies the start flag first; otherwise a pressed start button would
         // have the panel shown again in the same frame.
         .order(10);
@@ -98,7 +97,8 @@ void persist::once() {
     panl->child(1)->setActive(false);
 
     bh::SceneManager& scenes = *bh::services().scenes;
-    if (bh::GameObject* truckMark = scenes.findWithTag("carComponentValued"); truckMark && vehicle) {
+    if (bh::GameObject* truckMark = scenes.findWithTag("carComponentValued")) {
+        if (!vehicle) return;
         vehicle->transform().setPosition(truckMark->transform().position());
         vehicle->transform().setRotation(truckMark->transform().rotation());
     }
