@@ -17,6 +17,7 @@ class Collider;
 class ParticleSystem;
 class RigidBody;
 class SceneManager;
+class Terrain;
 class VehicleController;
 
 inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
@@ -57,6 +58,17 @@ struct ContactPair {
     bool operator==(const ContactPair& o) const { return a == o.a && b == o.b; }
 };
 
+// A touching pair found in this step's manifolds, with what its notices need.
+struct FoundContact {
+    ContactPair pair;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool trigger = false;
+    bool swapped = false;  // a is the manifold's second body
+    const btPersistentManifold* manifold = nullptr;
+    int point = 0;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(SceneManager& scenes);
     ~Impl();
@@ -73,6 +85,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;
     std::vector<ParticleSystem*> particles;
     std::vector<VehicleController*> vehicles;
+    std::vector<Terrain*> terrains;
     std::unordered_map<const GameObject*, RigidBody*> bodyAt;  // lookups only, never iterated
     std::vector<RigidBody*> writeOrder;                         // bodies, parents first
     bool structureDirty = true;
@@ -80,6 +93,11 @@ struct PhysicsWorld::Impl {
 
     std::vector<ContactPair> lastPairs;
     std::vector<Notice> notices;
+    // Scratch lists kept between steps, so that a step allocates nothing.
+    std::vector<FoundContact> found;
+    std::vector<ContactPair> pairsNow;
+    std::vector<Notice> dispatching;
+    std::vector<ComponentId> receivers;
 
     // Registration, from the components' onEnable/onDisable.
     // `teardown`: called from a destructor while the scene is going away; touch no objects.

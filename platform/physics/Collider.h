@@ -67,6 +67,9 @@ private:
     bool inWorld_ = false;
     PhysicsLink link_;
     bool resolved_ = false;  // joined a body (or became static) at the last sync
+    // The objects from this one up to its body's (or the root), as they were then: while
+    // nothing was added or removed, only a new parent somewhere can change the owner.
+    std::vector<const GameObject*> chain_;
     // Static scenery: the world pose last given to Bullet.
     Vec3 seenPosition_{0.0f};
     Quat seenRotation_{1, 0, 0, 0};

@@ -22,14 +22,7 @@ constexpr float kTouching = 0.01f;
 
 auto key(const ComponentId& c) { return std::make_tuple(c.object.index, c.object.generation, c.serial); }
 
-struct Found {
-    ContactPair pair;
-    Collider* a;
-    Collider* b;
-    bool trigger;
-    Vec3 point;
-    Vec3 velocityA, velocityB;
-};
+using Found = FoundContact;
 
 Vec3 velocityAt(const btCollisionObject* o, const btVector3& point) {
     const btRigidBody* rb = btRigidBody::upcast(o);
@@ -44,7 +37,7 @@ bool ContactPair::operator<(const ContactPair& o) const {
 }
 
 void PhysicsWorld::Impl::collectContacts() {
-    std::vector<Found> found;
+    found.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -65,14 +58,12 @@ void PhysicsWorld::Impl::collectContacts() {
         f.b = cb;
         f.pair = ContactPair{ca->id(), cb->id()};
         f.trigger = ca->isTrigger || cb->isTrigger;
-        btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-        f.point = toVec(at);
-        f.velocityA = velocityAt(m->getBody0(), at);
-        f.velocityB = velocityAt(m->getBody1(), at);
+        f.manifold = m;
+        f.point = deepest;
         if (key(f.pair.b) < key(f.pair.a)) {
             std::swap(f.pair.a, f.pair.b);
             std::swap(f.a, f.b);
-            std::swap(f.velocityA, f.velocityB);
+            f.swapped = true;
         }
         found.push_back(f);
     }
@@ -80,18 +71,19 @@ void PhysicsWorld::Impl::collectContacts() {
     found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair == y.pair; }),
                 found.end());
 
-    std::vector<ContactPair> now;
-    now.reserve(found.size());
+    std::vector<ContactPair>& now = pairsNow;
+    now.clear();
     for (const Found& f : found) {
         now.push_back(f.pair);
         if (std::binary_search(lastPairs.begin(), lastPairs.end(), f.pair)) continue;
         // A new pair: each side hears of the other, on the collider's own object and, when
         // that is a different object, on the object that owns the collider's body.
+        Vec3 point(0.0f);
         auto tell = [&](Collider* self, Collider* other, Vec3 relative) {
             Notice note;
             note.kind = f.trigger ? Notice::Kind::Trigger : Notice::Kind::Collision;
             note.other = other->gameObject().id();
-            note.point = f.point;
+            note.point = point;
             note.relativeVelocity = relative;
             note.receiver = self->gameObject().id();
             notices.push_back(note);
@@ -101,8 +93,14 @@ void PhysicsWorld::Impl::collectContacts() {
                 notices.push_back(note);
             }
         };
-        tell(f.a, f.b, f.velocityB - f.velocityA);
-        tell(f.b, f.a, f.velocityA - f.velocityB);
+        // Where and how hard, for new pairs only.
+        const btManifoldPoint& p = f.manifold->getContactPoint(f.point);
+        btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+        point = toVec(at);
+        Vec3 v0 = velocityAt(f.manifold->getBody0(), at), v1 = velocityAt(f.manifold->getBody1(), at);
+        Vec3 va = f.swapped ? v1 : v0, vb = f.swapped ? v0 : v1;
+        tell(f.a, f.b, vb - va);
+        tell(f.b, f.a, va - vb);
     }
     lastPairs.swap(now);
 }
@@ -110,9 +108,10 @@ void PhysicsWorld::Impl::collectContacts() {
 void PhysicsWorld::dispatchNotices() {
     Impl& w = *impl_;
     if (w.notices.empty()) return;
-    std::vector<Notice> list;
+    std::vector<Notice>& list = w.dispatching;
+    list.clear();
     list.swap(w.notices);
-    std::vector<ComponentId> receivers;
+    std::vector<ComponentId>& receivers = w.receivers;
     for (const Notice& n : list) {
         GameObject* self = w.scenes.find(n.receiver);
         GameObject* other = w.scenes.find(n.other);

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ParticleSystem.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Terrain.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace bh {
@@ -71,6 +72,8 @@ void PhysicsWorld::setGravity(Vec3 g) {
         }
 }
 
+const std::vector<Terrain*>& PhysicsWorld::terrains() const { return impl_->terrains; }
+
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::stepCount() const { return impl_->steps; }
@@ -85,8 +88,9 @@ PhysicsWorld::Impl::Impl(SceneManager& s) : scenes(s) {
 
 PhysicsWorld::Impl::~Impl() {
     // Components that outlive the world let go of it; their Bullet objects leave it first.
-    for (VehicleController* v : std::vector<VehicleController*>(vehicles)) removeVehicle(*v);
-    for (ParticleSystem* p : std::vector<ParticleSystem*>(particles)) removeParticles(*p);
+    for (VehicleController* v : std::vector<VehicleController*>(vehicles)) v->onDisable();
+    for (ParticleSystem* p : std::vector<ParticleSystem*>(particles)) p->onDisable();
+    for (Terrain* t : std::vector<Terrain*>(terrains)) t->onDisable();
     for (Collider* c : std::vector<Collider*>(colliders)) {
         removeCollider(*c, true);
         c->world_ = nullptr;
@@ -271,9 +275,35 @@ void PhysicsWorld::Impl::attachStatic(Collider& c) {
     c.inWorld_ = true;
 }
 
+namespace {
+bool chainUnchanged(const std::vector<const GameObject*>& chain) {
+    if (chain.empty()) return false;
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        if (chain[i]->parent() != chain[i + 1]) return false;
+    return true;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::resolveOwners() {
+    if (!structureDirty) {
+        bool same = true;
+        for (Collider* c : colliders)
+            if (!c->resolved_ || !chainUnchanged(c->chain_)) {
+                same = false;
+                break;
+            }
+        if (same) return;
+    }
     for (Collider* c : colliders) {
         RigidBody* want = nearestBody(c->gameObject());
+        // Remember the way up, for the cheap check of the next steps.
+        c->chain_.clear();
+        const GameObject* top = want ? &want->gameObject() : nullptr;
+        for (const GameObject* o = &c->gameObject(); o; o = o->parent()) {
+            c->chain_.push_back(o);
+            if (o == top) break;
+        }
+        if (!top) c->chain_.push_back(nullptr);
         if (c->resolved_ && want == c->body_) continue;
         if (c->resolved_) detachCollider(*c);
         if (want) {

@@ -12,6 +12,7 @@ class SceneManager;
 class GameObject;
 class Collider;
 class RigidBody;
+class Terrain;
 
 // What a Bullet object stands for: a single collider (a static one, a trigger, or the only
 // shape of a body), or a body whose compound children are its colliders by index.
@@ -55,6 +56,9 @@ public:
     // Brings Bullet up to date with the scene now (step does this first): bodies and
     // colliders added, removed, re-parented or moved by scripts.
     void sync();
+
+    // The active terrains, in the order they came alive (a cheap way to find the ground).
+    const std::vector<Terrain*>& terrains() const;
 
     // The dynamic bodies resting on `body`: touching it, directly or through other such bodies.
     std::vector<RigidBody*> loadOn(const RigidBody& body);

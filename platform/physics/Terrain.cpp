@@ -6,6 +6,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Services.h"
+#include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
 
 namespace bh {
@@ -225,6 +227,20 @@ void Terrain::regenerate() {
     generate();
     if (auto* collider = gameObject().getComponent<TerrainCollider>()) collider->refresh();
 }
+
+void Terrain::onEnable() {
+    world_ = services().physics;
+    if (world_) world_->impl().terrains.push_back(this);
+}
+
+void Terrain::onDisable() {
+    if (!world_) return;
+    auto& list = world_->impl().terrains;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    world_ = nullptr;
+}
+
+Terrain::~Terrain() { onDisable(); }
 
 void Terrain::onCreate() {
     heights();

@@ -9,6 +9,8 @@
 
 namespace bh {
 
+class PhysicsWorld;
+
 // The ground as the renderer draws it, in the terrain object's local space. Triangles are
 // split the same way as the physics heightfield, so what is drawn is what wheels touch.
 struct TerrainMesh {
@@ -53,6 +55,9 @@ public:
     void regenerate();
 
     void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    ~Terrain() override;
 
 private:
     void generate();
@@ -64,6 +69,7 @@ private:
     bool meshBuilt_ = false;
     float minHeight_ = 0, maxHeight_ = 0;
     uint32_t revision_ = 0;
+    PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace bh

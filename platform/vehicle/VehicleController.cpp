@@ -183,12 +183,12 @@ void VehicleController::stepVehicle(float dt) {
 }
 
 float VehicleController::speed() const {
-    RigidBody* b = gameObject().getComponent<RigidBody>();
+    RigidBody* b = body_ ? body_ : gameObject().getComponent<RigidBody>();
     return b ? glm::length(b->velocity()) : 0.0f;
 }
 
 float VehicleController::forwardSpeed() const {
-    RigidBody* b = gameObject().getComponent<RigidBody>();
+    RigidBody* b = body_ ? body_ : gameObject().getComponent<RigidBody>();
     return b ? glm::dot(b->velocity(), transform().forward()) : 0.0f;
 }
 
@@ -243,14 +243,13 @@ void VehicleController::applyControls() {
     }
     if (std::fabs(fwd) > topSpeed && engine * fwd > 0) engine = 0;
     int n = v->getNumWheels();
-    for (int i = 0; i < n; ++i) {
-        bool driven = std::find(drivenWheels.begin(), drivenWheels.end(), i) != drivenWheels.end();
-        bool steers = std::find(steeringWheels.begin(), steeringWheels.end(), i) != steeringWheels.end();
-        v->applyEngineForce(driven ? engine : 0.0f, i);
-        // Bullet takes the brake as the largest impulse per step.
-        v->setBrake(brake * dt, i);
-        v->setSteeringValue(steers ? steering_ * glm::radians(maxSteerAngle) : 0.0f, i);
-    }
+    for (int i = 0; i < n; ++i) v->applyEngineForce(0.0f, i);
+    for (int32_t i : drivenWheels)
+        if (i >= 0 && i < n) v->applyEngineForce(engine, i);
+    // Bullet takes the brake as the largest impulse per step.
+    for (int i = 0; i < n; ++i) v->setBrake(brake * dt, i);
+    for (int32_t i : steeringWheels)
+        if (i >= 0 && i < n) v->setSteeringValue(steering_ * glm::radians(maxSteerAngle), i);
     if ((engine != 0 || steerInput_ != 0) && body_ && body_->bulletBody()) body_->bulletBody()->activate(true);
 }
 
@@ -269,8 +268,11 @@ void VehicleController::placeWheelObjects() {
     // From the wheel state of the last step; Bullet's own wheel update would clear the
     // wheels' ground contact.
     const btTransform& chassisPose = body_->bulletBody()->getWorldTransform();
-    Quat chassis = transform().rotation();
+    Quat chassis = toQuat(chassisPose.getRotation());
     size_t n = std::min(static_cast<size_t>(v->getNumWheels()), wheels.size());
+    const GameObject* lastParent = nullptr;  // wheels usually share one
+    Vec3 parentPos(0.0f), parentScale(1.0f);
+    Quat parentInverse(1, 0, 0, 0);
     for (size_t i = 0; i < n; ++i) {
         GameObject* w = wheels[i];
         if (!w) continue;
@@ -280,7 +282,22 @@ void VehicleController::placeWheelObjects() {
         Vec3 pos = toVec(hub + down * info.m_raycastInfo.m_suspensionLength);
         Quat steer = glm::angleAxis(info.m_steering, Vec3(0, 1, 0));
         Quat spin = glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
-        w->transform().setPositionAndRotation(pos, chassis * steer * spin * wheelRestRotation_[i]);
+        Quat rot = chassis * steer * spin * wheelRestRotation_[i];
+        // Local pose from the parent's pose, without inverting matrices: this runs every frame.
+        Transform& t = w->transform();
+        if (GameObject* parent = w->parent()) {
+            if (parent != lastParent) {
+                Quat pr;
+                relativePose(*parent, nullptr, parentPos, pr, parentScale);
+                parentInverse = glm::inverse(pr);
+                lastParent = parent;
+            }
+            t.localPosition = (parentInverse * (pos - parentPos)) / parentScale;
+            t.localRotation = glm::normalize(parentInverse * rot);
+        } else {
+            t.localPosition = pos;
+            t.localRotation = rot;
+        }
     }
 }
 
