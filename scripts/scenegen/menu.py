@@ -1,0 +1,74 @@
+from ui import *
+
+TOWN = [("Corner Shop", "30 s"), ("Bakery Run", "35 s"), ("Market Street", "40 s"),
+        ("Harbour Crates", "60 s"), ("Across Town", "80 s")]
+FOREST = [("Cabin Supplies", "150 s  -  SUV"), ("Ranger Post", "150 s  -  SUV"), ("Sawmill", "2 parts"),
+          ("Lake Camp", "2 parts"), ("Mountain Hut", "2 parts  -  SUV")]
+
+
+def slide(frm, to, dur=0.35):
+    return {"loop": False, "keys": [{"t": 0, "position": [frm, 0, 0]}, {"t": dur * 0.7, "position": [to + (to - frm) * -0.04, 0, 0]},
+                                     {"t": dur, "position": [to, 0, 0]}]}
+
+
+def mission_list(id, name, title, op, missions, color, active):
+    kids = [label(id + "Title", title, at(0, -190, 900, 70), 50, WHITE, True),
+            label(id + "Hint", "Finish a mission to unlock the next one.", at(0, -135, 900, 40), 26, DIM)]
+    for i, (mname, info) in enumerate(missions):
+        n = i + 1
+        kids.append(button(f"{id}{n}", None, at(-460 + 230 * i, 40, 200, 240), [click("missions", "MissionsScript", op, "self")],
+                           color=color, name=f"Mission{n}", interactable=False, children=[
+                               label(f"{id}{n}Num", str(n), at(0, -40, 180, 110), 96, WHITE, True, name="Number"),
+                               label(f"{id}{n}Name", mname, at(0, 45, 190, 40), 24, WHITE, True, name="Title"),
+                               label(f"{id}{n}Info", info, at(0, 82, 190, 30), 20, DIM, name="Info"),
+                           ]))
+    return obj(id, name, FULL, kids, active=active)
+
+
+def card(id, title, sub, op, color, x, icon):
+    return button(id, None, at(x, 40, 460, 380), [click("ui", "UiFunctions", op)], color=color, children=[
+        obj(id + "Icon", "Icon", {**at(0, -80, 150, 150), **image([1, 1, 1, 0.9], "icon:" + icon, False)}),
+        label(id + "Title", title, at(0, 40, 420, 70), 58, WHITE, True, name="Title"),
+        label(id + "Sub", sub, at(0, 100, 420, 40), 24, [0.92, 0.95, 1, 1], name="Subtitle"),
+        label(id + "Go", "PLAY", at(0, 150, 160, 40), 26, GOLD, True, name="Play"),
+    ])
+
+
+scene = {"objects": [
+    obj("sky", "Sky", {"Sky": {"topColor": [0.20, 0.38, 0.70, 1], "horizonColor": [0.85, 0.70, 0.55, 1]}}),
+    obj("sun", "Sun", {"Light": {"intensity": 1.0}}, rot=[50, -30, 0]),
+    obj("camera", "Camera", {"Camera": {"fieldOfView": 50}}, pos=[0, 3.2, -9], rot=[12, 0, 0]),
+    obj("ground", "Ground", mesh("plane", [0.36, 0.50, 0.30, 1], [80, 1, 80])),
+    obj("road", "Road", mesh("plane", [0.30, 0.30, 0.32, 1], [7, 1, 80]), pos=[0, 0.01, 0]),
+    {"id": "truck", "prefab": "prefabs/vehicle_lolvo_look.json", "position": [2.6, 0, 0], "rotation": [0, -35, 0]},
+    obj("ui", "MenuUi", {"UiFunctions": {
+        "LevelsLoaded": "LevelsLoaded", "LevelsRemove": "LevelsRemove",
+        "LevelsModeLoaded": "LevelsModeLoaded", "LevelsModeRemove": "LevelsModeRemove",
+        "Levels": "#levels", "LevelsMode": "#modes", "TownLevels": "#town", "ForestLevels": "#forest",
+        "LoadImage": "#loading", "LevelsModeBtn": "#back", "MainMenuBtn": "#mainMenu"}}),
+    obj("missions", "Missions", {"MissionsScript": {
+        "TownMissionButton": [f"#town{n}" for n in range(1, 6)],
+        "ForestMissionButton": [f"#forest{n}" for n in range(1, 6)],
+        "LoadImage": "#loading"}}),
+    obj("canvas", "Canvas", {"Canvas": {}}, [
+        panel("shade", FULL, [0.05, 0.08, 0.14, 0.72], "rect", raycast=False, name="Shade"),
+        label("title", "MISSIONS", at(0, 70, 800, 90, 0.5, 0), 70, ORANGE, True, name="Title"),
+        obj("modes", "LevelsMode", {**FULL, "Animation": {"clips": {
+            "LevelsModeLoaded": slide(-1400, 0), "LevelsModeRemove": slide(0, -1400)}}}, [
+            card("townCard", "TOWN", "Five deliveries through the streets", "TownMissionSelection", [0.16, 0.42, 0.80, 1], -260, "truck"),
+            card("forestCard", "FOREST", "Five runs on rough forest tracks", "ForestMissionSelection", [0.16, 0.52, 0.28, 1], 260, "flag"),
+        ]),
+        obj("levels", "Levels", {**FULL, "Animation": {"clips": {
+            "LevelsLoaded": slide(1400, 0), "LevelsRemove": slide(0, 1400)}}}, [
+            mission_list("town", "TownLevels", "TOWN MISSIONS", "TownMission", TOWN, [0.16, 0.42, 0.80, 1], True),
+            mission_list("forest", "ForestLevels", "FOREST MISSIONS", "ForrestMission", FOREST, [0.16, 0.52, 0.28, 1], False),
+        ], pos=[1400, 0, 0]),
+        button("back", "BACK", at(110, 60, 170, 70, 0, 0), [click("ui", "UiFunctions", "BackToLevelMode")], NAVY2, 30,
+               name="LevelsModeBtn", active=False),
+        button("mainMenu", "MENU", at(110, 60, 170, 70, 0, 0), [click("ui", "UiFunctions", "MainMenu")], NAVY2, 30,
+               name="MainMenuBtn"),
+        loading(),
+    ]),
+]}
+
+write("scenes/missions_menu.json", scene)

@@ -1,0 +1,201 @@
+# Parts shared by the town and forest scenes: HUD, panels, cut-scene set, vehicles, goals, coins.
+from ui import *
+from vehicles import SPECS
+
+SKIN = [0.96, 0.80, 0.66, 1]
+SANTA_RED = [0.82, 0.08, 0.10, 1]
+SNOW = [0.97, 0.97, 1.0, 1]
+
+
+def hud(controls_hint=True):
+    return obj("hud", "HudCanvas", {"Canvas": {"sortOrder": 3}}, [
+        panel("timeBox", at(0, 52, 230, 84, 0.5, 0), [0.05, 0.08, 0.14, 0.8], "round", raycast=False, name="TimeBox", children=[
+            obj("timeIcon", "Clock", {**at(40, 0, 48, 48, 0, 0.5), **image(WHITE, "icon:clock", False)}),
+            obj("timeText", "TimeText", {**rt([0, 0, 1, 1], [28, 0, -56, 0]), **text("--", 56, WHITE, True),
+                                        "Animation": {"clip": "TimeChanging", "clips": {"TimeChanging": {"loop": False, "keys": [
+                                            {"t": 0, "color": [1, 0.2, 0.15, 1], "scale": [1.25, 1.25, 1]},
+                                            {"t": 0.8, "color": [1, 1, 1, 1], "scale": [1, 1, 1]}]}}}}),
+        ]),
+        panel("coinBox", at(120, 52, 200, 76, 0, 0), [0.05, 0.08, 0.14, 0.8], "round", raycast=False, name="CoinBox", children=[
+            obj("coinIcon", "Coin", {**at(38, 0, 46, 46, 0, 0.5), **image(GOLD, "icon:coin", False)}),
+            label("coinText", "0", rt([0, 0, 1, 1], [30, 0, -60, 0]), 44, GOLD, True, name="CoinText"),
+        ]),
+        panel("cargoBadge", at(120, 130, 200, 56, 0, 0), [0.20, 0.55, 0.30, 0.85], "round", raycast=False,
+              name="CargoWatch", children=[
+                  obj("cargoBadgeIcon", "Icon", {**at(30, 0, 34, 34, 0, 0.5), **image(WHITE, "icon:truck", False)}),
+                  label("cargoBadgeText", "CARGO WATCH", rt([0, 0, 1, 1], [22, 0, -50, 0]), 20, WHITE, True, name="Text")]),
+        button("hudMenu", "MENU", at(-100, 52, 150, 66, 1, 0), [click("run", "Mission2Play", "MainMenu")], NAVY2, 28,
+               name="HudMenu"),
+        obj("carControls", "CarControls", FULL, [
+            obj("gas", "Accelerator", {**at(-110, -120, 150, 200, 1, 1), **image([0.2, 0.7, 0.35, 0.85], "round"),
+                                        "HoldButton": {}},
+                [obj("gasIcon", "Icon", {**rt([0, 0, 1, 1], [0, -10, -50, -70]), **image(WHITE, "icon:pedal", False)}),
+                 label("gasLabel", "GAS", at(0, 70, 140, 40), 28, WHITE, True, name="Label")]),
+            obj("brake", "Brake", {**at(-280, -100, 140, 160, 1, 1), **image([0.85, 0.25, 0.2, 0.85], "round"),
+                                    "HoldButton": {}},
+                [obj("brakeIcon", "Icon", {**rt([0, 0, 1, 1], [0, -10, -50, -60]), **image(WHITE, "icon:pedal", False)}),
+                 label("brakeLabel", "BRAKE", at(0, 52, 140, 36), 24, WHITE, True, name="Label")]),
+            obj("left", "SteerLeft", {**at(110, -110, 160, 160, 0, 1), **image([0.1, 0.14, 0.22, 0.75], "circle"),
+                                       "HoldButton": {}},
+                [obj("leftIcon", "Icon", {**rt([0, 0, 1, 1], [0, 0, -70, -70]), **image(WHITE, "icon:arrow-left", False)})]),
+            obj("right", "SteerRight", {**at(300, -110, 160, 160, 0, 1), **image([0.1, 0.14, 0.22, 0.75], "circle"),
+                                         "HoldButton": {}},
+                [obj("rightIcon", "Icon", {**rt([0, 0, 1, 1], [0, 0, -70, -70]), **image(WHITE, "icon:arrow-right", False)})]),
+        ]),
+    ])
+
+
+def card_panel(id, name, title, band, body, buttons, active=False, extra=None, shade=True, layout=None, height=420):
+    kids = [panel(id + "Band", rt([0, 0, 1, 0], [0, 45, 0, 90]), band, "round", raycast=False, name="Band",
+                  children=[label(id + "Title", title, FULL, 40, WHITE, True, name="Title")])]
+    if body:
+        kids.append(label(id + "Body", body, at(0, -30, 640, 120), 28, WHITE, name="Body"))
+    kids += buttons
+    card = panel(id + "Card", layout or at(0, 0, 720, height), PANEL, "round", name="Card", children=kids)
+    return panel(id, FULL, SHADE if shade else [0, 0, 0, 0], "rect", active=active, name=name, children=[card], extra=extra)
+
+
+def panels(town, info_title, info_body):
+    restart = "TownRestart" if town else "Restart"
+    return obj("panels", "PanelsCanvas", {"Canvas": {"sortOrder": 6}}, [
+        card_panel("info", "InfoPanel", info_title, BLUE, info_body, [
+            label("infoHint", "Hold GAS to drive, the arrows to steer, BRAKE to slow down or reverse.",
+                  at(0, 55, 640, 40), 22, DIM, name="Hint"),
+            button("start", "START", at(0, 140, 260, 84), [click("clock", "GameManager", "GameBegins"),
+                                                          click("info", "ObjectSwitch", "hide")], GREEN, 40, name="Start")],
+            extra={"ObjectSwitch": {"targets": ["#info"]}}),
+        card_panel("complete", "MissionComplete", "MISSION COMPLETE", GREEN,
+                   "The cargo arrived in one piece. Coins and the seconds you saved were added to your money.", [
+            button("next", "NEXT", at(220, 130, 200, 80), [click("run", "Mission2Play", "NextMission2Play")], GREEN, 34,
+                   name="Next"),
+            button("completeRestart", "RESTART", at(0, 130, 200, 80), [click("run", "Mission2Play", "RestartMission", "self")],
+                   ORANGE, 30, name=restart),
+            button("completeMenu", "MENU", at(-220, 130, 200, 80), [click("run", "Mission2Play", "MainMenu")], NAVY2, 30,
+                   name="CompleteMenu")], layout=at(0, -40, 720, 400)),
+        card_panel("gameOver", "GameOverPanel", "MISSION FAILED", RED,
+                   "Time ran out or the cargo fell off. Coins you picked up still count.", [
+            button("overRestart", "RESTART", at(120, 130, 220, 80), [click("run", "Mission2Play", "RestartMission", "self")],
+                   ORANGE, 30, name=restart),
+            button("overMenu", "MENU", at(-120, 130, 220, 80), [click("run", "Mission2Play", "MainMenu")], NAVY2, 30,
+                   name="GameOverMenu")]),
+        panel("rateUs", at(0, -75, 760, 110, 0.5, 1), [0.16, 0.20, 0.30, 0.98], "round", active=False, name="RateUsPanel",
+              extra={"ObjectSwitch": {"targets": ["#rateUs"]}}, children=[
+            label("rateTitle", "Enjoying the ride? Rate us!", at(-150, -18, 440, 44), 30, WHITE, True, name="Title"),
+            obj("stars", "Stars", at(-150, 24, 300, 36), [
+                obj(f"star{i}", "Star", {**at(-120 + 60 * i, 0, 40, 40), **image(GOLD, "icon:star", False)}) for i in range(5)]),
+            button("rate", "RATE", at(170, 0, 150, 70), [click("rateUs", "ObjectSwitch", "hide")], GOLD, 30, name="Rate",
+                   caption_color=[0.2, 0.14, 0.02, 1]),
+            button("rateLater", "LATER", at(315, 0, 120, 60), [click("rateUs", "ObjectSwitch", "hide")], NAVY2, 24,
+                   name="Later"),
+        ]),
+        loading(),
+    ])
+
+
+def cut_scene_canvas():
+    return obj("cutCanvas", "CutSceneCanvas", {"Canvas": {"sortOrder": 4}}, [
+        obj("donePanel", "MissionDonePanel", {**at(0, -140, 900, 130), **text("WELL DONE!", 96, [1, 0.8, 0.2, 0], True),
+                                              "Animation": {"clip": "Done", "clips": {"Done": {"loop": False, "keys": [
+                                                  {"t": 0, "color": [1, 0.8, 0.2, 0], "position": [0, 40, 0]},
+                                                  {"t": 0.35, "color": [1, 0.8, 0.2, 1], "position": [0, 0, 0]},
+                                                  {"t": 2.0, "color": [1, 0.8, 0.2, 1], "position": [0, 0, 0]},
+                                                  {"t": 2.6, "color": [1, 0.8, 0.2, 0], "position": [0, -20, 0]}]}}}}),
+    ])
+
+
+def figure(id, pos, coat, hat=None, scale=1.0, rot=0):
+    s = scale
+    kids = [
+        part(id + "Legs", "cylinder", [0.2, 0.2, 0.3, 1], [0, 0.35 * s, 0], [0.35 * s, 0.7 * s, 0.3 * s]),
+        part(id + "Body", "cylinder", coat, [0, 0.95 * s, 0], [0.55 * s, 0.75 * s, 0.45 * s]),
+        part(id + "Head", "sphere", SKIN, [0, 1.55 * s, 0], [0.42 * s, 0.42 * s, 0.42 * s]),
+        part(id + "ArmL", "box", coat, [-0.36 * s, 1.15 * s, 0], [0.14 * s, 0.5 * s, 0.14 * s], rot=[0, 0, -35]),
+        part(id + "ArmR", "box", coat, [0.36 * s, 1.15 * s, 0], [0.14 * s, 0.5 * s, 0.14 * s], rot=[0, 0, 35]),
+    ]
+    if hat: kids.append(part(id + "Hat", "cone", hat, [0, 1.85 * s, 0], [0.4 * s, 0.35 * s, 0.4 * s]))
+    return obj(id, "Figure", None, kids, pos=pos, rot=[0, rot, 0])
+
+
+def celebration(base, town):
+    """The set of the goal cut-scene: Santa with the sleigh, then the children by the tree."""
+    bx, by, bz = base
+    gifts = [[0.9, 0.2, 0.2, 1], [0.2, 0.6, 0.9, 1], [0.3, 0.8, 0.3, 1], [0.95, 0.8, 0.2, 1], [0.7, 0.3, 0.8, 1]]
+    santa = obj("santa", "Santa", None, [
+        obj("santaFig", "SantaFigure", None, [
+            part("sBody", "cylinder", SANTA_RED, [0, 1.1, 0], [1.0, 1.2, 0.9]),
+            part("sBelt", "cylinder", [0.1, 0.1, 0.1, 1], [0, 1.0, 0], [1.02, 0.15, 0.92]),
+            part("sLegs", "cylinder", [0.1, 0.1, 0.1, 1], [0, 0.3, 0], [0.7, 0.6, 0.6]),
+            part("sHead", "sphere", SKIN, [0, 2.0, 0], [0.62, 0.62, 0.62]),
+            part("sBeard", "sphere", SNOW, [0, 1.8, 0.18], [0.62, 0.55, 0.45]),
+            part("sHat", "cone", SANTA_RED, [0, 2.45, 0], [0.6, 0.6, 0.6]),
+            part("sPom", "sphere", SNOW, [0, 2.8, 0], [0.2, 0.2, 0.2]),
+            part("sArmL", "box", SANTA_RED, [-0.62, 1.7, 0], [0.22, 0.8, 0.22], rot=[0, 0, -140]),
+            part("sArmR", "box", SANTA_RED, [0.62, 1.3, 0], [0.22, 0.8, 0.22], rot=[0, 0, 20]),
+        ], pos=[bx, by, bz]),
+        part("sleigh", "box", SANTA_RED, [bx + 2.8, by + 0.7, bz - 0.5], [1.8, 1.0, 3.2]),
+        part("sleighSeat", "box", [0.95, 0.8, 0.2, 1], [bx + 2.8, by + 1.3, bz - 1.6], [1.8, 0.9, 0.3]),
+        part("runnerL", "box", [0.95, 0.8, 0.2, 1], [bx + 2.0, by + 0.1, bz - 0.5], [0.1, 0.12, 3.6]),
+        part("runnerR", "box", [0.95, 0.8, 0.2, 1], [bx + 3.6, by + 0.1, bz - 0.5], [0.1, 0.12, 3.6]),
+    ] + [part(f"gift{i}", "box", gifts[i], [bx - 2.0 + (i % 3) * 0.8, by + 0.35 + (i // 3) * 0.7, bz + 0.6], [0.7, 0.7, 0.7])
+         for i in range(5)] + [
+        obj("santaCam", "SantaCamera", {"Camera": {"fieldOfView": 45, "depth": 3}}, pos=[bx + 1, by + 2.6, bz + 8],
+            rot=[8, 188, 0]),
+    ], active=False)
+    cx, cz = bx + 30, bz
+    tree = [part("xTrunk", "cylinder", [0.4, 0.26, 0.14, 1], [cx, by + 0.6, cz - 3], [0.5, 1.2, 0.5]),
+            part("xTree1", "cone", [0.12, 0.45, 0.2, 1], [cx, by + 2.0, cz - 3], [3.2, 2.4, 3.2]),
+            part("xTree2", "cone", [0.14, 0.5, 0.22, 1], [cx, by + 3.4, cz - 3], [2.4, 2.0, 2.4]),
+            part("xStar", "sphere", GOLD, [cx, by + 4.6, cz - 3], [0.4, 0.4, 0.4])]
+    coats = [[0.2, 0.5, 0.9, 1], [0.9, 0.4, 0.2, 1], [0.3, 0.75, 0.35, 1], [0.85, 0.3, 0.6, 1], [0.95, 0.8, 0.2, 1]]
+    kids = [figure(f"kid{i}", [cx - 3 + i * 1.5, by, cz + (i % 2) * 0.6], coats[i], [0.9, 0.1, 0.1, 1] if i % 2 else None, 0.7,
+                   180 + (i - 2) * 10) for i in range(5)]
+    house = [part("hWall", "box", [0.92, 0.86, 0.74, 1], [cx + 7, by + 2, cz - 6], [7, 4, 6]),
+             part("hRoof", "box", [0.6, 0.2, 0.15, 1], [cx + 7, by + 4.4, cz - 6], [7.6, 0.8, 6.6]),
+             part("hDoor", "box", [0.45, 0.28, 0.15, 1], [cx + 7, by + 1, cz - 2.95], [1.2, 2, 0.1])]
+    children_cam = obj("childrenCam", "ChildrenCamera", {"Camera": {"fieldOfView": 50, "depth": 3}},
+                       pos=[cx, by + 2.2, cz + 9], rot=[6, 180, 0], active=False)
+    stage = [part("stage", "box", [0.92, 0.94, 0.98, 1], [bx + 15, by - 0.5, bz], [60, 1, 30], name="Snow"),
+             obj("stageLight", "StageLamp")]
+    return [santa, children_cam, obj("celebration", "Celebration", None, stage + tree + kids + house)]
+
+
+def vehicles(tag, parking):
+    out = []
+    px, py, pz = parking
+    for i, s in enumerate(SPECS):
+        v = {"id": f"v{i}", "name": s["name"].title(), "prefab": f"prefabs/vehicle_{s['key']}.json",
+             "position": [px + i * 4.0, py, pz], "active": False}
+        if tag != "Town Car Collider":
+            v["overrides"] = {"chassis": {"tag": tag}}
+        out.append(v)
+    return out
+
+
+def coin(id, pos):
+    return obj(id, "Coin", {"SphereCollider": {"isTrigger": True, "radius": 1.1}, "CoinsCollection": {}}, [
+        obj(id + "Spin", "Visual", {**mesh("cylinder", GOLD, [0.9, 0.12, 0.9]),
+                                    "Animation": {"clip": "bob", "playOnStart": True, "clips": {"bob": {"loop": True, "keys": [
+                                        {"t": 0, "position": [0, 0, 0]}, {"t": 0.8, "position": [0, 0.35, 0]},
+                                        {"t": 1.6, "position": [0, 0, 0]}]}}}}, rot=[90, 0, 0])], pos=pos)
+
+
+def goal(id, name, pos, heading, fields, width=12):
+    """A gate across the road: the trigger, two posts, a banner and a glowing floor."""
+    return obj(id, name, {"BoxCollider": {"isTrigger": True, "size": [width, 4, 3]}, "MissionPass": fields}, [
+        part(id + "PostL", "box", [1.0, 0.62, 0.15, 1], [-width / 2, 1.0, 0], [0.5, 6, 0.5]),
+        part(id + "PostR", "box", [1.0, 0.62, 0.15, 1], [width / 2, 1.0, 0], [0.5, 6, 0.5]),
+        part(id + "CapL", "sphere", WHITE, [-width / 2, 4.2, 0], [0.8, 0.8, 0.8]),
+        part(id + "CapR", "sphere", WHITE, [width / 2, 4.2, 0], [0.8, 0.8, 0.8]),
+        part(id + "Banner", "box", [0.25, 0.88, 0.42, 1], [0, 3.6, 0], [width + 0.4, 1.0, 0.25]),
+        part(id + "Check1", "box", WHITE, [-width / 4, 3.6, 0.14], [width / 4, 0.5, 0.02]),
+        part(id + "Check2", "box", WHITE, [width / 4, 3.6, 0.14], [width / 4, 0.5, 0.02]),
+        part(id + "Floor", "box", [0.3, 0.95, 0.45, 1], [0, -1.95, 0], [width, 0.06, 3], extra=None),
+    ], pos=pos, rot=[0, heading, 0])
+
+
+def arrow_sign(id, pos, heading):
+    return obj(id, "Arrow", None, [
+        part(id + "Pole", "cylinder", [0.5, 0.5, 0.55, 1], [0, 1.2, 0], [0.15, 2.4, 0.15]),
+        part(id + "Board", "box", [0.1, 0.45, 0.9, 1], [0, 2.4, 0], [1.4, 0.7, 0.1]),
+        part(id + "Tip", "cone", [1, 1, 1, 1], [0, 2.4, 0.15], [0.5, 0.6, 0.1], rot=[0, 0, -90]),
+    ], pos=pos, rot=[0, heading + 90, 0])

@@ -1,0 +1,140 @@
+import math, random
+from ui import *
+from terrain import Ground, catmull, Path
+from mission_common import *
+
+random.seed(4)
+ROAD_Y = 2.5
+CTRL = [(-150, -60), (-120, -120), (-20, -135), (60, -110), (140, -130), (175, -60), (150, 10), (170, 80),
+        (120, 135), (20, 120), (-40, 140), (-120, 120), (-165, 60), (-130, 0)]
+pts = catmull(CTRL, 6)
+path = Path(pts)
+road = [[x, ROAD_Y, z] for x, z in pts]
+TERRAIN = dict(seed=7, size=[480, 5, 480], hillScale=90, roughness=0.35, roadWidth=11, shoulder=6, bumpHeight=0.12)
+ground = Ground(TERRAIN["seed"], TERRAIN["size"], TERRAIN["hillScale"], TERRAIN["roughness"], road,
+                TERRAIN["roadWidth"], TERRAIN["shoulder"], TERRAIN["bumpHeight"])
+
+# Mission routes along the ring: start, length (metres).
+MISSIONS = [(10, 230), (255, 270), (540, 310), (870, 470), (0, 0)]
+MISSIONS[4] = (MISSIONS[3][0] + MISSIONS[3][1] + 15, 620)
+NAMES = ["Corner Shop", "Bakery Run", "Market Street", "Harbour Crates", "Across Town"]
+BRIEF = ["Take five boxes to the corner shop.", "Fresh bread for the bakery - mind the bumps.",
+         "The market opens soon: five crates, forty seconds.", "Heavy crates for the harbour, a long way round.",
+         "The big one: all the way across town."]
+
+
+def on_road(s, lateral=0.0, up=0.0):
+    x, z, h = path.side(s, lateral)
+    return [x, ground.height(x, z) + up, z], h
+
+
+def mission(n, start, length):
+    m = n + 1
+    fields = {"Santa": "#santa", "MainCamera": "#mainCamera", "ChildrenCamera": "#childrenCam", "Canvas": "#hud",
+              "MissionDonePanel": "#donePanel"}
+    gpos, gh = on_road(start + length, 0, 2.0)
+    kids = [goal(f"goal{m}", f"Goal{m}", gpos, gh, fields)]
+    apos, ah = on_road(start + length - 14, 0, 0.4)
+    kids.append(obj(f"approach{m}", f"Approach{m}", pos=apos, rot=[0, ah, 0]))
+    ncoins = 5 + n
+    for k in range(ncoins):
+        s = start + 25 + (length - 40) * k / max(1, ncoins - 1)
+        lat = [0, -2.5, 2.5, 0, -2, 2][k % 6]
+        cpos, ch = on_road(s, lat, 1.2)
+        kids.append(coin(f"coin{m}_{k}", cpos))
+    for k in range(int(length // 60)):
+        s = start + 40 + k * 60
+        spos, sh = on_road(s, 8.5, 0)
+        kids.append(arrow_sign(f"sign{m}_{k}", spos, sh))
+    kids.append(obj(f"caption{m}", "Caption", {"Canvas": {"sortOrder": 2}}, [
+        panel(f"cap{m}Box", at(0, 125, 560, 44, 0.5, 0), [0.05, 0.08, 0.14, 0.7], "round", raycast=False, name="Box", children=[
+            label(f"cap{m}Text", f"MISSION {m}  -  {NAMES[n].upper()}", FULL, 26, WHITE, True, name="Text")])]))
+    return obj(f"mission{m}", f"Mission{m}", None, kids, active=False)
+
+
+def markers():
+    out = []
+    for n, (start, length) in enumerate(MISSIONS):
+        pos, h = on_road(start, 0, 0.45)
+        out.append(obj(f"marker{n + 1}", f"Marker{n + 1}", pos=pos, rot=[0, h, 0]))
+    return out
+
+
+PALETTE = [[0.93, 0.86, 0.74, 1], [0.80, 0.45, 0.35, 1], [0.55, 0.65, 0.80, 1], [0.90, 0.78, 0.45, 1],
+           [0.70, 0.72, 0.70, 1], [0.60, 0.78, 0.62, 1], [0.85, 0.60, 0.55, 1]]
+
+
+def buildings():
+    out, placed = [], []
+    s = 0.0
+    i = 0
+    while s < path.length:
+        for side in (-1, 1):
+            w, d = random.uniform(9, 15), random.uniform(8, 13)
+            hgt = random.choice([6, 8, 10, 12, 16, 22])
+            off = side * (TERRAIN["roadWidth"] / 2 + TERRAIN["shoulder"] + d / 2 + 2)
+            x, z, h = path.side(s, off)
+            if ground.road_distance(x, z) < TERRAIN["roadWidth"] / 2 + TERRAIN["shoulder"] + d / 2 - 0.5:
+                continue
+            if any(math.hypot(x - px, z - pz) < 13 for px, pz in placed):
+                continue
+            placed.append((x, z))
+            y0 = min(ground.height(x + dx, z + dz) for dx in (-w / 2, w / 2) for dz in (-d / 2, d / 2)) - 0.5
+            col = random.choice(PALETTE)
+            b = obj(f"bld{i}", "Building", {**mesh("box", col, [w, hgt, d]), "BoxCollider": {"size": [w, hgt, d]}}, [
+                part(f"bld{i}Roof", "box", [0.35, 0.33, 0.35, 1], [0, hgt / 2 + 0.2, 0], [w + 0.4, 0.4, d + 0.4]),
+                part(f"bld{i}Win", "box", [0.25, 0.35, 0.5, 1], [0, 0.5, -side * 0.0], [w * 0.8, hgt * 0.45, d + 0.05]),
+                part(f"bld{i}Door", "box", [0.35, 0.22, 0.15, 1], [0, -hgt / 2 + 1.2, 0], [1.4, 2.4, d + 0.08]),
+            ], pos=[x, y0 + hgt / 2, z], rot=[0, h, 0])
+            out.append(b)
+            i += 1
+        s += 16
+    return out
+
+
+def lamps():
+    out = []
+    for k in range(int(path.length // 45)):
+        pos, h = on_road(k * 45 + 20, TERRAIN["roadWidth"] / 2 + 1.2, 0)
+        out.append(obj(f"lamp{k}", "StreetLamp", None, [
+            part(f"lamp{k}Pole", "cylinder", [0.3, 0.3, 0.33, 1], [0, 2.5, 0], [0.18, 5, 0.18]),
+            part(f"lamp{k}Arm", "box", [0.3, 0.3, 0.33, 1], [-0.6, 5, 0], [1.3, 0.12, 0.12]),
+            part(f"lamp{k}Light", "box", [1, 0.95, 0.7, 1], [-1.1, 4.9, 0], [0.5, 0.15, 0.3], extra=None),
+        ], pos=pos, rot=[0, h, 0]))
+    return out
+
+
+def cargo_drop():
+    pos, h = on_road(MISSIONS[0][0] + 30, 25, 1.0)
+    return obj("cargoDrop", "CargoDrop", pos=pos)
+
+
+INFO = ("MISSION 1  -  CORNER SHOP", "Deliver the five boxes before the clock runs out. Coins pay $20 each, "
+        "every second left $5.")
+
+scene = {"objects": [
+    obj("sky", "Sky", {"Sky": {"fogStart": 90, "fogEnd": 380, "ambientColor": [0.58, 0.60, 0.66, 1]}}),
+    obj("sun", "Sun", {"Light": {"intensity": 1.05, "shadowDistance": 70}}, rot=[48, -40, 0]),
+    obj("terrain", "Terrain", {"Terrain": {**TERRAIN, "resolution": 241, "road": road}}),
+    obj("mainCamera", "MainCamera", {"Camera": {"fieldOfView": 55, "depth": 0}}, pos=[0, 120, -260], rot=[30, 0, 0]),
+    obj("clock", "GameManager", {"GameManager": {"TimeCountTxt": "#timeText", "CoinCountText": "#coinText",
+                                                  "GameOverPanel": "#gameOver", "TimeChanging": "TimeChanging"}}),
+    obj("run", "MissionRun", {"Mission2Play": {
+        "Mission1": "#mission1", "Mission2": "#mission2", "Mission3": "#mission3", "Mission4": "#mission4",
+        "Mission5": "#mission5", "CarControls": "#carControls", "MissionComplete": "#complete", "LoadImage": "#loading",
+        "Accelerator": "#gas", "Brake": "#brake", "InfoPanel": "#info", "RateUsPanel": "#rateUs",
+        "Vehicle": [f"#v{i}" for i in range(7)]}}),
+    obj("placement", "CarPosition", {"CarPosition": {"Position": [f"#marker{i}" for i in range(1, 6)],
+                                                     "Vehicles": [f"#v{i}" for i in range(7)]}}),
+    # The cargo-watch badge is off during part 1 of a two-part mission, as the check is.
+    obj("cargoWatch", "CargoWatch", {"PartsMissionLogic": {"Target": "#cargoBadge"}}),
+    obj("markers", "Markers", None, markers()),
+    obj("missions", "Missions", None, [mission(n, s, l) for n, (s, l) in enumerate(MISSIONS)]),
+    obj("town", "Town", None, buildings() + lamps()),
+    cargo_drop(),
+] + vehicles("Town Car Collider", [-60, ground.height(-60, 0) + 1, 0]) + celebration([0, -40, -320], True) + [
+    hud(), cut_scene_canvas(), panels(True, *INFO),
+]}
+
+write("scenes/missions_town.json", scene)
+print("ring", round(path.length), "m; missions", MISSIONS, "buildings", len(scene["objects"][9]["children"]))

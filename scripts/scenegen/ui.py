@@ -1,0 +1,146 @@
+# Helpers that write scene objects as plain dicts.
+import json, os
+
+# The assets folder of this checkout, whatever its path.
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+# Palette
+NAVY = [0.07, 0.10, 0.16, 0.94]
+NAVY2 = [0.12, 0.17, 0.26, 1]
+PANEL = [0.10, 0.14, 0.22, 0.96]
+ORANGE = [1.0, 0.60, 0.12, 1]
+GREEN = [0.20, 0.68, 0.34, 1]
+RED = [0.84, 0.24, 0.20, 1]
+BLUE = [0.18, 0.46, 0.86, 1]
+GREY = [0.32, 0.36, 0.44, 1]
+WHITE = [1, 1, 1, 1]
+GOLD = [1.0, 0.80, 0.20, 1]
+DIM = [0.75, 0.80, 0.88, 1]
+SHADE = [0, 0, 0, 0.55]
+
+
+def obj(id, name=None, comps=None, children=None, active=True, tag=None, pos=None, rot=None, scale=None, **extra):
+    o = {"id": id, "name": name or id}
+    if tag: o["tag"] = tag
+    if not active: o["active"] = False
+    if pos is not None: o["position"] = pos
+    if rot is not None: o["rotation"] = rot
+    if scale is not None: o["scale"] = scale
+    if comps: o["components"] = comps
+    if children: o["children"] = children
+    o.update(extra)
+    return o
+
+
+def rt(anchor, rect):
+    return {"RectTransform": {"anchor": anchor, "rect": rect}}
+
+
+def at(x, y, w, h, ax=0.5, ay=0.5):
+    """A w x h element whose centre sits x, y from the anchor point (ax, ay)."""
+    return rt([ax, ay, ax, ay], [x, y, w, h])
+
+
+FULL = rt([0, 0, 1, 1], [0, 0, 0, 0])
+
+
+def image(color, shape="rect", raycast=True):
+    d = {"color": color, "shape": shape}
+    if not raycast: d["raycastTarget"] = False
+    return {"Image": d}
+
+
+def text(t, size=32, color=WHITE, bold=False, align=1):
+    d = {"text": t, "fontSize": size, "color": color}
+    if bold: d["bold"] = True
+    if align != 1: d["align"] = align
+    return {"Text": d}
+
+
+def label(id, t, layout, size=32, color=WHITE, bold=False, align=1, name=None, active=True):
+    return obj(id, name, {**layout, **text(t, size, color, bold, align)}, active=active)
+
+
+def panel(id, layout, color=PANEL, shape="round", children=None, active=True, name=None, raycast=True, extra=None):
+    c = {**layout, **image(color, shape, raycast)}
+    if extra: c.update(extra)
+    return obj(id, name, c, children, active=active)
+
+
+def click(target, cls, op, arg=None):
+    b = {"target": "#" + target, "class": cls, "op": op}
+    if arg is not None: b["arg"] = arg
+    return b
+
+
+def button(id, caption, layout, actions, color=GREEN, size=34, name=None, active=True, interactable=True,
+           shape="round", children=None, caption_color=WHITE):
+    comps = {**layout, **image(color, shape), "Button": {"onClick": actions}}
+    if not interactable: comps["Button"]["interactable"] = False
+    kids = []
+    if caption is not None:
+        kids.append(label(id + "Label", caption, FULL, size, caption_color, True, name="Label"))
+    kids += children or []
+    return obj(id, name, comps, kids, active=active)
+
+
+def icon_button(id, icon, layout, actions, color=NAVY2, name=None, active=True, icon_color=WHITE, pad=22):
+    comps = {**layout, **image(color, "round"), "Button": {"onClick": actions}}
+    kids = [obj(id + "Icon", "Icon", {**rt([0, 0, 1, 1], [0, 0, -pad, -pad]), **image(icon_color, "icon:" + icon, False)})]
+    return obj(id, name, comps, kids, active=active)
+
+
+def loading(id="loading"):
+    return panel(id, FULL, [0.05, 0.07, 0.11, 1], "rect", active=False, name="LoadImage", children=[
+        label(id + "Title", "LOADING", at(0, -20, 600, 90), 64, ORANGE, True),
+        label(id + "Hint", "Tie down your cargo and drive gently over the bumps.", at(0, 60, 900, 40), 26, DIM),
+        panel(id + "Bar", at(0, 120, 420, 14), GREY, "round", raycast=False, children=[
+            panel(id + "Fill", rt([0, 0, 0.7, 1], [0, 0, 0, 0]), ORANGE, "round", raycast=False)]),
+    ])
+
+
+def mesh(primitive, color, size=None, offset=None, shadows=True):
+    d = {"primitive": primitive, "color": color}
+    if size is not None: d["size"] = size
+    if offset is not None: d["offset"] = offset
+    if not shadows: d["castShadows"] = False
+    return {"MeshRenderer": d}
+
+
+def part(id, primitive, color, pos, size, rot=None, name=None, extra=None, active=True, tag=None):
+    c = mesh(primitive, color, size)
+    if extra: c.update(extra)
+    return obj(id, name, c, pos=pos, rot=rot, active=active, tag=tag)
+
+
+def tidy(v):
+    if isinstance(v, float):
+        r = round(v, 3)
+        return int(r) if r == int(r) else r
+    if isinstance(v, list): return [tidy(x) for x in v]
+    if isinstance(v, dict): return {k: tidy(x) for k, x in v.items()}
+    return v
+
+
+def write(rel, data):
+    data = tidy(data)
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(dump(data) + "\n")
+
+
+def dump(v, indent=0):
+    """Compact JSON: small dicts and number lists on one line, objects nested readably."""
+    one = json.dumps(v, separators=(", ", ": "))
+    if len(one) + indent <= 110:
+        return one
+    pad = "  " * (indent // 2 + 1)
+    end = "  " * (indent // 2)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k) + ": " + dump(x, indent + 2) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + end + "}"
+    if isinstance(v, list):
+        items = [pad + dump(x, indent + 2) for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + end + "]"
+    return one
