@@ -5,7 +5,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 
-BH_REGISTER(TterrainTwoScript) { c.op("gameRestart", &TterrainTwoScript::gameRestart); }
+BH_REGISTER(TterrainTwoScript) {
+    c.op("gameRestart", &TterrainTwoScript::gameRestart);
+}
 
 void TterrainTwoScript::onCollisionEnter(const bh::Collision& collision) {
     if (!collision.other || collision.other->tag() != "box") return;

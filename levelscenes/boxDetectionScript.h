@@ -9,16 +9,16 @@ namespace bh {
 class GameObject;
 class Text;
 class VehicleController;
-}
+}  // namespace bh
 
 class boxDetectionScript : public bh::Component {
-public:
+  public:
     bh::GameObject* truck = nullptr;
     bh::VehicleController* carbrains = nullptr;
     bh::GameObject* mainGamePanel = nullptr;
     bh::GameObject* suddendeath = nullptr;
-    bool sg = false;        // the panel's start flag, copied every frame
-    float counter = 0;      // seconds the level has been running
+    bool sg = false;    // the panel's start flag, copied every frame
+    float counter = 0;  // seconds the level has been running
     std::string suddenDeath;
     bh::Text* t1 = nullptr;
     float timerCount = 60;  // countdown length in seconds
@@ -28,6 +28,6 @@ public:
     // The pause control: shows the panel with "Resume Game", or hides it again.
     void menuActivation();
 
-private:
+  private:
     void gameRestart();
 };

@@ -51,13 +51,28 @@ void finishLineScript::onTriggerEnter(bh::GameObject& other) {
     auto* rig = perst->getComponent<persist>();
     if (!rig) return;
     switch (bh::services().scenes->currentIndex()) {
-    case 3: rig->l1 = true; break;
-    case 4: rig->l2 = true; break;
-    case 5: rig->l3 = true; break;
-    case 6: rig->l4 = true; break;
-    case 7: rig->l5 = true; break;
-    case 8: rig->l6 = true; break;
-    case 9: rig->l7 = true; break;
-    default: break;
+        case 3:
+            rig->l1 = true;
+            break;
+        case 4:
+            rig->l2 = true;
+            break;
+        case 5:
+            rig->l3 = true;
+            break;
+        case 6:
+            rig->l4 = true;
+            break;
+        case 7:
+            rig->l5 = true;
+            break;
+        case 8:
+            rig->l6 = true;
+            break;
+        case 9:
+            rig->l7 = true;
+            break;
+        default:
+            break;
     }
 }

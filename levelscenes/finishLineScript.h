@@ -3,11 +3,13 @@
 
 #include "platform/core/Component.h"
 
-namespace bh { class GameObject; }
+namespace bh {
+class GameObject;
+}
 class persist;
 
 class finishLineScript : public bh::Component {
-public:
+  public:
     // All found at run time from the rig.
     bh::GameObject* mainPanel = nullptr;
     bh::GameObject* startButton = nullptr;

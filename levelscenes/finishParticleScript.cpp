@@ -3,6 +3,10 @@
 
 #include "platform/core/GameObject.h"
 
-BH_REGISTER(finishParticleScript) { c.field("x", &finishParticleScript::x); }
+BH_REGISTER(finishParticleScript) {
+    c.field("x", &finishParticleScript::x);
+}
 
-void finishParticleScript::onParticleHit(bh::GameObject& /*system*/) { x = true; }
+void finishParticleScript::onParticleHit(bh::GameObject& /*system*/) {
+    x = true;
+}

@@ -3,11 +3,13 @@
 
 #include "platform/core/Component.h"
 
-namespace bh { class GameObject; }
+namespace bh {
+class GameObject;
+}
 class persist;
 
 class mainMenuScript : public bh::Component {
-public:
+  public:
     bh::GameObject* b1 = nullptr;
     bh::GameObject* b2 = nullptr;
     bh::GameObject* b3 = nullptr;

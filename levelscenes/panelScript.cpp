@@ -29,7 +29,9 @@ BH_REGISTER(panelScript) {
 
 namespace {
 
-bh::SceneManager& scenes() { return *bh::services().scenes; }
+bh::SceneManager& scenes() {
+    return *bh::services().scenes;
+}
 
 }  // namespace
 
@@ -72,26 +74,26 @@ void panelScript::turnOffPanel() {
     }
 
     switch (scenes().currentIndex()) {
-    case 3:
-    case 4:
-        if (!bscrpt) return;
-        bscrpt->timerCount = 60;
-        break;
-    case 5:
-    case 6:
-        if (!bscrpt) return;
-        bscrpt->timerCount = 90;
-        break;
-    case 7:
-    case 8:
-    case 9:
-        if (!tspeed) return;
-        tspeed->kp = 25;
-        if (!bscrpt) return;
-        bscrpt->timerCount = 150;
-        break;
-    default:
-        break;
+        case 3:
+        case 4:
+            if (!bscrpt) return;
+            bscrpt->timerCount = 60;
+            break;
+        case 5:
+        case 6:
+            if (!bscrpt) return;
+            bscrpt->timerCount = 90;
+            break;
+        case 7:
+        case 8:
+        case 9:
+            if (!tspeed) return;
+            tspeed->kp = 25;
+            if (!bscrpt) return;
+            bscrpt->timerCount = 150;
+            break;
+        default:
+            break;
     }
     gameObject().setActive(false);
 }

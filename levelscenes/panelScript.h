@@ -6,12 +6,12 @@
 namespace bh {
 class GameObject;
 class VehicleController;
-}
+}  // namespace bh
 class truckMaxSpeedControl;
 class boxDetectionScript;
 
 class panelScript : public bh::Component {
-public:
+  public:
     bh::GameObject* truck2 = nullptr;
     bh::VehicleController* carbrains = nullptr;
     truckMaxSpeedControl* tspeed = nullptr;
@@ -30,7 +30,7 @@ public:
     void prev();
     void goToForestMenu();
 
-private:
+  private:
     // The second steps of the navigation sequences, one second after the press.
     void rstFunction();
     void nextFunction();

@@ -7,8 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
-#include "platform/physics/RigidBody.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "shell/mainCameraRotation.h"
 
@@ -35,7 +35,9 @@ BH_REGISTER(persist) {
 
 namespace {
 
-bool isLevelMenu(int index) { return index == 1 || index == 2; }
+bool isLevelMenu(int index) {
+    return index == 1 || index == 2;
+}
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 
 #include "platform/core/Component.h"
 
-namespace bh { class GameObject; }
+namespace bh {
+class GameObject;
+}
 class boxDetectionScript;
 
 class persist : public bh::Component {
-public:
+  public:
     bh::GameObject* vehicle = nullptr;
     bh::GameObject* cnvs = nullptr;
     bh::GameObject* t1 = nullptr;
@@ -30,6 +32,6 @@ public:
     void onSceneLoaded(int level) override;
     void once();
 
-private:
+  private:
     void goPassive();
 };

@@ -30,9 +30,15 @@ constexpr int kScenes = 10;  // 0 main menu, 1 and 2 level menus, 3..9 levels
 const std::string kStars(50, '*');
 
 // Where a level scene puts its start markers: a different spot for every index.
-Vec3 truckMarkAt(int index) { return {10.0f * index, 2.0f, 5.0f}; }
-Vec3 boxMarkAt(int index) { return {10.0f * index, 4.0f, 4.0f}; }
-float truckMarkYaw(int index) { return 15.0f * index; }
+Vec3 truckMarkAt(int index) {
+    return {10.0f * index, 2.0f, 5.0f};
+}
+Vec3 boxMarkAt(int index) {
+    return {10.0f * index, 4.0f, 4.0f};
+}
+float truckMarkYaw(int index) {
+    return 15.0f * index;
+}
 
 // The objects of one rig, as a level menu scene builds it.
 struct Rig {
@@ -54,7 +60,7 @@ struct Rig {
 };
 
 class LevelScenesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setLogSink([this](std::string_view line) { log.emplace_back(line); });
         setErrorSink([this](std::string_view m) { errors.emplace_back(m); });
@@ -304,7 +310,7 @@ struct RenewCase {
     const char* name;
     bool body;
     bool collider;
-    bool bodyAfter;       // after the frame of the load
+    bool bodyAfter;  // after the frame of the load
     bool oldBodyKept;
 };
 
@@ -359,7 +365,8 @@ TEST_F(LevelScenesTest, RunningLevelKeepsExactlyOneBodyOnTheCargo) {
     for (int i = 0; i < 20; ++i) {
         frame();
         int bodies = 0;
-        for (const auto& comp : rig.box->components()) bodies += dynamic_cast<RigidBody*>(comp.get()) != nullptr;
+        for (const auto& comp : rig.box->components())
+            bodies += dynamic_cast<RigidBody*>(comp.get()) != nullptr;
         ASSERT_EQ(bodies, 1) << "frame " << i;
     }
 }
@@ -459,15 +466,15 @@ TEST_P(StartSettings, CountdownAndTopSpeedFollowTheSceneIndex) {
     EXPECT_FLOAT_EQ(governor().kp, GetParam().kp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Indices, StartSettings,
-    ::testing::Values(StartCase{{3}, 60, 10}, StartCase{{4}, 60, 10}, StartCase{{5}, 90, 10},
-                      StartCase{{6}, 90, 10}, StartCase{{7}, 150, 25}, StartCase{{8}, 150, 25},
-                      StartCase{{9}, 150, 25},
-                      // Outside the levels nothing changes.
-                      StartCase{{0}, 60, 10}, StartCase{{5, 0}, 90, 10},
-                      // The truck keeps its top speed across levels.
-                      StartCase{{7, 3}, 60, 25}, StartCase{{9, 6}, 90, 25}));
+INSTANTIATE_TEST_SUITE_P(Indices, StartSettings,
+                         ::testing::Values(StartCase{{3}, 60, 10}, StartCase{{4}, 60, 10},
+                                           StartCase{{5}, 90, 10}, StartCase{{6}, 90, 10},
+                                           StartCase{{7}, 150, 25}, StartCase{{8}, 150, 25},
+                                           StartCase{{9}, 150, 25},
+                                           // Outside the levels nothing changes.
+                                           StartCase{{0}, 60, 10}, StartCase{{5, 0}, 90, 10},
+                                           // The truck keeps its top speed across levels.
+                                           StartCase{{7, 3}, 60, 25}, StartCase{{9, 6}, 90, 25}));
 
 TEST_F(LevelScenesTest, StartDoesNotResetTheElapsedCounter) {
     enterLevel(4);
@@ -580,17 +587,18 @@ TEST_P(Navigation, LoadsOneSecondAfterThePressBehindTheLoadingImage) {
     EXPECT_EQ(index(), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, Navigation,
-    ::testing::Values(NavCase{"NextFrom3", 3, &panelScript::next, 4}, NavCase{"NextFrom8", 8, &panelScript::next, 9},
-                      NavCase{"PrevFrom5", 5, &panelScript::prev, 4}, NavCase{"PrevFrom3", 3, &panelScript::prev, 2},
-                      NavCase{"RestartIn6", 6, &panelScript::restartGame, 6},
-                      NavCase{"BackFrom3", 3, &panelScript::goToForestMenu, 1},
-                      NavCase{"BackFrom6", 6, &panelScript::goToForestMenu, 1},
-                      NavCase{"BackFrom7", 7, &panelScript::goToForestMenu, 2},
-                      NavCase{"BackFrom9", 9, &panelScript::goToForestMenu, 2},
-                      NavCase{"BackFrom0", 0, &panelScript::goToForestMenu, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, Navigation,
+                         ::testing::Values(NavCase{"NextFrom3", 3, &panelScript::next, 4},
+                                           NavCase{"NextFrom8", 8, &panelScript::next, 9},
+                                           NavCase{"PrevFrom5", 5, &panelScript::prev, 4},
+                                           NavCase{"PrevFrom3", 3, &panelScript::prev, 2},
+                                           NavCase{"RestartIn6", 6, &panelScript::restartGame, 6},
+                                           NavCase{"BackFrom3", 3, &panelScript::goToForestMenu, 1},
+                                           NavCase{"BackFrom6", 6, &panelScript::goToForestMenu, 1},
+                                           NavCase{"BackFrom7", 7, &panelScript::goToForestMenu, 2},
+                                           NavCase{"BackFrom9", 9, &panelScript::goToForestMenu, 2},
+                                           NavCase{"BackFrom0", 0, &panelScript::goToForestMenu, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelScenesTest, NextOrPreviousWaitsForTheStartButton) {
     enterLevel(3);
@@ -656,7 +664,8 @@ TEST_F(LevelScenesTest, BackDestroysTheRigAndTheMenuBuildsAFreshOne) {
     EXPECT_EQ(engine.scenes().find(oldRig), nullptr);
     EXPECT_EQ(rigsBuilt, 2);
     EXPECT_EQ(engine.scenes().persistentRoots().size(), 7u);
-    for (bool flag : {rig.rig->l1, rig.rig->l2, rig.rig->l3, rig.rig->l4, rig.rig->l5, rig.rig->l6, rig.rig->l7})
+    for (bool flag :
+         {rig.rig->l1, rig.rig->l2, rig.rig->l3, rig.rig->l4, rig.rig->l5, rig.rig->l6, rig.rig->l7})
         EXPECT_FALSE(flag);
 }
 
@@ -701,7 +710,8 @@ TEST_P(FinishFlags, TheTruckSetsTheFlagOfTheSceneIndexOnly) {
     frame();
     finish->onTriggerEnter(*rig.truck);
     finish->onTriggerEnter(*rig.truck);  // twice: nothing adds up
-    bool flags[] = {rig.rig->l1, rig.rig->l2, rig.rig->l3, rig.rig->l4, rig.rig->l5, rig.rig->l6, rig.rig->l7};
+    bool flags[] = {rig.rig->l1, rig.rig->l2, rig.rig->l3, rig.rig->l4,
+                    rig.rig->l5, rig.rig->l6, rig.rig->l7};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(flags[i], c.flag == i + 1) << "l" << i + 1;
     EXPECT_FALSE(rig.panelLogic->startGame);
     EXPECT_TRUE(rig.nextButton->activeSelf());
@@ -710,9 +720,9 @@ TEST_P(FinishFlags, TheTruckSetsTheFlagOfTheSceneIndexOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, FinishFlags,
-                         ::testing::Values(FinishCase{3, 1}, FinishCase{4, 2}, FinishCase{5, 3}, FinishCase{6, 4},
-                                           FinishCase{7, 5}, FinishCase{8, 6}, FinishCase{9, 7}, FinishCase{0, 0},
-                                           FinishCase{2, 0}));
+                         ::testing::Values(FinishCase{3, 1}, FinishCase{4, 2}, FinishCase{5, 3},
+                                           FinishCase{6, 4}, FinishCase{7, 5}, FinishCase{8, 6},
+                                           FinishCase{9, 7}, FinishCase{0, 0}, FinishCase{2, 0}));
 
 TEST_F(LevelScenesTest, FinishStopsTheClockAndKeepsTheDisplay) {
     enterLevel(3);

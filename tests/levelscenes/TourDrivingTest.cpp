@@ -26,7 +26,7 @@ struct DriveCase {
 
 // A careful driver: follows the road's centre line, slows before bends.
 class Driver {
-public:
+  public:
     Driver(std::vector<Vec3> road, Vec3 origin) {
         for (Vec3 p : road) points_.push_back(p + origin);
     }
@@ -49,7 +49,7 @@ public:
         vertical = speed < target - 0.5f ? 1.0f : (speed > target + 1.5f ? -0.4f : 0.25f);
     }
 
-private:
+  private:
     Vec3 lookAhead(Vec3 pos, float distance) const {
         Vec3 from = pos;
         for (size_t i = next_; i < points_.size(); ++i) {
@@ -74,7 +74,7 @@ private:
 };
 
 class TourDriving : public ::testing::TestWithParam<DriveCase> {
-protected:
+  protected:
     void SetUp() override {
         setLogSink([](std::string_view) {});
     }
@@ -148,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, TourDriving,
                          ::testing::Values(DriveCase{3, 9.0f}, DriveCase{4, 9.0f}, DriveCase{5, 9.0f},
                                            DriveCase{6, 8.0f}, DriveCase{7, 12.0f}, DriveCase{8, 12.0f},
                                            DriveCase{9, 11.0f}),
-                         [](const auto& info) { return "Scene" + std::to_string(info.param.scene) + "At" + std::to_string(static_cast<int>(info.param.cruise)); });
+                         [](const auto& info) {
+                             return "Scene" + std::to_string(info.param.scene) + "At" +
+                                    std::to_string(static_cast<int>(info.param.cruise));
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/truckMaxSpeedControl.h"
 #include "levelscenes/TterrainTwoScript.h"
 #include "levelscenes/boxDetectionScript.h"
 #include "levelscenes/finishLineScript.h"
@@ -11,7 +12,6 @@
 #include "levelscenes/mainMenuScript.h"
 #include "levelscenes/panelScript.h"
 #include "levelscenes/persist.h"
-#include "levels/truckMaxSpeedControl.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
@@ -27,7 +27,7 @@ using namespace bh;
 namespace {
 
 class TourScenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setLogSink([](std::string_view) {});
         setErrorSink([this](std::string_view m) { errors.emplace_back(m); });
@@ -109,8 +109,10 @@ TEST_P(LevelMenus, BuildTheRigAndHoldSevenButtonsIntoTheLevels) {
 
     auto* buttons = engine->scenes().findObjectsOfType<mainMenuScript>().at(0);
     EXPECT_EQ(buttons->p, &rig);
-    std::vector<GameObject*> b = {buttons->b1, buttons->b2, buttons->b3, buttons->b4, buttons->b5, buttons->b6, buttons->b7};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(binding(b[static_cast<size_t>(i)]), "menuScript.LoadScene(" + std::to_string(i + 3) + ")");
+    std::vector<GameObject*> b = {buttons->b1, buttons->b2, buttons->b3, buttons->b4,
+                                  buttons->b5, buttons->b6, buttons->b7};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(binding(b[static_cast<size_t>(i)]), "menuScript.LoadScene(" + std::to_string(i + 3) + ")");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -122,7 +124,8 @@ TEST_P(LevelButtons, EachButtonEntersItsLevelWithTheRigOnTheMarkers) {
     const int level = GetParam();
     load(level <= 6 ? 1 : 2);
     auto* buttons = engine->scenes().findObjectsOfType<mainMenuScript>().at(0);
-    std::vector<GameObject*> b = {buttons->b1, buttons->b2, buttons->b3, buttons->b4, buttons->b5, buttons->b6, buttons->b7};
+    std::vector<GameObject*> b = {buttons->b1, buttons->b2, buttons->b3, buttons->b4,
+                                  buttons->b5, buttons->b6, buttons->b7};
     b[static_cast<size_t>(level - 3)]->getComponent<Button>()->click();
     frames(1);
     ASSERT_EQ(engine->scenes().currentIndex(), level);
@@ -155,7 +158,8 @@ TEST_P(LevelButtons, EachButtonEntersItsLevelWithTheRigOnTheMarkers) {
     bool pause = false;
     for (GameObject* c : rig.cnvs->children())
         if (auto* button = c->getComponent<Button>())
-            pause = pause || (button->onClick.size() == 1 && button->onClick[0].operation == "menuActivation");
+            pause =
+                pause || (button->onClick.size() == 1 && button->onClick[0].operation == "menuActivation");
     EXPECT_TRUE(pause);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -178,7 +182,8 @@ TEST_F(TourScenes, NextAfterTheLastLevelLeadsToTheFinaleAndBackToTheSecondMenu) 
     EXPECT_EQ(engine->scenes().findWithTag("persist")->getComponent<persist>(), rig);
     EXPECT_TRUE(rig->panl->activeSelf());
     EXPECT_NE(engine->scenes().findWithTag("carComponentValued"), nullptr);
-    EXPECT_TRUE(engine->scenes().findObjectsOfType<finishLineScript>().empty());  // a lap of honour has no end
+    EXPECT_TRUE(
+        engine->scenes().findObjectsOfType<finishLineScript>().empty());  // a lap of honour has no end
     panel->goToForestMenu();
     frames(70);
     EXPECT_EQ(engine->scenes().currentIndex(), 2);
