@@ -1,0 +1,227 @@
+# UI prefabs of the level scenes: the HUD with its panels, and the driving controls overlay.
+import json
+
+W, H = 1280, 720
+TITLE = [1.0, 0.82, 0.25, 1]
+WHITE = [1, 1, 1, 1]
+SOFT = [0.86, 0.9, 0.96, 1]
+CARD = [0.09, 0.12, 0.19, 0.97]
+DIM = [0.02, 0.03, 0.06, 0.62]
+GREEN = [0.2, 0.68, 0.32, 1]
+ORANGE = [0.96, 0.58, 0.14, 1]
+BLUE = [0.2, 0.5, 0.92, 1]
+RED = [0.86, 0.24, 0.2, 1]
+GREY = [0.32, 0.36, 0.44, 1]
+
+
+def rt(anchor, rect):
+    return {"anchor": anchor, "rect": rect}
+
+
+def C(x=0, y=0, w=100, h=100, ax=0.5, ay=0.5):
+    return rt([ax, ay, ax, ay], [x, y, w, h])
+
+
+FULL = rt([0, 0, 1, 1], [0, 0, 0, 0])
+
+
+def obj(id, name=None, rect=None, image=None, text=None, button=None, children=None, active=True, tag=None,
+        extra=None):
+    o = {"id": id, "name": name or id}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    comps = {}
+    if rect is not None:
+        comps["RectTransform"] = rect
+    if image is not None:
+        comps["Image"] = image
+    if text is not None:
+        comps["Text"] = text
+    if button is not None:
+        comps["Button"] = button
+    if extra:
+        comps.update(extra)
+    o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def img(color, shape="rect", ray=True):
+    d = {"color": color, "shape": shape}
+    if not ray:
+        d["raycastTarget"] = False
+    return d
+
+
+def txt(s, size=32, color=WHITE, bold=False, align=1):
+    d = {"text": s, "fontSize": size, "color": color}
+    if bold:
+        d["bold"] = True
+    if align != 1:
+        d["align"] = align
+    return d
+
+
+def label(id, s, size=32, color=WHITE, bold=True, rect=None):
+    return obj(id, rect=rect or FULL, text=txt(s, size, color, bold))
+
+
+def ai(op, arg=None):
+    b = {"target": "#brains", "class": "AI", "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def sw(target, op):
+    return {"target": "#" + target, "class": "PanelSwitch", "op": op}
+
+
+def button(id, caption, x, y, w, h, color, actions, ax=0.5, ay=0.5, size=34, interactable=True, icon=None):
+    bt = {"onClick": actions}
+    if not interactable:
+        bt["interactable"] = False
+    kids = []
+    if icon:
+        kids.append(obj(id + "Icon", rect=C(-w / 2 + 36, 0, 40, 40, 0.5, 0.5), image=img(WHITE, "icon:" + icon, False)))
+        kids.append(label(id + "Label", caption, size, rect=rt([0, 0, 1, 1], [20, 0, -40, 0])))
+    else:
+        kids.append(label(id + "Label", caption, size))
+    return obj(id, rect=C(x, y, w, h, ax, ay), image=img(color, "round"), button=bt, children=kids)
+
+
+def panel(id, card_w, card_h, title, title_color, children, active=False, dim=DIM):
+    # A dimmed screen that swallows presses, with a card in its middle.
+    card = obj(id + "Card", rect=C(0, 0, card_w, card_h), image=img(CARD, "round"),
+               children=[obj(id + "Band", rect=rt([0, 0, 1, 0], [0, 6, -0, 12]), image=img(title_color, "rect", False)),
+                         label(id + "Title", title, 56, title_color, rect=rt([0, 0, 1, 0], [0, 62, -40, 70]))]
+               + children)
+    return obj(id, rect=FULL, image=img(dim), extra={"PanelSwitch": {}}, children=[card], active=active)
+
+
+def loading(id, tip):
+    return obj(id, rect=FULL, image=img([0.05, 0.07, 0.11, 1]), active=False, children=[
+        label(id + "Title", "BOXHAUL", 84, TITLE, rect=C(0, -70, 800, 110)),
+        label(id + "Text", "LOADING...", 38, SOFT, rect=C(0, 30, 600, 60)),
+        obj(id + "Bar", rect=C(0, 90, 420, 14), image=img([0.2, 0.24, 0.32, 1], "round", False), children=[
+            obj(id + "Fill", rect=rt([0, 0, 0.7, 1], [0, 0, 0, 0]), image=img(ORANGE, "round", False))]),
+        label(id + "Tip", tip, 26, [0.6, 0.66, 0.76, 1], bold=False, rect=C(0, 160, 1000, 40)),
+    ])
+
+
+def hud(scene_title, scene_sub, level_notes):
+    cards = []
+    spacing = 224
+    for i in range(5):
+        n = i + 1
+        x = (i - 2) * spacing
+        locked = n > 1
+        cards.append(obj("b%d" % n, rect=C(x, 175, 196, 230), image=img([0.16, 0.42, 0.78, 1], "round"),
+                         button={"interactable": not locked, "onClick": [ai("allButtons", n)]}, children=[
+                             label("b%dNum" % n, str(n), 88, WHITE, rect=C(0, -36, 160, 100)),
+                             label("b%dName" % n, "LEVEL %d" % n, 28, SOFT, rect=C(0, 38, 180, 40)),
+                             label("b%dNote" % n, level_notes[i], 22, [0.98, 0.85, 0.45, 1], bold=False,
+                                   rect=C(0, 78, 180, 34)),
+                         ]))
+    starting = obj("starting", rect=FULL, image=img([0.03, 0.05, 0.1, 0.35]), children=[
+        label("selTitle", "SELECT LEVEL", 64, TITLE, rect=C(0, -290, 900, 80)),
+        label("selSub", scene_title, 32, WHITE, rect=C(0, -232, 900, 44)),
+        label("selHint", scene_sub, 24, SOFT, bold=False, rect=C(0, 318, 1100, 36)),
+        obj("cards", rect=FULL, children=cards),
+        button("selBack", "MENU", 110, 60, 180, 70, GREY, [ai("backButton")], ax=0, ay=0, size=30,
+               icon="arrow-left"),
+    ])
+    timer = obj("timer", rect=C(0, 52, 180, 76, 0.5, 0), image=img([0.05, 0.07, 0.12, 0.78], "round", False),
+                text=txt("75", 50, WHITE, True), active=False)
+    inst = panel("instPanel", 820, 500, "HOW TO DRIVE", ORANGE, [
+        label("instL1", "Bring both crates to the chequered finish", 30, WHITE, False, C(0, -80, 760, 44)),
+        label("instL2", "before the clock runs out.", 30, WHITE, False, C(0, -40, 760, 44)),
+        label("instL3", "Stay on the road: touching the ground ends the run,", 28, SOFT, False, C(0, 16, 760, 40)),
+        label("instL4", "and so does a crate that falls off onto it.", 28, SOFT, False, C(0, 52, 760, 40)),
+        label("instL5", "Gas and brake on the right, steering on the left.", 26, [0.98, 0.85, 0.45, 1], False,
+              C(0, 104, 760, 38)),
+        button("instGo", "START", 0, 180, 260, 80, GREEN, [ai("continueBtn"), sw("instPanel", "hide")], size=40),
+    ])
+    pause = panel("pausePanel", 560, 520, "PAUSED", BLUE, [
+        button("pauseResume", "RESUME", 0, -70, 360, 76, GREEN, [ai("continueBtn"), sw("pausePanel", "hide")]),
+        button("pauseRestart", "RESTART", 0, 20, 360, 76, ORANGE,
+               [ai("restartGameBbutton"), sw("pausePanel", "hide")]),
+        button("pauseLevels", "LEVELS", 0, 110, 360, 76, BLUE, [ai("selectLevel"), sw("pausePanel", "hide")]),
+        button("pauseMenu", "MAIN MENU", 0, 200, 360, 76, GREY, [ai("backButton")]),
+    ])
+    over = panel("gameOverPanel", 620, 420, "GAME OVER", RED, [
+        label("overText", "The delivery did not make it.", 30, SOFT, False, C(0, -50, 560, 44)),
+        button("overRetry", "TRY AGAIN", 0, 30, 380, 78, ORANGE,
+               [ai("restartGameBbutton"), sw("gameOverPanel", "hide")], size=36),
+        button("overLevels", "LEVELS", -100, 128, 180, 70, BLUE, [ai("selectLevel"), sw("gameOverPanel", "hide")],
+               size=30),
+        button("overMenu", "MENU", 100, 128, 180, 70, GREY, [ai("backButton")], size=30),
+    ])
+    done = panel("levelCompletePanel", 640, 470, "LEVEL COMPLETE!", GREEN, [
+        label("doneText", "Both crates delivered on time.", 32, WHITE, False, C(0, -60, 560, 44)),
+        label("doneHint", "Pick your next run on the level map.", 26, [0.98, 0.85, 0.45, 1], False,
+              C(0, -14, 560, 40)),
+        button("doneLevels", "NEXT LEVEL", 0, 80, 400, 78, GREEN,
+               [ai("selectLevel"), sw("levelCompletePanel", "hide")], size=36),
+        button("doneReplay", "REPLAY", -105, 172, 190, 66, ORANGE,
+               [ai("restartGameBbutton"), sw("levelCompletePanel", "hide")], size=28),
+        button("doneMenu", "MENU", 105, 172, 190, 66, GREY, [ai("backButton")], size=28),
+    ])
+    rate = panel("rateUspanel", 600, 400, "ENJOYING BOXHAUL?", TITLE, [
+        label("rateText", "A five-star rating keeps the trucks rolling.", 27, SOFT, False, C(0, -40, 560, 40)),
+        obj("rateStars", rect=C(0, 20, 360, 50), children=[
+            obj("star%d" % i, rect=C((i - 2) * 64, 0, 48, 48), image=img(TITLE, "icon:star", False))
+            for i in range(5)]),
+        button("rateNow", "RATE US", -110, 120, 200, 72, GREEN, [ai("RateUs"), sw("rateUspanel", "hide")], size=32),
+        button("rateLater", "LATER", 110, 120, 200, 72, GREY, [sw("rateUspanel", "hide")], size=32),
+    ])
+    exitp = panel("exitpanel", 560, 340, "QUIT GAME?", RED, [
+        label("exitText", "Your unlocked levels are saved.", 28, SOFT, False, C(0, -30, 500, 40)),
+        button("exitYes", "QUIT", -110, 70, 200, 72, RED, [ai("ExitPanel")], size=32),
+        button("exitNo", "STAY", 110, 70, 200, 72, GREEN, [sw("exitpanel", "hide")], size=32),
+    ])
+    root = {"id": "hud", "name": "hud", "components": {"Canvas": {"sortOrder": 10}}}
+    return {"objects": [root, timer, starting, inst, pause, over, done, rate, exitp,
+                        loading("loadingImg", "Tip: brake before the bumps, crates fly loose."),
+                        loading("loadingImg2", "Tip: slow into the corners.")]}
+
+
+def hold(id, x, y, w, h, color, icon, ax, ay, caption=None, rot=None):
+    kids = [obj(id + "Icon", rect=C(0, -8 if caption else 0, w * 0.5, h * 0.5), image=img(WHITE, "icon:" + icon, False))]
+    if caption:
+        kids.append(label(id + "Label", caption, 22, WHITE, rect=C(0, h / 2 - 22, w, 30)))
+    return obj(id, rect=C(x, y, w, h, ax, ay), image=img(color, "round"), extra={"HoldButton": {}}, children=kids)
+
+
+def controls():
+    root = {"id": "controls", "name": "controls", "components": {
+        "Canvas": {"sortOrder": 5},
+        "SteeringControlsView": {"vehicle": "#truck", "arrows": "#arrows", "wheel": "#wheel",
+                                 "tiltHint": "#tiltHint", "pedals": "#pedals"}}}
+    pause = obj("pauseBtn", rect=C(70, 60, 84, 84, 0, 0), image=img([0.05, 0.07, 0.12, 0.72], "round"),
+                button={"onClick": [ai("pauseButtonFunction"), {"target": "#hud.pausePanel", "class": "PanelSwitch",
+                                                                "op": "show"}]},
+                children=[obj("pauseBar1", rect=C(-11, 0, 12, 38), image=img(WHITE, "rect", False)),
+                          obj("pauseBar2", rect=C(11, 0, 12, 38), image=img(WHITE, "rect", False))])
+    pedals = obj("pedals", rect=FULL, children=[
+        hold("brake", -290, -120, 150, 170, [0.78, 0.22, 0.2, 0.88], "pedal", 1, 1, "BRAKE"),
+        hold("gas", -110, -130, 150, 200, [0.2, 0.66, 0.3, 0.88], "pedal", 1, 1, "GAS"),
+    ])
+    arrows = obj("arrows", rect=FULL, children=[
+        hold("left", 110, -110, 150, 150, [0.12, 0.16, 0.24, 0.78], "arrow-left", 0, 1),
+        hold("right", 290, -110, 150, 150, [0.12, 0.16, 0.24, 0.78], "arrow-right", 0, 1),
+    ])
+    wheel = obj("wheel", rect=C(190, -160, 250, 250, 0, 1), image=img([0.1, 0.12, 0.18, 0.85], "icon:wheel"),
+                extra={"SteeringWheel": {"maxAngle": 120}}, active=False)
+    tilt = obj("tiltHint", rect=C(210, -70, 380, 44, 0, 1), image=img([0.05, 0.07, 0.12, 0.6], "round", False),
+               text=txt("TILT TO STEER  (Q / E)", 26, SOFT, True), active=False)
+    return {"objects": [root, pause, pedals, arrows, wheel, tilt]}
+
+
+if __name__ == "__main__":
+    import sys
+    out = sys.argv[1]
+    json.dump(controls(), open(out + "/prefabs/levels_controls.json", "w"), indent=1)
