@@ -53,7 +53,8 @@ BH_REGISTER(VehicleController) {
         .readOnly("forwardSpeed", &VehicleController::forwardSpeed)
         .readOnly("throttle", &VehicleController::throttle)
         .readOnly("steering", &VehicleController::steering)
-        .op("resetVehicle", &VehicleController::resetVehicle);
+        .op("resetVehicle", &VehicleController::resetVehicle)
+        .op("useTouchControls", &VehicleController::useTouchControls);
 }
 
 namespace {

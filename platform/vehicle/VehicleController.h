@@ -75,6 +75,8 @@ public:
     // Uprights a slow vehicle that has tipped over: same place a little higher, same heading,
     // no motion. Does nothing to a vehicle that is upright or moving.
     void resetVehicle();
+    // For an options button: 1 selects the on-screen controls, 0 the keyboard and controller.
+    void useTouchControls(int32_t on) { touchControls = on != 0; }
 
     // Speed in m/s (always >= 0), and along the vehicle's forward axis (negative in reverse).
     float speed() const;
