@@ -38,7 +38,7 @@ bool loadGameList(const std::string& path, GameList& out, std::string& error) {
 namespace {
 
 // One object of the flattened scene: a scene file's own object or one from a prefab.
-struct Spec {
+struct ObjectEntry {
     std::string id;
     std::string file;    // where it was written, for messages
     json data;           // name, tag, active, transform, components (overrides merged)
@@ -54,7 +54,7 @@ public:
     bool load(const std::string& scenePath, std::string& error);
 
 private:
-    std::string fail(const Spec& s, const std::string& field, const std::string& msg) const {
+    std::string fail(const ObjectEntry& s, const std::string& field, const std::string& msg) const {
         std::string where = s.file + ": object '" + s.id + "'";
         if (!field.empty()) where += ": field '" + field + "'";
         return where + ": " + msg;
@@ -65,16 +65,16 @@ private:
     bool addObject(const json& o, const std::string& file, const std::string& prefix,
                    const std::string& parent, int prefabDepth, std::string& error, std::string scope = {});
     bool createObjects(std::string& error);
-    bool applyObject(Spec& s, std::string& error);
-    bool addComponents(Spec& s, std::string& error);
-    bool setFields(Spec& s, std::string& error);
-    bool parseValue(const Spec& s, const std::string& fieldName, const FieldInfo& f, const json& v,
+    bool applyObject(ObjectEntry& s, std::string& error);
+    bool addComponents(ObjectEntry& s, std::string& error);
+    bool setFields(ObjectEntry& s, std::string& error);
+    bool parseValue(const ObjectEntry& s, const std::string& fieldName, const FieldInfo& f, const json& v,
                     FieldValue& out, std::string& error);
-    GameObject* resolve(const Spec& s, const std::string& field, const json& v, std::string& error);
+    GameObject* resolve(const ObjectEntry& s, const std::string& field, const json& v, std::string& error);
 
     std::string root_;
     SceneManager& scenes_;
-    std::vector<Spec> specs_;
+    std::vector<ObjectEntry> specs_;
     std::map<std::string, size_t> byId_;
 };
 
@@ -100,11 +100,11 @@ bool Loader::load(const std::string& scenePath, std::string& error) {
     }
     if (!collect(j["objects"], scenePath, "", "", 0, error)) return false;
     if (!createObjects(error)) return false;
-    for (Spec& s : specs_)
+    for (ObjectEntry& s : specs_)
         if (!addComponents(s, error)) return false;
-    for (Spec& s : specs_)
+    for (ObjectEntry& s : specs_)
         if (!setFields(s, error)) return false;
-    for (Spec& s : specs_)
+    for (ObjectEntry& s : specs_)
         if (!applyObject(s, error)) return false;
     return true;
 }
@@ -131,7 +131,7 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         error = file + ": an object without an 'id' (" + o.dump().substr(0, 80) + ")";
         return false;
     }
-    Spec s;
+    ObjectEntry s;
     s.id = prefix + o["id"].get<std::string>();
     s.file = file;
     s.scope = scope.empty() ? prefix : scope;
@@ -225,7 +225,7 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
 
 bool Loader::createObjects(std::string& error) {
     // Parents first, siblings in file order; a cycle or a dangling parent is a fault.
-    for (Spec& s : specs_) {
+    for (ObjectEntry& s : specs_) {
         if (s.parent.empty()) continue;
         if (!byId_.count(s.parent)) {
             error = fail(s, "parent", "no object with id '" + s.parent + "'");
@@ -240,17 +240,17 @@ bool Loader::createObjects(std::string& error) {
             if (!byId_.count(p)) break;
         }
     }
-    std::function<void(Spec&)> create = [&](Spec& s) {
+    std::function<void(ObjectEntry&)> create = [&](ObjectEntry& s) {
         if (s.object) return;
         GameObject* parentObj = nullptr;
         if (!s.parent.empty()) {
-            Spec& p = specs_[byId_[s.parent]];
+            ObjectEntry& p = specs_[byId_[s.parent]];
             create(p);
             parentObj = p.object;
         }
         s.object = scenes_.createObject(s.data.value("name", s.id), parentObj);
     };
-    for (Spec& s : specs_) create(s);
+    for (ObjectEntry& s : specs_) create(s);
     return true;
 }
 
@@ -263,7 +263,7 @@ bool readNumbers(const json& v, size_t n, float* out) {
     return true;
 }
 
-bool Loader::applyObject(Spec& s, std::string& error) {
+bool Loader::applyObject(ObjectEntry& s, std::string& error) {
     const json& d = s.data;
     GameObject& o = *s.object;
     if (d.contains("name") && !d["name"].is_string()) return error = fail(s, "name", "expected a string"), false;
@@ -297,7 +297,7 @@ bool Loader::applyObject(Spec& s, std::string& error) {
     return true;
 }
 
-bool Loader::addComponents(Spec& s, std::string& error) {
+bool Loader::addComponents(ObjectEntry& s, std::string& error) {
     if (!s.data.contains("components")) return true;
     const json& comps = s.data["components"];
     if (!comps.is_object()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
@@ -311,7 +311,7 @@ bool Loader::addComponents(Spec& s, std::string& error) {
     return true;
 }
 
-GameObject* Loader::resolve(const Spec& s, const std::string& field, const json& v, std::string& error) {
+GameObject* Loader::resolve(const ObjectEntry& s, const std::string& field, const json& v, std::string& error) {
     if (!v.is_string() || v.get<std::string>().rfind('#', 0) != 0) {
         error = fail(s, field, "expected a reference \"#id\" or null");
         return nullptr;
@@ -326,7 +326,7 @@ GameObject* Loader::resolve(const Spec& s, const std::string& field, const json&
     return specs_[byId_[id]].object;
 }
 
-bool Loader::parseValue(const Spec& s, const std::string& name, const FieldInfo& f, const json& v,
+bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const FieldInfo& f, const json& v,
                         FieldValue& out, std::string& error) {
     auto bad = [&](const char* expected) {
         error = fail(s, name, std::string("expected ") + expected);
@@ -450,7 +450,7 @@ bool Loader::parseValue(const Spec& s, const std::string& name, const FieldInfo&
     return bad("a known type");
 }
 
-bool Loader::setFields(Spec& s, std::string& error) {
+bool Loader::setFields(ObjectEntry& s, std::string& error) {
     if (!s.data.contains("components")) return true;
     for (auto it = s.data["components"].begin(); it != s.data["components"].end(); ++it) {
         const ClassInfo* info = Registry::instance().find(it.key());
