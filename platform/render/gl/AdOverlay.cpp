@@ -29,7 +29,6 @@ void creativeColours(const std::string& unit, Vec4& a, Vec4& b) {
     b = p[1];
 }
 
-std::string shortUnit(const std::string& unit) { return unit.size() > 8 ? unit.substr(0, 8) + "…" : unit; }
 
 Vec4 stateColour(AdUnitState s) {
     switch (s) {
