@@ -53,6 +53,50 @@ INSTANTIATE_TEST_SUITE_P(Ground, RestOnTerrain,
                              return n;
                          });
 
+struct ShapeCase {
+    const char* name;
+    const char* shape;
+    Vec3 scale;
+    float restHeight;  // of the object's origin above the floor
+};
+
+class ShapesRest : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapesRest, EveryShapeKindRestsAtItsSizeTimesItsScale) {
+    const ShapeCase& c = GetParam();
+    box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20), false);
+    GameObject* o = object("Thing", Vec3(0, 3, 0));
+    o->transform().localScale = c.scale;
+    std::string shape = c.shape;
+    if (shape == "box") o->addComponent<BoxCollider>()->size = Vec3(1, 0.5f, 1);
+    if (shape == "sphere") o->addComponent<SphereCollider>()->radius = 0.5f;
+    if (shape == "capsule") {
+        auto* cap = o->addComponent<CapsuleCollider>();
+        cap->direction = 0;  // lying along x: rests on its side
+        cap->radius = 0.25f;
+        cap->height = 2;
+    }
+    if (shape == "hull") {
+        auto* m = o->addComponent<MeshCollider>();
+        m->vertices = {Vec3(-1, -0.5f, -1), Vec3(1, -0.5f, -1), Vec3(1, -0.5f, 1), Vec3(-1, -0.5f, 1), Vec3(0, 1, 0)};
+    }
+    if (shape == "offset") o->addComponent<BoxCollider>()->center = Vec3(0, -1, 0);
+    o->addComponent<RigidBody>();
+    run(3.0f);
+    EXPECT_NEAR(o->transform().position().y, c.restHeight, 0.03f) << c.name;
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShapesRest,
+                         ::testing::Values(ShapeCase{"box", "box", Vec3(1), 0.25f},
+                                           ShapeCase{"box_scaled", "box", Vec3(2), 0.5f},
+                                           ShapeCase{"sphere", "sphere", Vec3(1), 0.5f},
+                                           ShapeCase{"sphere_scaled", "sphere", Vec3(3, 1, 1), 1.5f},
+                                           ShapeCase{"capsule_on_its_side", "capsule", Vec3(1), 0.25f},
+                                           ShapeCase{"convex_hull", "hull", Vec3(1), 0.5f},
+                                           ShapeCase{"offset_centre", "offset", Vec3(1), 1.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, BodyAtRestSleepsAndWakesWhenPushedOrTouched) {
     box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20), false);
     GameObject* a = box("A", Vec3(0, 0.5f, 0), Vec3(1), true);

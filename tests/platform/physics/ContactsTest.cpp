@@ -89,6 +89,26 @@ TEST_F(ContactsTest, CompoundChildIsNamedByItsOwnObjectAndTheBodyOwnerHearsToo) 
     EXPECT_EQ(carProbe->triggers, (std::vector<std::string>{"Goal", "Goal"}));
 }
 
+TEST_F(ContactsTest, ATriggerOnAMovingBodyRidesAlongAndMeetsStaticScenery) {
+    GameObject* wall = box("Wall", Vec3(10, 0, 0), Vec3(1, 4, 4), false);
+    wall->setTag("ground");
+    auto* wallProbe = wall->addComponent<ContactProbe>();
+    GameObject* car = object("Car", Vec3(0, 0, 0));
+    car->addComponent<RigidBody>()->setKinematic(true);
+    box("Hull", Vec3(0, 0, 0), Vec3(1), false, car);
+    GameObject* sensor = box("Sensor", Vec3(3, 0, 0), Vec3(1), false, car);  // reaches ahead of the car
+    sensor->getComponent<Collider>()->isTrigger = true;
+    auto* sensorProbe = sensor->addComponent<ContactProbe>();
+    for (int i = 0; i < 40; ++i) {
+        car->transform().localPosition.x = 3.0f + i * 0.1f;
+        engine.tick(1.0f / 60.0f);
+    }
+    // The sensor, 3 m ahead of the car, reached the wall; the hull stopped short of it.
+    EXPECT_EQ(sensorProbe->triggers, std::vector<std::string>{"Wall"});
+    EXPECT_EQ(wallProbe->triggers, std::vector<std::string>{"Sensor"});
+    EXPECT_TRUE(wallProbe->collisions.empty());
+}
+
 TEST_F(ContactsTest, SleepingInsideATriggerStaysOneEntryAndReEnablingTheTriggerIsANewOne) {
     box("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10), false);
     GameObject* zone = box("Zone", Vec3(0, 1, 0), Vec3(4, 2, 4), false);
