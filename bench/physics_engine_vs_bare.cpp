@@ -258,26 +258,29 @@ int main(int argc, char** argv) {
     // Fresh rigs, run side by side in short alternating rounds so both see the same machine.
     shared.reset();
     struct Result {
-        double ratio, bestFrame;
+        double ratio, frame;  // medians
     };
+    // Short alternating rounds; the median of the rounds' ratios shrugs off the moments
+    // when other programs take the machine.
     auto measure = [](bool withCamera) {
         Rigs fresh(withCamera);
-        double engineTotal = 0, bareTotal = 0, best = 1e9;
-        for (int round = 0; round < 12; ++round) {
-            double e = secondsPerFrame([&] { fresh.engineFrame(); }, 300);
-            double b = secondsPerFrame([&] { fresh.bare.frame(); }, 300);
-            engineTotal += e;
-            bareTotal += b;
-            best = std::min(best, e);
+        std::vector<double> ratios, frames;
+        for (int round = 0; round < 31; ++round) {
+            double e = secondsPerFrame([&] { fresh.engineFrame(); }, 200);
+            double b = secondsPerFrame([&] { fresh.bare.frame(); }, 200);
+            ratios.push_back(e / b);
+            frames.push_back(e);
         }
-        return Result{engineTotal / bareTotal, best};
+        std::sort(ratios.begin(), ratios.end());
+        std::sort(frames.begin(), frames.end());
+        return Result{ratios[ratios.size() / 2], frames[frames.size() / 2]};
     };
     Result physics = measure(false);
     Result whole = measure(true);
     std::printf("sandbox drive, engine frame / bare Bullet step: ratio %.3f (aim: at most 1.15)\n", physics.ratio);
     std::printf("  the same with the scene's follow camera running too: ratio %.3f\n", whole.ratio);
     std::printf("headless speed: %.0f x real time (%.1f us per 1/60 s frame, camera included; aim: at least 300)\n",
-                kStep / whole.bestFrame, whole.bestFrame * 1e6);
+                kStep / whole.frame, whole.frame * 1e6);
     benchmark::Shutdown();
     return 0;
 }

@@ -67,6 +67,7 @@ struct FoundContact {
     bool swapped = false;  // a is the manifold's second body
     const btPersistentManifold* manifold = nullptr;
     int point = 0;
+    int order = 0;  // the manifold's place in this step's list
 };
 
 struct PhysicsWorld::Impl {

@@ -24,7 +24,9 @@ class Terrain;
 // world; after changing fields (or the scale) at run time, call refresh().
 class Collider : public Component {
 public:
+    enum class Kind { Box, Sphere, Capsule, Mesh, Terrain };
     ~Collider() override;
+    virtual Kind kind() const = 0;
 
     bool isTrigger = false;
     Vec3 center{0.0f};       // offset of the shape in the object's local space
@@ -83,6 +85,7 @@ private:
 
 class BoxCollider : public Collider {
 public:
+    Kind kind() const override { return Kind::Box; }
     Vec3 size{1.0f};
 
 protected:
@@ -91,6 +94,7 @@ protected:
 
 class SphereCollider : public Collider {
 public:
+    Kind kind() const override { return Kind::Sphere; }
     float radius = 0.5f;
 
 protected:
@@ -100,6 +104,7 @@ protected:
 // A cylinder with round ends; `height` includes both ends.
 class CapsuleCollider : public Collider {
 public:
+    Kind kind() const override { return Kind::Capsule; }
     float radius = 0.5f;
     float height = 2.0f;
     int32_t direction = 1;  // the long axis: 0 x, 1 y, 2 z
@@ -112,6 +117,7 @@ protected:
 // or `convex` set, uses the convex hull of the vertices.
 class MeshCollider : public Collider {
 public:
+    Kind kind() const override { return Kind::Mesh; }
     MeshCollider();
     ~MeshCollider() override;
     std::vector<Vec3> vertices;
@@ -128,6 +134,9 @@ private:
 
 // The heightfield of the Terrain component on the same object.
 class TerrainCollider : public Collider {
+public:
+    Kind kind() const override { return Kind::Terrain; }
+
 protected:
     std::unique_ptr<btCollisionShape> buildShape(Vec3 scale, bool forBody) override;
 };

@@ -60,6 +60,7 @@ void PhysicsWorld::Impl::collectContacts() {
         f.trigger = ca->isTrigger || cb->isTrigger;
         f.manifold = m;
         f.point = deepest;
+        f.order = i;
         if (key(f.pair.b) < key(f.pair.a)) {
             std::swap(f.pair.a, f.pair.b);
             std::swap(f.a, f.b);
@@ -67,7 +68,13 @@ void PhysicsWorld::Impl::collectContacts() {
         }
         found.push_back(f);
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair < y.pair; });
+    // Ties (one pair in several manifolds) keep their manifold order, so the same step
+    // always yields the same point.
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+        if (x.pair < y.pair) return true;
+        if (y.pair < x.pair) return false;
+        return x.order < y.order;
+    });
     found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair == y.pair; }),
                 found.end());
 

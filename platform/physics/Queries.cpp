@@ -61,16 +61,20 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
         // A collider exactly on the surface counts, whatever the rounding of its pose.
         float reach = radius + 1e-5f * (1.0f + radius + glm::length(centre - f.position));
         bool overlaps = false;
-        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+        Collider::Kind kind = c->kind();
+        if (kind == Collider::Kind::Box) {
+            auto* box = static_cast<BoxCollider*>(c);
             Vec3 half = glm::abs(box->size * f.scale) * 0.5f;
             Vec3 local = glm::inverse(f.rotation) * (centre - f.position);
             Vec3 nearest = glm::clamp(local, -half, half);
             Vec3 d = local - nearest;
             overlaps = glm::dot(d, d) <= reach * reach;
-        } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+        } else if (kind == Collider::Kind::Sphere) {
+            auto* sphere = static_cast<SphereCollider*>(c);
             float r = std::fabs(sphere->radius) * std::max(f.scale.x, std::max(f.scale.y, f.scale.z));
             overlaps = glm::length(centre - f.position) <= reach + r;
-        } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+        } else if (kind == Collider::Kind::Capsule) {
+            auto* cap = static_cast<CapsuleCollider*>(c);
             int a = std::clamp(cap->direction, 0, 2);
             float r = std::fabs(cap->radius) * std::max(f.scale[(a + 1) % 3], f.scale[(a + 2) % 3]);
             float half = std::max(0.0f, std::fabs(cap->height) * f.scale[a] * 0.5f - r);

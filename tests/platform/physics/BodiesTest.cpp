@@ -163,15 +163,23 @@ TEST_P(FrozenAxes, FrozenAxesDoNotMove) {
     Vec3 p = o->transform().position();
     Vec3 moved = p - Vec3(1, 10, 2);
     for (int axis = 0; axis < 3; ++axis) {
-        if (c.freezePosition[axis] != 0) EXPECT_NEAR(moved[axis], 0.0f, 1e-4f) << c.name << " axis " << axis;
-        else if (c.velocity[axis] != 0 || axis == 1) EXPECT_GT(std::fabs(moved[axis]), 0.5f) << c.name << " axis " << axis;
+        if (c.freezePosition[axis] != 0) {
+            EXPECT_NEAR(moved[axis], 0.0f, 1e-4f) << c.name << " axis " << axis;
+        } else if (c.velocity[axis] != 0 || axis == 1) {
+            EXPECT_GT(std::fabs(moved[axis]), 0.5f) << c.name << " axis " << axis;
+        }
     }
     // A world axis frozen for rotation: that axis stays out of the turn.
     Quat turn = o->transform().rotation() * glm::inverse(start);
     Vec3 axisTurned(turn.x, turn.y, turn.z);
-    for (int axis = 0; axis < 3; ++axis)
-        if (c.freezeRotation[axis] != 0) EXPECT_NEAR(axisTurned[axis], 0.0f, 1e-3f) << c.name << " rot " << axis;
-    if (c.freezeRotation == Vec3(1)) EXPECT_NEAR(std::fabs(glm::dot(o->transform().rotation(), start)), 1.0f, 1e-5f);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (c.freezeRotation[axis] != 0) {
+            EXPECT_NEAR(axisTurned[axis], 0.0f, 1e-3f) << c.name << " rot " << axis;
+        }
+    }
+    if (c.freezeRotation == Vec3(1)) {
+        EXPECT_NEAR(std::fabs(glm::dot(o->transform().rotation(), start)), 1.0f, 1e-5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,7 +61,9 @@ TEST_P(OverlapSphere, CountsAColliderInsideOrOnTheRadiusAndNotOutside) {
     run(1.0f / 60.0f);
     std::vector<GameObject*> hits = physics().overlapSphere(c.centre, c.radius);
     EXPECT_EQ(hits.size(), c.expected ? 1u : 0u) << c.name;
-    if (c.expected && hits.size() == 1) EXPECT_EQ(hits[0], o);
+    if (c.expected && hits.size() == 1) {
+        EXPECT_EQ(hits[0], o);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
