@@ -273,6 +273,18 @@ void PhysicsWorld::Impl::attachStatic(Collider& c) {
     }
     world.updateSingleAabb(c.object_.get());
     c.inWorld_ = true;
+    // Bodies asleep where new scenery appears must notice it (a trigger switched back on
+    // around a parked truck is entered again).
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o && !o->isStaticOrKinematicObject()) o->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    c.object_->getCollisionShape()->getAabb(c.object_->getWorldTransform(), lo, hi);
+    broadphase.aabbTest(lo, hi, waker);
 }
 
 namespace {

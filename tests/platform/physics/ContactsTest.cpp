@@ -122,7 +122,8 @@ TEST_F(ContactsTest, SleepingInsideATriggerStaysOneEntryAndReEnablingTheTriggerI
     run(0.5f);
     EXPECT_EQ(zoneProbe->triggers.size(), 1u);
     zone->setActive(false);
-    run(0.1f);
+    run(3.0f);  // the crate falls asleep again while the zone is off
+    ASSERT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
     zone->setActive(true);
     run(0.2f);
     EXPECT_EQ(zoneProbe->triggers.size(), 2u);
