@@ -149,7 +149,12 @@ void VehicleController::onDisable() {
 void VehicleController::attachToBody() {
     if (action_ || !world_) return;
     RigidBody* body = gameObject().getComponent<RigidBody>();
-    if (!body || !body->bulletBody() || !body->isActiveAndEnabled()) return;
+    if (!body) {
+        if (!warned_) logError("VehicleController on '" + gameObject().path() + "' needs a RigidBody on the same object");
+        warned_ = true;
+        return;
+    }
+    if (!body->bulletBody() || !body->isActiveAndEnabled()) return;
     captureWheelRest();
     body_ = body;
     btRaycastVehicle::btVehicleTuning tuning;

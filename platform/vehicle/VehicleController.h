@@ -116,6 +116,7 @@ private:
     float steerInput_ = 0.0f;
     float steering_ = 0.0f;  // the wheels' angle now, -1..1 of maxSteerAngle
     bool restCaptured_ = false;
+    bool warned_ = false;
 };
 
 }  // namespace bh
