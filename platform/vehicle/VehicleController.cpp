@@ -23,6 +23,7 @@ BH_REGISTER(VehicleController) {
         .field("touchControls", &VehicleController::touchControls)
         .field("tiltSteering", &VehicleController::tiltSteering)
         .field("wheelSteering", &VehicleController::wheelSteering)
+        .field("keysWithTouch", &VehicleController::keysWithTouch)
         .field("wheels", &VehicleController::wheels)
         .field("steeringWheels", &VehicleController::steeringWheels)
         .field("drivenWheels", &VehicleController::drivenWheels)
@@ -205,7 +206,7 @@ bool VehicleController::wheelOnGround(int index) const {
 }
 
 void VehicleController::readInput(float dt) {
-    VehicleFlags flags{inputEnabled, touchControls, tiltSteering, wheelSteering};
+    VehicleFlags flags{inputEnabled, touchControls, tiltSteering, wheelSteering, keysWithTouch};
     VehicleInputSources in;
     if (Input* input = services().input) {
         in.vertical = input->axis("Vertical");

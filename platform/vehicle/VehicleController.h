@@ -25,7 +25,9 @@ class VehicleAction;
 //                           "Horizontal" (steering) axes: keyboard or game controller
 //   touchControls true      the on-screen pedals gasPedal/brakePedal, and for steering the
 //                           on-screen wheel while wheelSteering, else tilt while
-//                           tiltSteering, else the steerLeft/steerRight arrows
+//                           tiltSteering, else the steerLeft/steerRight arrows; with
+//                           keysWithTouch, the keyboard and controller axes as well, so a
+//                           desktop player can drive a scene laid out for touch
 class VehicleController : public Component {
 public:
     VehicleController();
@@ -36,6 +38,8 @@ public:
     bool touchControls = true;
     bool tiltSteering = false;
     bool wheelSteering = false;
+    // Scene data, not logic: the axes also drive while touchControls is set.
+    bool keysWithTouch = false;
 
     // Wheels, by index: wheel objects, and which of them steer and which are driven.
     std::vector<GameObject*> wheels;

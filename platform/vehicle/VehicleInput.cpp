@@ -16,6 +16,11 @@ VehicleControls selectVehicleControls(const VehicleFlags& flags, const VehicleIn
         if (flags.wheelSteering) out.steer = in.wheel;
         else if (flags.tiltSteering) out.steer = in.tilt;
         else out.steer = (in.right ? 1.0f : 0.0f) - (in.left ? 1.0f : 0.0f);
+        // Keys and sticks join in where the screen gives nothing.
+        if (flags.keysWithTouch) {
+            if (out.throttle == 0) out.throttle = in.vertical;
+            if (out.steer == 0) out.steer = in.horizontal;
+        }
     }
     out.throttle = std::clamp(out.throttle, -1.0f, 1.0f);
     out.steer = std::clamp(out.steer, -1.0f, 1.0f);

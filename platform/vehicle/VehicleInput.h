@@ -8,6 +8,7 @@ struct VehicleFlags {
     bool touchControls = true;
     bool tiltSteering = false;
     bool wheelSteering = false;
+    bool keysWithTouch = false;  // the axes drive too while touchControls is set
 };
 
 // Everything the player could be doing this step.

@@ -171,7 +171,8 @@ def driving(s, idx):
             "wheels": ["#look.wFL", "#look.wFR", "#look.wRL", "#look.wRR"],
             "wheelRadius": r, "motorForce": s["motor"], "topSpeed": s["top"], "frictionSlip": s["grip"],
             "drivenWheels": [0, 1, 2, 3] if s["style"] in ("suv", "truck") else [2, 3],
-            "gasPedal": "#gas", "brakePedal": "#brake", "steerLeft": "#left", "steerRight": "#right"},
+            "gasPedal": "#gas", "brakePedal": "#brake", "steerLeft": "#left", "steerRight": "#right",
+            "keysWithTouch": True},
         "BoxChecker": {"location": "#cargoPlace"}})
     return {"objects": [root] + inner}
 

@@ -59,6 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"wheel_before_tilt", {true, true, true, true}, {1, -0.9f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(InputSelection, KeysWithTouchFillInOnlyWhatTheScreenLeavesEmpty) {
+    VehicleInputSources in;
+    in.vertical = 0.75f;
+    in.horizontal = -0.5f;
+    VehicleFlags touchOnly{true, true, false, false, false};
+    VehicleFlags both{true, true, false, false, true};
+    EXPECT_FLOAT_EQ(selectVehicleControls(touchOnly, in).throttle, 0.0f);
+    VehicleControls keys = selectVehicleControls(both, in);
+    EXPECT_FLOAT_EQ(keys.throttle, 0.75f);
+    EXPECT_FLOAT_EQ(keys.steer, -0.5f);
+    in.brake = true;
+    in.right = true;
+    VehicleControls screen = selectVehicleControls(both, in);
+    EXPECT_FLOAT_EQ(screen.throttle, -1.0f);
+    EXPECT_FLOAT_EQ(screen.steer, 1.0f);
+    VehicleFlags disabled{false, true, false, false, true};
+    EXPECT_FLOAT_EQ(selectVehicleControls(disabled, in).throttle, 0.0f);
+}
+
 // ---- driving ----
 
 class VehicleTest : public ::testing::Test {
