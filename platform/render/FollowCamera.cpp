@@ -9,6 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
 
 namespace bh {
@@ -25,9 +26,11 @@ BH_REGISTER(FollowCamera) {
 
 float groundHeightBelow(Vec3 point) {
     float best = -1e9f;
-    SceneManager* scenes = services().scenes;
-    if (!scenes) return best;
-    for (Terrain* t : scenes->findObjectsOfType<Terrain>()) {
+    // The physics world keeps the live terrains; scanning the scene each frame would cost more
+    // than the physics step of a whole level.
+    PhysicsWorld* physics = services().physics;
+    if (!physics) return best;
+    for (Terrain* t : physics->terrains()) {
         if (!t->isActiveAndEnabled()) continue;
         const Transform& tf = t->transform();
         Vec3 local = tf.inverseTransformPoint(point);
