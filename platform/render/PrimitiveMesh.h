@@ -22,6 +22,7 @@ struct MeshData {
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-MeshData buildPrimitive(Primitive p);
+// `detail` 1 is the full mesh; 0 a coarse one for things far away or only casting shadows.
+MeshData buildPrimitive(Primitive p, int detail = 1);
 
 }  // namespace bh

@@ -72,6 +72,41 @@ Rect reachEdges(const GameObject& o, Rect r, const Rect& window) {
 }
 }  // namespace
 
+namespace {
+struct Fingerprint {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+}  // namespace
+
+uint64_t CanvasDrawer::signature(UiSystem& system) {
+    system.collectDrawList(list_);
+    Fingerprint f;
+    for (GameObject* o : list_) {
+        f.add(o);
+        Rect r = layoutRect(*o);
+        f.add(r);
+        if (auto* rt = o->getComponent<RectTransform>()) f.add(rt->anchor), f.add(rt->rect);
+        if (auto* i = o->getComponent<Image>()) f.add(i->enabled()), f.add(i->color), f.add(i->shape);
+        if (auto* t = o->getComponent<Text>())
+            f.add(t->enabled()), f.add(t->text), f.add(t->fontSize), f.add(t->color), f.add(t->align), f.add(t->bold);
+        if (auto* b = o->getComponent<Button>()) f.add(b->interactable), f.add(b->enabled()), f.add(b->hovered), f.add(b->pressed);
+        if (auto* h = o->getComponent<HoldButton>()) f.add(h->interactable), f.add(h->enabled()), f.add(h->held);
+        if (auto* w = o->getComponent<SteeringWheel>())
+            f.add(w->interactable), f.add(w->enabled()), f.add(w->held), f.add(w->value), f.add(w->maxAngle);
+    }
+    return f.h;
+}
+
 void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
     system.collectDrawList(list_);
     Rect window = ui.placement().windowInReference();

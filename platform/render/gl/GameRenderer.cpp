@@ -1,10 +1,22 @@
-// GameRenderer: the order of the layers in a frame.
+// GameRenderer: the order of the layers in a frame, and the kept interface layer.
 #include "platform/render/gl/GameRenderer.h"
+
+#include <algorithm>
 
 #include "platform/ads/LocalAdService.h"
 #include "platform/engine/Engine.h"
 
 namespace bh {
+
+namespace {
+// Changed in this many frames in a row, the interface is taken to be animating.
+constexpr int kAnimatingAfter = 3;
+}  // namespace
+
+GameRenderer::~GameRenderer() {
+    if (uiFbo_) glDeleteFramebuffers(1, &uiFbo_);
+    if (uiColour_) glDeleteTextures(1, &uiColour_);
+}
 
 bool GameRenderer::init(std::string& error) {
     if (!scene_.init(error)) return false;
@@ -19,10 +31,60 @@ void GameRenderer::draw(Engine& engine, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     placement_ = CanvasPlacement::fit(width, height);
-    ui_.begin(placement_);
-    canvases_.draw(engine.ui(), ui_);
+    drawInterface(engine, width, height);
+}
+
+void GameRenderer::drawInterface(Engine& engine, int width, int height) {
+    auto* ads = dynamic_cast<LocalAdService*>(engine.ads());
+    // Advert screens count down and change all the time; they are drawn straight.
+    bool adsUp = ads && (ads->screens().fullScreen.showing || ads->screens().debugger.open ||
+                         (ads->screens().banner.created && ads->screens().banner.shown));
+    uint64_t sig = canvases_.signature(engine.ui());
+    bool same = uiValid_ && sig == uiSignature_ && uiWidth_ == width && uiHeight_ == height;
+    uiChanges_ = same ? 0 : std::min(uiChanges_ + 1, kAnimatingAfter);
+    uiSignature_ = sig;
     adHits_ = {};
-    if (auto* ads = dynamic_cast<LocalAdService*>(engine.ads())) adHits_ = drawAdScreens(ui_, ads->screens());
+    uiReused_ = false;
+    if (adsUp || uiChanges_ >= kAnimatingAfter) {
+        uiValid_ = false;
+        ui_.begin(placement_);
+        canvases_.draw(engine.ui(), ui_);
+        if (ads) adHits_ = drawAdScreens(ui_, ads->screens());
+        ui_.end();
+        return;
+    }
+    if (same) {
+        uiReused_ = true;
+    } else {
+        if (!uiFbo_ || uiWidth_ != width || uiHeight_ != height) {
+            if (!uiFbo_) {
+                glGenFramebuffers(1, &uiFbo_);
+                glGenTextures(1, &uiColour_);
+            }
+            glBindTexture(GL_TEXTURE_2D, uiColour_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, uiFbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uiColour_, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            uiWidth_ = width;
+            uiHeight_ = height;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, uiFbo_);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui_.begin(placement_);
+        canvases_.draw(engine.ui(), ui_);
+        ui_.end();
+        uiCoverage_ = ui_.coverage();
+        uiColumns_ = ui_.coverageColumns();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        uiValid_ = true;
+    }
+    ui_.begin(placement_);
+    ui_.composite(uiColour_, uiCoverage_, uiColumns_);
     ui_.end();
 }
 

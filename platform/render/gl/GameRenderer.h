@@ -1,8 +1,9 @@
 // GameRenderer: one frame of the game: the 3D scene, the UI canvases, then the ad screens.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/render/gl/AdOverlay.h"
 #include "platform/render/gl/CanvasDrawer.h"
@@ -15,6 +16,11 @@ class Engine;
 
 class GameRenderer {
 public:
+    GameRenderer() = default;
+    ~GameRenderer();
+    GameRenderer(const GameRenderer&) = delete;
+    GameRenderer& operator=(const GameRenderer&) = delete;
+
     // Needs a current GL context and SDL_ttf; false with `error` when something is missing.
     bool init(std::string& error);
     // Draws into the default framebuffer of `width` x `height` pixels.
@@ -24,13 +30,27 @@ public:
     const AdOverlayHits& adHits() const { return adHits_; }
     SceneRenderer& scene() { return scene_; }
     UiRenderer& ui() { return ui_; }
+    // Whether the last frame's interface came from the kept layer (for tests and benchmarks).
+    bool interfaceReused() const { return uiReused_; }
 
 private:
+    // The interface is drawn into a layer and laid over the world again while nothing on it
+    // changes; an interface that changes every frame is drawn straight to the screen instead.
+    void drawInterface(Engine& engine, int width, int height);
+
     SceneRenderer scene_;
     UiRenderer ui_;
     CanvasDrawer canvases_;
     CanvasPlacement placement_;
     AdOverlayHits adHits_;
+    GLuint uiFbo_ = 0, uiColour_ = 0;
+    int uiWidth_ = 0, uiHeight_ = 0;
+    uint64_t uiSignature_ = 0;
+    bool uiValid_ = false;
+    bool uiReused_ = false;
+    int uiChanges_ = 0;  // frames in a row with a changed interface
+    std::vector<uint8_t> uiCoverage_;
+    int uiColumns_ = 0;
 };
 
 }  // namespace bh

@@ -1,25 +1,32 @@
-// SceneRenderer: shadow pass, lit opaque pass, transparent pass, particles, then the sky behind.
+// SceneRenderer: shadow pass, lit opaque pass, the sky behind, see-through meshes, particles.
+// Meshes are drawn instanced, one call per primitive and pass, after culling against the
+// camera's view (and the sun's box for shadows): the software rasteriser of test machines
+// pays far more per call and per vertex than per pixel.
 #include "platform/render/gl/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/ParticleSystem.h"
+#include "platform/physics/Terrain.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Sky.h"
-#include "platform/physics/Terrain.h"
 #include "platform/render/TerrainLook.h"
 #include "platform/render/gl/SceneShaders.h"
 
 namespace bh {
 
 namespace {
+constexpr GLuint kInstanceFirst = 3;  // attribute locations 3..10 carry the instance
+
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
@@ -57,34 +64,187 @@ void release(MeshBuffers& b) {
     b = {};
 }
 
+// Points the instance attributes of the bound VAO at `offset` bytes into the bound buffer.
+void pointInstances(size_t offset) {
+    using I = SceneRenderer::Instance;
+    auto stride = static_cast<GLsizei>(sizeof(I));
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kInstanceFirst + c);
+        glVertexAttribPointer(kInstanceFirst + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + offsetof(I, model) + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(kInstanceFirst + c, 1);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + offsetof(I, color)));
+    glVertexAttribDivisor(7, 1);
+    for (GLuint c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(8 + c);
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + offsetof(I, normal) + c * 3 * sizeof(float)));
+        glVertexAttribDivisor(8 + c, 1);
+    }
+}
+
+SceneRenderer::Instance makeInstance(const Mat4& model, Vec4 color) {
+    SceneRenderer::Instance in{};
+    std::memcpy(in.model, &model[0][0], sizeof in.model);
+    in.color[0] = color.r, in.color[1] = color.g, in.color[2] = color.b, in.color[3] = color.a;
+    glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
+    std::memcpy(in.normal, &n[0][0], sizeof in.normal);
+    return in;
+}
+
+// The terrain and other single draws feed the instance attributes as constants.
+void constantInstance(const Mat4& model, Vec4 color) {
+    for (GLuint c = 0; c < 11; ++c)
+        if (c >= kInstanceFirst) glDisableVertexAttribArray(c);
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kInstanceFirst + c, &model[static_cast<int>(c)][0]);
+    glVertexAttrib4f(7, color.r, color.g, color.b, color.a);
+    glm::mat3 n = glm::inverseTranspose(glm::mat3(model));
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(8 + c, &n[static_cast<int>(c)][0]);
+}
+
+// The six planes of a view volume (Gribb and Hartmann), for sphere tests.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool sees(Vec3 c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+    // A box given by its centre and half extents along the world axes.
+    bool sees(Vec3 c, Vec3 e, int) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -glm::dot(glm::abs(Vec3(p)), e)) return false;
+        return true;
+    }
+};
+
+// The terrain is cut into square tiles, each with index ranges at 1, 2, 4 and 8 grid steps, so
+// that only tiles in view are drawn and far ones with fewer triangles. Every tile carries a
+// skirt hanging from its edges, which hides the cracks between tiles of different steps.
+constexpr int kTileQuads = 16;
+constexpr int kTerrainSteps = 4;
+
+struct TerrainTile {
+    Vec3 centre, extent;  // local bounds
+    GLsizei offset[kTerrainSteps];  // bytes into the index buffer
+    GLsizei count[kTerrainSteps];
+};
+
+void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours, int n,
+                      std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices, std::vector<TerrainTile>& tiles) {
+    const size_t grid = static_cast<size_t>(n) * static_cast<size_t>(n);
+    vertices.resize(grid * 2);
+    float lo = 1e30f, hi = -1e30f;
+    for (const Vec3& p : mesh.positions) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    float drop = 1.5f + (hi - lo) * 0.05f;
+    for (size_t i = 0; i < grid; ++i) {
+        Vec3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
+        vertices[i] = {mesh.positions[i], nrm, colours[i]};
+        vertices[grid + i] = {mesh.positions[i] - Vec3(0, drop, 0), nrm, colours[i]};
+    }
+    auto idx = [n](int i, int j) { return static_cast<uint32_t>(j * n + i); };
+    indices.clear();
+    tiles.clear();
+    for (int tj = 0; tj < n - 1; tj += kTileQuads)
+        for (int ti = 0; ti < n - 1; ti += kTileQuads) {
+            int i1 = std::min(ti + kTileQuads, n - 1), j1 = std::min(tj + kTileQuads, n - 1);
+            TerrainTile t{};
+            float ylo = 1e30f, yhi = -1e30f;
+            for (int j = tj; j <= j1; ++j)
+                for (int i = ti; i <= i1; ++i) {
+                    float y = mesh.positions[idx(i, j)].y;
+                    ylo = std::min(ylo, y), yhi = std::max(yhi, y);
+                }
+            Vec3 a = mesh.positions[idx(ti, tj)], b = mesh.positions[idx(i1, j1)];
+            t.centre = Vec3((a.x + b.x) * 0.5f, (ylo - drop + yhi) * 0.5f, (a.z + b.z) * 0.5f);
+            t.extent = Vec3(std::abs(b.x - a.x) * 0.5f, (yhi - ylo + drop) * 0.5f, std::abs(b.z - a.z) * 0.5f);
+            for (int level = 0; level < kTerrainSteps; ++level) {
+                int step = 1 << level;
+                std::vector<int> xs, zs;
+                for (int i = ti; i < i1; i += step) xs.push_back(i);
+                xs.push_back(i1);
+                for (int j = tj; j < j1; j += step) zs.push_back(j);
+                zs.push_back(j1);
+                t.offset[level] = static_cast<GLsizei>(indices.size() * sizeof(uint32_t));
+                for (size_t z = 0; z + 1 < zs.size(); ++z)
+                    for (size_t x = 0; x + 1 < xs.size(); ++x) {
+                        uint32_t p = idx(xs[x], zs[z]), q = idx(xs[x + 1], zs[z]);
+                        uint32_t r = idx(xs[x], zs[z + 1]), u = idx(xs[x + 1], zs[z + 1]);
+                        // The same split as the physics heightfield, counter-clockwise from above.
+                        indices.insert(indices.end(), {p, r, q, q, r, u});
+                    }
+                // Skirts: each edge's vertices joined to their lowered copies, facing outwards.
+                auto skirt = [&](uint32_t e0, uint32_t e1) {
+                    auto d0 = static_cast<uint32_t>(grid) + e0, d1 = static_cast<uint32_t>(grid) + e1;
+                    indices.insert(indices.end(), {e0, d0, e1, e1, d0, d1, e0, e1, d0, e1, d1, d0});
+                };
+                for (size_t x = 0; x + 1 < xs.size(); ++x) {
+                    skirt(idx(xs[x], tj), idx(xs[x + 1], tj));
+                    skirt(idx(xs[x], j1), idx(xs[x + 1], j1));
+                }
+                for (size_t z = 0; z + 1 < zs.size(); ++z) {
+                    skirt(idx(ti, zs[z]), idx(ti, zs[z + 1]));
+                    skirt(idx(i1, zs[z]), idx(i1, zs[z + 1]));
+                }
+                t.count[level] = static_cast<GLsizei>(indices.size() * sizeof(uint32_t)) - t.offset[level];
+                t.count[level] /= static_cast<GLsizei>(sizeof(uint32_t));
+            }
+            tiles.push_back(t);
+        }
+}
+
 Vec3 rgb(Vec4 c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 struct SceneRenderer::Gpu {
     GlProgram lit, depth, sky, particles;
     struct {
-        GLint model, normalMat, viewProj, lightViewProj, color, toLight, lightColor, ambient, groundAmbient, eye,
-            fogColor, fog, shadows, shadowTexel, shadowMap;
+        GLint viewProj, lightViewProj, toLight, lightColor, ambient, groundAmbient, eye, fogColor, fog, shadows,
+            shadowMap;
     } u{};
-    GLint depthModel = -1, depthViewProj = -1;
+    GLint depthViewProj = -1;
     struct {
         GLint invViewProj, eye, top, horizon, ground, fogColor, toLight, sunColor, sun;
     } s{};
     GLint partViewProj = -1, partRight = -1, partUp = -1;
-    std::array<MeshBuffers, static_cast<size_t>(Primitive::Count)> primitives{};
-    std::array<int, static_cast<size_t>(Primitive::Count)> primitiveTriangles{};
+    // Index kind * 2 + detail.
+    std::array<MeshBuffers, kMeshes> primitives{};
+    std::array<int, kMeshes> primitiveTriangles{};
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     GLuint emptyVao = 0;
-    GLuint particleVao = 0, particleVbo = 0;
+    GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
     // Terrain meshes on the GPU, by the component's serial, rebuilt when its revision moves.
     struct TerrainGpu {
         MeshBuffers buffers;
         uint32_t revision = 0;
         Mat4 model{1};
         bool seen = false;
+        std::vector<TerrainTile> tiles;  // empty: drawn whole from the mesh's own indices
         int triangles = 0;
     };
+    struct VisibleTile {
+        float distance;
+        const TerrainTile* tile;
+        int level;
+    };
+    std::vector<VisibleTile> visibleTiles;
+    std::vector<GLsizei> drawCounts;
+    std::vector<const void*> drawOffsets;
     std::map<uint64_t, TerrainGpu> terrains;
     // Frame state shared by the passes.
     Mat4 viewProj{1}, lightViewProj{1};
@@ -93,10 +253,12 @@ struct SceneRenderer::Gpu {
     ~Gpu() {
         for (auto& p : primitives) release(p);
         for (auto& [id, t] : terrains) release(t.buffers);
+        if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (particleVao) glDeleteVertexArrays(1, &particleVao);
+        if (particleQuad) glDeleteBuffers(1, &particleQuad);
         if (particleVbo) glDeleteBuffers(1, &particleVbo);
     }
 
@@ -122,6 +284,20 @@ struct SceneRenderer::Gpu {
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+
+    // Uploads `data` into the shared instance buffer, growing it when needed.
+    void uploadInstances(const std::vector<Instance>& data) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        size_t bytes = data.size() * sizeof(Instance);
+        if (bytes > instanceCapacity) {
+            instanceCapacity = std::max(bytes, instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        } else {
+            // Orphan the old storage so the driver need not wait for the last pass to finish with it.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+    }
 };
 
 SceneRenderer::SceneRenderer() = default;
@@ -134,12 +310,10 @@ bool SceneRenderer::init(std::string& error) {
     if (!g.depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!g.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
-    g.u = {g.lit.uniform("uModel"),        g.lit.uniform("uNormalMat"),     g.lit.uniform("uViewProj"),
-           g.lit.uniform("uLightViewProj"), g.lit.uniform("uColor"),        g.lit.uniform("uToLight"),
-           g.lit.uniform("uLightColor"),   g.lit.uniform("uAmbient"),       g.lit.uniform("uGroundAmbient"),
-           g.lit.uniform("uEye"),          g.lit.uniform("uFogColor"),      g.lit.uniform("uFog"),
-           g.lit.uniform("uShadows"),      g.lit.uniform("uShadowTexel"),   g.lit.uniform("uShadowMap")};
-    g.depthModel = g.depth.uniform("uModel");
+    g.u = {g.lit.uniform("uViewProj"),    g.lit.uniform("uLightViewProj"), g.lit.uniform("uToLight"),
+           g.lit.uniform("uLightColor"),  g.lit.uniform("uAmbient"),       g.lit.uniform("uGroundAmbient"),
+           g.lit.uniform("uEye"),         g.lit.uniform("uFogColor"),      g.lit.uniform("uFog"),
+           g.lit.uniform("uShadows"),     g.lit.uniform("uShadowMap")};
     g.depthViewProj = g.depth.uniform("uViewProj");
     g.s = {g.sky.uniform("uInvViewProj"), g.sky.uniform("uEye"),      g.sky.uniform("uTop"),
            g.sky.uniform("uHorizon"),     g.sky.uniform("uGround"),   g.sky.uniform("uFogColor"),
@@ -147,14 +321,35 @@ bool SceneRenderer::init(std::string& error) {
     g.partViewProj = g.particles.uniform("uViewProj");
     g.partRight = g.particles.uniform("uRight");
     g.partUp = g.particles.uniform("uUp");
+    glGenBuffers(1, &g.instanceVbo);
     for (size_t i = 0; i < g.primitives.size(); ++i) {
-        MeshData m = buildPrimitive(static_cast<Primitive>(i));
+        MeshData m = buildPrimitive(static_cast<Primitive>(i / 2), static_cast<int>(i % 2));
         upload(g.primitives[i], m.vertices, m.indices);
         g.primitiveTriangles[i] = static_cast<int>(m.indices.size() / 3);
     }
     glGenVertexArrays(1, &g.emptyVao);
+    // Particles: a unit quad drawn once per particle.
     glGenVertexArrays(1, &g.particleVao);
+    glGenBuffers(1, &g.particleQuad);
     glGenBuffers(1, &g.particleVbo);
+    glBindVertexArray(g.particleVao);
+    const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, g.particleQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+    const auto stride = static_cast<GLsizei>(8 * sizeof(float));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+    glVertexAttribDivisor(3, 1);
+    glBindVertexArray(0);
     g.makeShadowMap(shadowSize_);
     return true;
 }
@@ -169,37 +364,18 @@ void SceneRenderer::collect(SceneManager& scenes, Vec3 eye) {
     transparent_.clear();
     for (MeshRenderer* m : scenes.findObjectsOfType<MeshRenderer>()) {
         if (!m->isActiveAndEnabled() || m->color.a <= 0.001f) continue;
-        Item it{m->kind(), m->modelMatrix(), m->color, m->castShadows, 0};
-        it.distance = glm::length(Vec3(it.model[3]) - eye);
+        Mat4 model = m->modelMatrix();
+        // The unit cube's corners are the farthest any primitive reaches.
+        float radius = 0.8661f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                           glm::length(Vec3(model[2]))});
+        Vec3 centre(model[3]);
+        Item it{m->kind(), model, m->color, centre, radius, m->castShadows, glm::length(centre - eye)};
         (m->color.a < 0.999f ? transparent_ : opaque_).push_back(it);
     }
+    // Near to far, so that near things hide far ones before those are shaded.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
     // Back to front, so see-through things blend over what lies behind them.
     std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
-}
-
-void SceneRenderer::drawItems(const std::vector<Item>& items, bool shadowPass) {
-    Gpu& g = *gpu_;
-    Primitive bound = Primitive::Count;
-    for (const Item& it : items) {
-        if (shadowPass && !it.shadow) continue;
-        if (it.kind != bound) {
-            glBindVertexArray(g.primitives[static_cast<size_t>(it.kind)].vao);
-            bound = it.kind;
-        }
-        if (shadowPass) {
-            setUniform(g.depthModel, it.model);
-        } else {
-            setUniform(g.u.model, it.model);
-            glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
-            glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, &nm[0][0]);
-            setUniform(g.u.color, it.color);
-        }
-        const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind)];
-        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        if (!shadowPass) stats_.triangles += g.primitiveTriangles[static_cast<size_t>(it.kind)];
-    }
-    glBindVertexArray(0);
 }
 
 void SceneRenderer::collectTerrains(SceneManager& scenes) {
@@ -215,13 +391,25 @@ void SceneRenderer::collectTerrains(SceneManager& scenes) {
         const TerrainMesh& mesh = terrain->mesh();
         auto* lookComp = terrain->gameObject().getComponent<TerrainLook>();
         const TerrainLook& look = lookComp ? *lookComp : defaults;
-        std::vector<MeshVertex> vertices(mesh.positions.size());
-        for (size_t i = 0; i < vertices.size(); ++i) {
+        std::vector<Vec4> colours(mesh.positions.size());
+        for (size_t i = 0; i < colours.size(); ++i) {
             Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
             float road = i < mesh.road.size() ? mesh.road[i] : 0.0f;
-            vertices[i] = {mesh.positions[i], n, Vec4(terrainColour(look, road, n, mesh.positions[i]), 0.0f)};
+            colours[i] = Vec4(terrainColour(look, road, n, mesh.positions[i]), 0.0f);
         }
-        upload(t.buffers, vertices, mesh.indices);
+        int n = terrain->samples();
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+        if (n >= 2 && mesh.positions.size() == static_cast<size_t>(n) * static_cast<size_t>(n)) {
+            buildTerrainMesh(mesh, colours, n, vertices, indices, t.tiles);
+        } else {
+            t.tiles.clear();
+            vertices.resize(mesh.positions.size());
+            for (size_t i = 0; i < vertices.size(); ++i)
+                vertices[i] = {mesh.positions[i], i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0), colours[i]};
+            indices = mesh.indices;
+        }
+        upload(t.buffers, vertices, indices);
         t.revision = terrain->revision();
         t.triangles = static_cast<int>(mesh.indices.size() / 3);
     }
@@ -235,33 +423,119 @@ void SceneRenderer::collectTerrains(SceneManager& scenes) {
     }
 }
 
-void SceneRenderer::drawTerrains(bool shadowPass) {
+template <class Pick>
+void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool withColour) {
     Gpu& g = *gpu_;
-    // The heightfield's winding is the physics side's; draw both faces rather than guess.
-    GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    glDisable(GL_CULL_FACE);
+    for (auto& b : batches_) b.clear();
+    for (const Item& it : items) {
+        int detail = pick(it);
+        if (detail >= 0) batches_[static_cast<size_t>(it.kind) * 2 + static_cast<size_t>(detail)].push_back(
+            makeInstance(it.model, it.color));
+    }
+    // One upload for every batch: the batches laid end to end.
+    std::array<size_t, kMeshes> starts{};
+    joined_.clear();
+    for (size_t k = 0; k < batches_.size(); ++k) {
+        starts[k] = joined_.size();
+        joined_.insert(joined_.end(), batches_[k].begin(), batches_[k].end());
+    }
+    if (joined_.empty()) return;
+    g.uploadInstances(joined_);
+    for (size_t k = 0; k < batches_.size(); ++k) {
+        if (batches_[k].empty()) continue;
+        const MeshBuffers& b = g.primitives[k];
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        pointInstances(starts[k] * sizeof(Instance));
+        glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batches_[k].size()));
+        ++stats_.drawCalls;
+        if (withColour) {
+            stats_.triangles += g.primitiveTriangles[k] * static_cast<int>(batches_[k].size());
+            stats_.drawn += static_cast<int>(batches_[k].size());
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
+    Gpu& g = *gpu_;
+    Frustum seen(viewProj);
     for (auto& [id, t] : g.terrains) {
         if (!t.buffers.vao) continue;
-        if (shadowPass) {
-            setUniform(g.depthModel, t.model);
-        } else {
-            setUniform(g.u.model, t.model);
-            glm::mat3 nm = glm::inverseTranspose(glm::mat3(t.model));
-            glUniformMatrix3fv(g.u.normalMat, 1, GL_FALSE, &nm[0][0]);
-            setUniform(g.u.color, Vec4(1));
-            stats_.triangles += t.triangles;
-        }
         glBindVertexArray(t.buffers.vao);
-        glDrawElements(GL_TRIANGLES, t.buffers.count, GL_UNSIGNED_INT, nullptr);
+        constantInstance(t.model, Vec4(1));
+        if (t.tiles.empty()) {
+            glDrawElements(GL_TRIANGLES, t.buffers.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += t.triangles;
+            continue;
+        }
+        g.drawCounts.clear();
+        g.drawOffsets.clear();
+        g.visibleTiles.clear();
+        glm::mat3 axes(t.model);
+        glm::mat3 absAxes(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
+        for (const TerrainTile& tile : t.tiles) {
+            Vec3 c = Vec3(t.model * Vec4(tile.centre, 1));
+            Vec3 e = absAxes * tile.extent;
+            if (!seen.sees(c, e, 0)) continue;
+            // Steps by distance from the camera to the tile's nearest point.
+            Vec3 nearest = glm::clamp(eye, c - e, c + e);
+            float d = glm::length(nearest - eye);
+            int level = d < 50 ? 0 : d < 120 ? 1 : d < 260 ? 2 : 3;
+            g.visibleTiles.push_back({d, &tile, level});
+        }
+        // Near tiles first, so the hills in front hide the ground behind them before it is shaded.
+        std::sort(g.visibleTiles.begin(), g.visibleTiles.end(),
+                  [](const Gpu::VisibleTile& a, const Gpu::VisibleTile& b) { return a.distance < b.distance; });
+        for (const Gpu::VisibleTile& v : g.visibleTiles) {
+            g.drawCounts.push_back(v.tile->count[v.level]);
+            g.drawOffsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(v.tile->offset[v.level])));
+            stats_.triangles += v.tile->count[v.level] / 3;
+        }
+        if (g.drawCounts.empty()) continue;
+        glMultiDrawElements(GL_TRIANGLES, g.drawCounts.data(), GL_UNSIGNED_INT, g.drawOffsets.data(),
+                            static_cast<GLsizei>(g.drawCounts.size()));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
-    if (culling) glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::drawParticles(const Mat4&, Vec3) {}
+void SceneRenderer::drawParticles(SceneManager& scenes, Vec3 eye) {
+    Gpu& g = *gpu_;
+    static thread_local std::vector<float> data;
+    data.clear();
+    for (ParticleSystem* ps : scenes.findObjectsOfType<ParticleSystem>()) {
+        if (!ps->isActiveAndEnabled()) continue;
+        for (const Particle& p : ps->particles()) {
+            Vec4 c = ps->colorOf(p);
+            if (c.a <= 0.01f) continue;
+            data.insert(data.end(), {p.position.x, p.position.y, p.position.z, c.r, c.g, c.b, c.a, ps->size});
+        }
+    }
+    if (data.empty()) return;
+    Mat4 inv = glm::inverse(g.viewProj);
+    Vec3 right = glm::normalize(Vec3(inv * Vec4(1, 0, 0, 0)));
+    Vec3 up = glm::normalize(Vec3(inv * Vec4(0, 1, 0, 0)));
+    (void)eye;
+    g.particles.use();
+    setUniform(g.partViewProj, g.viewProj);
+    setUniform(g.partRight, right);
+    setUniform(g.partUp, up);
+    glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(g.particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(data.size() / 8));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    ++stats_.drawCalls;
+}
 
-void SceneRenderer::drawShadowPass(const Mat4& lightViewProj) {
+void SceneRenderer::drawShadowPass() {
     Gpu& g = *gpu_;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -269,20 +543,28 @@ void SceneRenderer::drawShadowPass(const Mat4& lightViewProj) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glViewport(0, 0, g.shadowSize, g.shadowSize);
+    glEnable(GL_DEPTH_TEST);  // without it nothing is written to the depth map
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);  // thin plates (truck beds, signs) must still cast
     g.depth.use();
-    setUniform(g.depthViewProj, lightViewProj);
-    drawItems(opaque_, true);
-    drawTerrains(true);
+    setUniform(g.depthViewProj, g.lightViewProj);
+    Frustum box(g.lightViewProj);
+    // Shadows forgive coarse shapes, except right in front of the camera.
+    drawBatched(
+        opaque_, [&](const Item& it) { return !it.shadow || !box.sees(it.centre, it.radius) ? -1 : it.distance < 15 ? 1 : 0; },
+        false);
+    // The ground only receives: its hills are gentle, and a coarser ground in the map than on
+    // the screen would shadow itself in stripes.
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(fbo));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
-void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye) {
+void SceneRenderer::drawSky(Vec3 eye) {
     Gpu& g = *gpu_;
     Sky defaults;
     Sky* sky = activeSky();
@@ -290,7 +572,7 @@ void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye) {
     Light* light = activeLight();
     Vec3 toLight = light ? -light->direction() : glm::normalize(Vec3(0.4f, 0.8f, 0.3f));
     g.sky.use();
-    setUniform(g.s.invViewProj, glm::inverse(viewProj));
+    setUniform(g.s.invViewProj, glm::inverse(g.viewProj));
     setUniform(g.s.eye, eye);
     setUniform(g.s.top, rgb(s.topColor));
     setUniform(g.s.horizon, rgb(s.horizonColor));
@@ -301,11 +583,15 @@ void SceneRenderer::drawSky(const Mat4& viewProj, Vec3 eye) {
     setUniform(g.s.sun, (s.sun && light) ? 1 : 0);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);  // the screen triangle's winding is not a mesh's
     glBindVertexArray(g.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    if (culling) glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+    ++stats_.drawCalls;
 }
 
 bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
@@ -334,7 +620,9 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     if (g.shadowsOn) {
         float reach = std::max(light->shadowDistance, 5.0f);
         Vec3 fwd = cam->transform().forward();
-        Vec3 focus = eye + glm::normalize(Vec3(fwd.x, 0, fwd.z) + Vec3(0.0001f)) * reach * 0.4f;
+        Vec3 flat(fwd.x, 0, fwd.z);
+        flat = glm::length(flat) > 1e-3f ? glm::normalize(flat) : Vec3(0, 0, 1);
+        Vec3 focus = eye + flat * reach * 0.4f;
         float radius = reach * 0.65f;
         Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         Mat4 lightView = glm::lookAtLH(Vec3(0), lightDir, up);
@@ -345,12 +633,13 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
         Mat4 lightProj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius, ls.z - 250.0f,
                                          ls.z + 250.0f);
         g.lightViewProj = lightProj * lightView;
-        drawShadowPass(g.lightViewProj);
+        drawShadowPass();
     }
 
     glViewport(0, 0, width, height);
-    glClearColor(sky.fogColor.r, sky.fogColor.g, sky.fogColor.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No colour clear: the sky fills every pixel nothing else covers.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -369,27 +658,44 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     setUniform(g.u.fogColor, rgb(sky.fogColor));
     setUniform(g.u.fog, Vec2(sky.fogStart, sky.fogEnd));
     setUniform(g.u.shadows, g.shadowsOn ? 1 : 0);
-    setUniform(g.u.shadowTexel, g.shadowSize > 0 ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.shadowsOn ? g.shadowTex : 0);
     setUniform(g.u.shadowMap, 0);
 
-    drawItems(opaque_, false);
-    g.lit.use();
-    drawTerrains(false);
+    // Small on the screen (under about 30 pixels across) is drawn coarse.
+    Frustum seen(g.viewProj);
+    float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    drawTerrains(g.viewProj, eye);
+    drawBatched(
+        opaque_,
+        [&](const Item& it) {
+            if (!seen.sees(it.centre, it.radius)) return -1;
+            return it.radius * pixelsPerUnit > 15.0f * std::max(it.distance, 0.1f) ? 1 : 0;
+        },
+        true);
 
-    drawSky(g.viewProj, eye);
+    drawSky(eye);
 
     if (!transparent_.empty()) {
         g.lit.use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawItems(transparent_, false);
+        // Sorted far to near across primitives, so each is its own call.
+        for (const Item& it : transparent_) {
+            if (!seen.sees(it.centre, it.radius)) continue;
+            const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * 2 + 1];
+            glBindVertexArray(b.vao);
+            constantInstance(it.model, it.color);
+            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.drawn;
+        }
+        glBindVertexArray(0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    drawParticles(g.viewProj, eye);
+    drawParticles(scenes, eye);
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

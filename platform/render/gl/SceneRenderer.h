@@ -18,9 +18,10 @@ namespace bh {
 class SceneManager;
 
 struct SceneStats {
-    int meshes = 0;
+    int meshes = 0;      // mesh renderers in the scene
+    int drawn = 0;       // of those, inside the camera's view
     int drawCalls = 0;
-    int triangles = 0;
+    int triangles = 0;   // in the camera pass
 };
 
 class SceneRenderer {
@@ -39,27 +40,42 @@ public:
     // Shadow map size in texels (square); 0 turns shadows off.
     void setShadowResolution(int texels);
 
+    // One mesh to draw, as the instance buffer holds it.
+    struct Instance {
+        float model[16];
+        float color[4];
+        float normal[9];
+    };
+
 private:
     struct Gpu;
     struct Item {
         Primitive kind;
         Mat4 model;
         Vec4 color;
+        Vec3 centre;
+        float radius;
         bool shadow;
         float distance;
     };
     void collect(SceneManager& scenes, Vec3 eye);
-    void drawShadowPass(const Mat4& lightViewProj);
-    void drawItems(const std::vector<Item>& items, bool shadowPass);
     void collectTerrains(SceneManager& scenes);
-    void drawTerrains(bool shadowPass);
-    void drawParticles(const Mat4& viewProj, Vec3 eye);
-    void drawSky(const Mat4& viewProj, Vec3 eye);
+    void drawShadowPass();
+    // Groups the items by primitive and detail and draws each group as one instanced call.
+    // `pick` gives an item's detail (1 full, 0 coarse) or -1 to leave it out.
+    template <class Pick>
+    void drawBatched(const std::vector<Item>& items, Pick pick, bool withColour);
+    void drawTerrains(const Mat4& viewProj, Vec3 eye);
+    void drawParticles(SceneManager& scenes, Vec3 eye);
+    void drawSky(Vec3 eye);
 
     std::unique_ptr<Gpu> gpu_;
     std::vector<Item> opaque_, transparent_;
+    static constexpr size_t kMeshes = static_cast<size_t>(Primitive::Count) * 2;  // both details
+    std::array<std::vector<Instance>, kMeshes> batches_;
+    std::vector<Instance> joined_;
     SceneStats stats_;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1536;
 };
 
 }  // namespace bh

@@ -4,80 +4,87 @@
 namespace bh::shaders {
 
 // Lit surfaces: meshes and terrain. Colours come from the vertex tint and the object colour.
+// Meshes come instanced: each instance brings its model matrix, normal matrix and colour.
+// The terrain draws one instance through constant attribute values. Light and fog are worked
+// out per vertex (the shapes are low-poly and flat-coloured); only the shadow is per pixel.
 inline const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTint;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec4 uColor;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out vec4 vShadow;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vColor = aTint.a > 0.5 ? vec4(aTint.rgb * uColor.rgb, uColor.a) : vec4(aTint.rgb, uColor.a);
-    vShadow = uLightViewProj * vec4(w.xyz + normalize(vNormal) * 0.04, 1.0);
-    gl_Position = uViewProj * w;
-}
-)";
-
-inline const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in vec4 vShadow;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
-uniform vec3 uFogColor;
 uniform vec2 uFog;
+uniform vec3 uFogColor;
 uniform int uShadows;
-uniform float uShadowTexel;
+// The colour is base + direct * (the share of sunlight that is not in shadow), fog included.
+out vec3 vBase;
+out vec3 vDirect;
+out float vAlpha;
+out vec3 vShadow;
+out float vShadowWeight;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 colour = aTint.a > 0.5 ? aTint.rgb * iColor.rgb : aTint.rgb;
+    vAlpha = iColor.a;
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    float ndl = max(dot(n, uToLight), 0.0);
+    // A little sheen towards the sun keeps flat faces from looking dead.
+    vec3 h = normalize(normalize(uEye - w.xyz) + uToLight);
+    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.001, ndl);
+    float f = clamp((length(w.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f);
+    vBase = mix(colour * ambient, uFogColor, f);
+    vDirect = (colour * ndl + spec) * uLightColor * (1.0 - f);
+    vec4 sh = uLightViewProj * vec4(w.xyz + n * 0.04, 1.0);
+    vShadow = sh.xyz / sh.w * 0.5 + 0.5;
+    // How much the shadow map counts here: nothing outside its square (fading out towards the
+    // edge) or on faces the sun does not reach anyway.
+    vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
+    vShadowWeight = uShadows != 0 && ndl > 0.0 && vShadow.z < 1.0 ? clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) : 0.0;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline const char* kLitFragment = R"(#version 330 core
+in vec3 vBase;
+in vec3 vDirect;
+in float vAlpha;
+in vec3 vShadow;
+in float vShadowWeight;
 uniform sampler2DShadow uShadowMap;
 out vec4 outColor;
-float shadowFactor() {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.6, -0.6) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.6, -0.6) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.6, 0.6) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.6, 0.6) * uShadowTexel, p.z));
-    // Fade out towards the edge of the shadowed area instead of a hard border.
-    vec2 edge = min(p.xy, 1.0 - p.xy);
-    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-    return mix(1.0, s * 0.25, fade);
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, uToLight), 0.0);
-    float lit = ndl * shadowFactor();
-    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
-    vec3 viewDir = normalize(uEye - vWorld);
-    vec3 h = normalize(viewDir + uToLight);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.18 * lit;
-    vec3 c = vColor.rgb * (ambient + uLightColor * lit) + uLightColor * spec;
-    float d = length(vWorld - uEye);
-    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    outColor = vec4(mix(c, uFogColor, f * f * (3.0 - 2.0 * f)), vColor.a);
+    float lit = 1.0;
+    // One filtered tap: the depth map's linear filter already blends four texels.
+    if (vShadowWeight > 0.001) lit = mix(1.0, texture(uShadowMap, vShadow), vShadowWeight);
+    outColor = vec4(vBase + vDirect * lit, vAlpha);
 }
 )";
 
 // Depth only, from the sun.
 inline const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0)); }
 )";
 
 inline const char* kDepthFragment = R"(#version 330 core
@@ -86,18 +93,20 @@ void main() {}
 
 // The sky: one triangle over the screen at the far plane, coloured by view direction.
 inline const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // Points on the far plane are linear in screen position, so the ray can be interpolated.
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uEye;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -107,8 +116,7 @@ uniform vec3 uSunColor;
 uniform int uSun;
 out vec4 outColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vRay);
     float y = dir.y;
     vec3 c;
     if (y >= 0.0) c = mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.6));
@@ -123,21 +131,21 @@ void main() {
 }
 )";
 
-// Particles: small camera-facing squares, round and soft.
+// Particles: small camera-facing squares, round and soft; one instance per particle.
 inline const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aCentre;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec2 aCorner;
-layout(location = 3) in float aSize;
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iCentre;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iSize;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec4 vColor;
 out vec2 vCorner;
 void main() {
-    vColor = aColor;
+    vColor = iColor;
     vCorner = aCorner;
-    vec3 p = aCentre + (uRight * aCorner.x + uUp * aCorner.y) * aSize;
+    vec3 p = iCentre + (uRight * aCorner.x + uUp * aCorner.y) * iSize;
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";

@@ -13,8 +13,6 @@
 namespace bh {
 
 namespace {
-enum ShapeCode { kFill = 0, kCircle = 1, kTexture = 2, kShadow = 3, kIcon = 4, kOutline = 5 };
-
 // Icon names and their numbers in the UI shader.
 constexpr std::array<std::pair<std::string_view, int>, 36> kIcons{{
     {"tick", 1},        {"cross", 2},        {"arrow-left", 3},   {"arrow-right", 4}, {"arrow-up", 5},
@@ -61,11 +59,16 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string& error) {
-    if (!program_.build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    if (!programs_[kShapes].build("ui shapes", shaders::kUiVertex, shaders::kUiShapeFragment, error)) return false;
+    if (!programs_[kText].build("ui text", shaders::kUiVertex, shaders::kUiTextFragment, error)) return false;
+    if (!programs_[kIcons].build("ui icons", shaders::kUiVertex, shaders::kUiIconFragment, error)) return false;
+    if (!programs_[kFlat].build("ui flat", shaders::kUiVertex, shaders::kUiFlatFragment, error)) return false;
+    if (!programs_[kComposite].build("ui layer", shaders::kUiVertex, shaders::kUiCompositeFragment, error)) return false;
     text_ = std::make_unique<TextCache>();
     if (!text_->init(error)) return false;
-    uScreen_ = program_.uniform("uScreen");
-    uTex_ = program_.uniform("uTex");
+    for (int i = 0; i < 5; ++i) uScreen_[i] = programs_[i].uniform("uScreen");
+    uTex_ = programs_[kText].uniform("uTex");
+    uCompositeTex_ = programs_[kComposite].uniform("uTex");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -83,7 +86,7 @@ bool UiRenderer::init(std::string& error) {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, r2)));
     glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, shape)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, p0)));
     glBindVertexArray(0);
     // Untextured batches bind a 1x1 white texture so the sampler always has something.
     glGenTextures(1, &white_);
@@ -105,9 +108,19 @@ void UiRenderer::begin(const CanvasPlacement& placement) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    setUniform(uScreen_, Vec2(static_cast<float>(placement.windowWidth), static_cast<float>(placement.windowHeight)));
+    Vec2 screen(static_cast<float>(placement.windowWidth), static_cast<float>(placement.windowHeight));
+    for (int i = 0; i < 5; ++i) {
+        programs_[i].use();
+        setUniform(uScreen_[i], screen);
+    }
+    programs_[kText].use();
     setUniform(uTex_, 0);
+    programs_[kComposite].use();
+    setUniform(uCompositeTex_, 0);
+    cellsX_ = (placement.windowWidth + kCell - 1) / kCell;
+    cellsY_ = (placement.windowHeight + kCell - 1) / kCell;
+    coverage_.assign(static_cast<size_t>(cellsX_) * static_cast<size_t>(cellsY_), 0);
+    batchPass_ = kShapes;
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -119,6 +132,7 @@ void UiRenderer::end() {
 
 void UiRenderer::flush() {
     if (vertices_.empty()) return;
+    programs_[batchPass_].use();
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -130,18 +144,21 @@ void UiRenderer::flush() {
     vertices_.clear();
 }
 
-void UiRenderer::quad(const Rect& r, Vec4 top, Vec4 bottom, float shape, float radiusRef, float extraRef,
-                      float iconId, float rotationDegrees, GLuint texture) {
+void UiRenderer::quad(Pass pass, const Rect& r, Vec4 top, Vec4 bottom, Vec4 params, float rotationDegrees,
+                      GLuint texture, Vec2 half) {
     if (r.w <= 0 || r.h <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
-    if (texture != batchTexture_) {
+    if (texture != batchTexture_ || pass != batchPass_) {
         flush();
         batchTexture_ = texture;
+        batchPass_ = pass;
     }
     const float s = placement_.scale;
     float cx = placement_.offset.x + (r.x + r.w * 0.5f) * s, cy = placement_.offset.y + (r.y + r.h * 0.5f) * s;
     float hx = r.w * 0.5f * s, hy = r.h * 0.5f * s;
     // One pixel of margin so anti-aliased edges are not cut off by the quad.
-    float mx = hx + 1, my = hy + 1;
+    float margin = pass == kFlat || pass == kComposite ? 0.0f : 1.0f;
+    float mx = hx + margin, my = hy + margin;
+    if (half.x > 0) hx = half.x, hy = half.y;
     float c = 1, sn = 0;
     if (rotationDegrees != 0) {
         float a = glm::radians(rotationDegrees);
@@ -158,40 +175,95 @@ void UiRenderer::quad(const Rect& r, Vec4 top, Vec4 bottom, float shape, float r
         v.hy = hy;
         v.r = top.r, v.g = top.g, v.b = top.b, v.a = top.a;
         v.r2 = bottom.r, v.g2 = bottom.g, v.b2 = bottom.b, v.a2 = bottom.a;
-        v.shape = shape;
-        v.radius = radiusRef * s;
-        v.extra = extraRef * s;
-        v.iconId = iconId;
+        v.p0 = params.x, v.p1 = params.y, v.p2 = params.z, v.p3 = params.w;
         return v;
     };
     Vertex a = vert(-mx, -my), b = vert(mx, -my), cc = vert(mx, my), d = vert(-mx, my);
     vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+    if (pass != kComposite)
+        cover(std::min({a.x, b.x, cc.x, d.x}), std::min({a.y, b.y, cc.y, d.y}), std::max({a.x, b.x, cc.x, d.x}),
+              std::max({a.y, b.y, cc.y, d.y}));
 }
 
+void UiRenderer::cover(float x0, float y0, float x1, float y1) {
+    int cx0 = std::max(0, static_cast<int>(x0) / kCell), cy0 = std::max(0, static_cast<int>(y0) / kCell);
+    int cx1 = std::min(cellsX_ - 1, static_cast<int>(x1) / kCell), cy1 = std::min(cellsY_ - 1, static_cast<int>(y1) / kCell);
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x) coverage_[static_cast<size_t>(y * cellsX_ + x)] = 1;
+}
+
+void UiRenderer::composite(GLuint texture, const std::vector<uint8_t>& coverage, int columns) {
+    if (columns <= 0) return;
+    flush();
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layer holds premultiplied colour
+    const float s = placement_.scale;
+    const float w = static_cast<float>(placement_.windowWidth), h = static_cast<float>(placement_.windowHeight);
+    int rows = static_cast<int>(coverage.size()) / columns;
+    // Runs of covered cells along each row become one quad.
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns;) {
+            if (!coverage[static_cast<size_t>(y * columns + x)]) {
+                ++x;
+                continue;
+            }
+            int x0 = x;
+            while (x < columns && coverage[static_cast<size_t>(y * columns + x)]) ++x;
+            float px0 = static_cast<float>(x0 * kCell), py0 = static_cast<float>(y * kCell);
+            float px1 = std::min(w, static_cast<float>(x * kCell)), py1 = std::min(h, static_cast<float>((y + 1) * kCell));
+            Rect r{(px0 - placement_.offset.x) / s, (py0 - placement_.offset.y) / s, (px1 - px0) / s, (py1 - py0) / s};
+            // Texture coordinates: the cell's centre plus the position inside it; rows flip,
+            // since the layer's first row is the window's bottom.
+            float cu = (px0 + px1) * 0.5f / w, cv = 1.0f - (py0 + py1) * 0.5f / h;
+            quad(kComposite, r, Vec4(1), Vec4(1), Vec4(cu, cv, 1.0f / w, -1.0f / h), 0, texture);
+        }
+    flush();
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Shape parameters in pixels: corner radius, inset, outline width, edge softness.
 void UiRenderer::fill(const Rect& r, Vec4 color, float radius, float rotationDegrees) {
-    quad(r, color, color, kFill, radius, 0, 0, rotationDegrees, white_);
+    float s = placement_.scale;
+    Pass pass = radius * s < 0.5f && rotationDegrees == 0 ? kFlat : kShapes;
+    quad(pass, r, color, color, Vec4(radius * s, 0, 0, 0.5f), rotationDegrees, white_);
 }
 
 void UiRenderer::gradient(const Rect& r, Vec4 top, Vec4 bottom, float radius) {
-    quad(r, top, bottom, kFill, radius, 0, 0, 0, white_);
+    // A square-cornered gradient is plain colour interpolated across the quad's corners.
+    if (radius * placement_.scale < 0.5f) {
+        size_t first = vertices_.size();
+        quad(kFlat, r, top, top, Vec4(0), 0, white_);
+        if (vertices_.size() == first + 6)
+            for (size_t i = first; i < first + 6; ++i)
+                if (vertices_[i].ly > 0) vertices_[i].r = bottom.r, vertices_[i].g = bottom.g, vertices_[i].b = bottom.b,
+                                         vertices_[i].a = bottom.a;
+        return;
+    }
+    quad(kShapes, r, top, bottom, Vec4(radius * placement_.scale, 0, 0, 0.5f), 0, white_);
 }
 
-void UiRenderer::circle(const Rect& r, Vec4 color) { quad(r, color, color, kCircle, 0, 0, 0, 0, white_); }
+void UiRenderer::circle(const Rect& r, Vec4 color) {
+    float h = std::min(r.w, r.h) * 0.5f * placement_.scale;
+    quad(kShapes, r, color, color, Vec4(h, 0, 0, 0.5f), 0, white_, Vec2(h, h));
+}
 
 void UiRenderer::outline(const Rect& r, Vec4 color, float width, float radius) {
-    quad(r, color, color, kOutline, radius, width, 0, 0, white_);
+    float s = placement_.scale;
+    quad(kShapes, r, color, color, Vec4(radius * s, 0, std::max(width * s, 1.0f), 0.5f), 0, white_);
 }
 
 void UiRenderer::shadow(const Rect& r, Vec4 color, float radius, float blur) {
+    float s = placement_.scale;
     Rect grown{r.x - blur, r.y - blur, r.w + 2 * blur, r.h + 2 * blur};
-    quad(grown, color, color, kShadow, radius + blur, blur, 0, 0, white_);
+    // The shape is the original rectangle (inset by the blur from the grown quad), its edge
+    // spread over the blur on both sides.
+    quad(kShapes, grown, color, color, Vec4(radius * s, blur * s, 0, std::max(blur * s, 0.5f)), 0, white_);
 }
 
 void UiRenderer::icon(const Rect& r, std::string_view name, Vec4 color, float rotationDegrees) {
     // Icons are square: the largest square centred in the rectangle.
     float side = std::min(r.w, r.h);
     Rect sq{r.x + (r.w - side) * 0.5f, r.y + (r.h - side) * 0.5f, side, side};
-    quad(sq, color, color, kIcon, 0, 0, static_cast<float>(iconNumber(name)), rotationDegrees, white_);
+    quad(kIcons, sq, color, color, Vec4(0, 0, 0, static_cast<float>(iconNumber(name))), rotationDegrees, white_);
 }
 
 float UiRenderer::textWidth(const std::string& s, float size, bool bold) {
@@ -204,7 +276,7 @@ float UiRenderer::textWidth(const std::string& s, float size, bool bold) {
 void UiRenderer::quadPixels(float x, float y, float w, float h, Vec4 color, GLuint texture) {
     const float s = placement_.scale;
     Rect r{(x - placement_.offset.x) / s, (y - placement_.offset.y) / s, w / s, h / s};
-    quad(r, color, color, kTexture, 0, 0, 0, 0, texture);
+    quad(kText, r, color, color, Vec4(0), 0, texture);
 }
 
 void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 color, int align, bool bold) {

@@ -2,6 +2,7 @@
 // text, in reference-canvas units mapped onto the window.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,14 @@ public:
     const CanvasPlacement& placement() const { return placement_; }
     int drawCalls() const { return drawCalls_; }
 
+    // Which cells of kCell x kCell window pixels the drawing since begin() touched, row by row.
+    static constexpr int kCell = 32;
+    const std::vector<uint8_t>& coverage() const { return coverage_; }
+    int coverageColumns() const { return cellsX_; }
+    // Lays a layer drawn earlier (premultiplied colour, window-sized) over the bound framebuffer,
+    // only where `coverage` says it holds something.
+    void composite(GLuint texture, const std::vector<uint8_t>& coverage, int columns);
+
 private:
     struct Vertex {
         float x, y;        // window pixels
@@ -73,15 +82,24 @@ private:
         float hx, hy;      // half size in pixels
         float r, g, b, a;
         float r2, g2, b2, a2;
-        float shape, radius, extra, iconId;
+        float p0, p1, p2, p3;  // per pass: see the shaders
     };
-    void quad(const Rect& r, Vec4 top, Vec4 bottom, float shape, float radiusRef, float extraRef, float iconId,
-              float rotationDegrees, GLuint texture);
+    // The passes, each its own program so that no pixel pays for another's work.
+    enum Pass { kShapes = 0, kText = 1, kIcons = 2, kFlat = 3, kComposite = 4 };
+    // `half` overrides the shape's half size in pixels (circles use the inscribed square).
+    void quad(Pass pass, const Rect& r, Vec4 top, Vec4 bottom, Vec4 params, float rotationDegrees, GLuint texture,
+              Vec2 half = Vec2(-1));
     void quadPixels(float x, float y, float w, float h, Vec4 color, GLuint texture);
     void flush();
 
-    GlProgram program_;
-    GLint uScreen_ = -1, uTex_ = -1;
+    void cover(float x0, float y0, float x1, float y1);
+
+    GlProgram programs_[5];
+    GLint uScreen_[5] = {-1, -1, -1, -1, -1};
+    GLint uTex_ = -1, uCompositeTex_ = -1;
+    std::vector<uint8_t> coverage_;
+    int cellsX_ = 0, cellsY_ = 0;
+    Pass batchPass_ = kShapes;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     std::vector<Vertex> vertices_;
     GLuint batchTexture_ = 0;

@@ -12,10 +12,10 @@ layout(location = 4) in vec4 aColor2;
 layout(location = 5) in vec4 aParams;
 uniform vec2 uScreen;
 out vec2 vLocal;
-out vec2 vHalf;
+flat out vec2 vHalf;
 out vec4 vColor;
-out vec4 vColor2;
-out vec4 vParams;
+flat out vec4 vColor2;
+flat out vec4 vParams;
 void main() {
     vLocal = aLocal;
     vHalf = aHalf;
@@ -26,14 +26,68 @@ void main() {
 }
 )";
 
-// Icons are drawn in a -1..1 box with y up; each returns (distance, shade).
-inline const char* kUiFragment = R"(#version 330 core
+// The shape pass: rectangles, rounded, circles, outlines and soft shadows, one formula with no
+// branches (a software rasteriser runs every branch of a shader for every pixel).
+// vParams: corner radius, inset, outline width (0: filled), edge softness; all in pixels.
+inline const char* kUiShapeFragment = R"(#version 330 core
 in vec2 vLocal;
-in vec2 vHalf;
+flat in vec2 vHalf;
 in vec4 vColor;
-in vec4 vColor2;
-in vec4 vParams;
+flat in vec4 vColor2;
+flat in vec4 vParams;
+out vec4 outColor;
+float sdRBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    vec2 hb = max(vHalf - vParams.y, vec2(0.5));
+    float d = sdRBox(vLocal, hb, min(vParams.x, min(hb.x, hb.y)));
+    float w = vParams.z;
+    d = mix(d, abs(d + w * 0.5) - w * 0.5, step(0.001, w));
+    float alpha = 1.0 - smoothstep(-vParams.w, vParams.w, d);
+    float t = clamp(vLocal.y / vHalf.y * 0.5 + 0.5, 0.0, 1.0);
+    vec4 color = mix(vColor, vColor2, t);
+    outColor = vec4(color.rgb, color.a * alpha);
+}
+)";
+
+// Plain rectangles (backgrounds, dimming): the colour and nothing else.
+inline const char* kUiFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+// A finished interface layer (premultiplied colour) laid over the world.
+inline const char* kUiCompositeFragment = R"(#version 330 core
+in vec2 vLocal;
+flat in vec4 vParams;
 uniform sampler2D uTex;
+out vec4 outColor;
+void main() { outColor = texture(uTex, vParams.xy + vLocal * vParams.zw); }
+)";
+
+// The text pass: coverage from the glyph texture.
+inline const char* kUiTextFragment = R"(#version 330 core
+in vec2 vLocal;
+flat in vec2 vHalf;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() {
+    float a = texture(uTex, vLocal / (vHalf * 2.0) + 0.5).a;
+    outColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// Icons are drawn in a -1..1 box with y up; each returns (distance, shade).
+inline const char* kUiIconFragment = R"(#version 330 core
+in vec2 vLocal;
+flat in vec2 vHalf;
+in vec4 vColor;
+flat in vec4 vColor2;
+flat in vec4 vParams;
 out vec4 outColor;
 
 float sdSeg(vec2 p, vec2 a, vec2 b) {
@@ -203,35 +257,11 @@ vec2 icon(int id, vec2 p) {
 }
 
 void main() {
-    int shape = int(vParams.x + 0.5);
-    float t = vHalf.y > 0.0 ? clamp(vLocal.y / vHalf.y * 0.5 + 0.5, 0.0, 1.0) : 0.0;
-    vec4 color = mix(vColor, vColor2, t);
-    float alpha = 1.0;
-    if (shape == 0) {  // rectangle, rounded by radius
-        float d = sdRBox(vLocal, vHalf, min(vParams.y, min(vHalf.x, vHalf.y)));
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else if (shape == 1) {  // circle
-        float d = length(vLocal) - min(vHalf.x, vHalf.y);
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else if (shape == 2) {  // texture (text): alpha from the texture
-        vec2 uv = vLocal / (vHalf * 2.0) + 0.5;
-        alpha = texture(uTex, uv).a;
-    } else if (shape == 3) {  // soft shadow
-        float blur = max(vParams.z, 0.5);
-        float d = sdRBox(vLocal, vHalf - blur, min(vParams.y, min(vHalf.x, vHalf.y) - blur));
-        alpha = 1.0 - smoothstep(-blur, blur, d);
-    } else if (shape == 4) {  // icon
-        float s = min(vHalf.x, vHalf.y);
-        vec2 ds = icon(int(vParams.w + 0.5), vec2(vLocal.x, -vLocal.y) / s);
-        alpha = clamp(0.5 - ds.x * s, 0.0, 1.0);
-        color.rgb *= ds.y;
-    } else if (shape == 5) {  // outline of a rounded rectangle
-        float r = min(vParams.y, min(vHalf.x, vHalf.y));
-        float d = abs(sdRBox(vLocal, vHalf - vParams.z * 0.5, max(r - vParams.z * 0.5, 0.0))) - vParams.z * 0.5;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
+    float s = min(vHalf.x, vHalf.y);
+    vec2 ds = icon(int(vParams.w + 0.5), vec2(vLocal.x, -vLocal.y) / s);
+    float alpha = clamp(0.5 - ds.x * s, 0.0, 1.0);
     if (alpha <= 0.0) discard;
-    outColor = vec4(color.rgb, color.a * alpha);
+    outColor = vec4(vColor.rgb * ds.y, vColor.a * alpha);
 }
 )";
 
