@@ -5,8 +5,9 @@
 //
 // Also a picture tool for scene work:
 //   bench_render_fps --shot FILE --game NAME --scene INDEX [--script FILE] [--frames N]
-// loads that scene directly, runs the autopilot script (press, axis, wait, ...), then N more
-// frames, and writes a PNG.
+//                    [--ad interstitial|rewarded|banner|debugger]
+// loads that scene directly, runs the autopilot script (press, axis, wait, ...), puts up the
+// advert screen, then runs N more frames, and writes a PNG.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/LocalAdService.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Startup.h"
@@ -220,6 +222,23 @@ int shot(int argc, char** argv) {
         }
         bh::ScriptRunner runner(*s.engine, 1.0f / 60.0f);
         if (int code = runner.run(commands); code != 0) return code;
+    }
+    std::string ad = argValue(argc, argv, "--ad", "");
+    if (auto* ads = dynamic_cast<bh::LocalAdService*>(s.engine->ads()); ads && !ad.empty()) {
+        const bh::LocalAdConfig& cfg = ads->config();
+        ads->initialise();
+        for (int i = 0; i < 120; ++i) s.engine->tick(1.0f / 60.0f);
+        if (ad == "interstitial") ads->loadInterstitial(cfg.interstitialUnit);
+        if (ad == "rewarded") ads->loadRewarded(cfg.rewardedUnit);
+        for (int i = 0; i < 120; ++i) s.engine->tick(1.0f / 60.0f);
+        if (ad == "interstitial") ads->showInterstitial(cfg.interstitialUnit);
+        if (ad == "rewarded") ads->showRewarded(cfg.rewardedUnit);
+        if (ad == "banner") {
+            ads->createBanner(cfg.bannerUnit, bh::BannerPosition::BottomCentre);
+            ads->setBannerBackground(cfg.bannerUnit, bh::Vec4(0.5f, 0.5f, 0.5f, 1));
+            ads->showBanner(cfg.bannerUnit);
+        }
+        if (ad == "debugger") ads->showMediationDebugger();
     }
     long frames = std::atol(argValue(argc, argv, "--frames", "30").c_str());
     int w = 0, h = 0;

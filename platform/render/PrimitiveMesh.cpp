@@ -155,6 +155,10 @@ MeshData buildPrimitive(Primitive p, int detail) {
         b.round = 7;
         b.rings = 5;
         b.sphereSegments = 8;
+    } else if (detail >= 2) {
+        b.round = 32;
+        b.rings = 16;
+        b.sphereSegments = 28;
     }
     switch (p) {
         case Primitive::Box: box(b); break;

@@ -22,7 +22,9 @@ struct MeshData {
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-// `detail` 1 is the full mesh; 0 a coarse one for things far away or only casting shadows.
+// `detail` 1 is the usual mesh; 0 a coarse one for things far away or only casting shadows;
+// 2 a smooth one for things that fill much of the screen.
+constexpr int kPrimitiveDetails = 3;
 MeshData buildPrimitive(Primitive p, int detail = 1);
 
 }  // namespace bh

@@ -112,7 +112,9 @@ float Synth::musicSample() {
 void Synth::render(float* out, int frames) {
     for (int i = 0; i < frames; ++i) {
         float target = muted_ ? 0.0f : 1.0f;
-        master_ += (target - master_) * static_cast<float>(dt_ * 20.0);
+        // A quick fade rather than a click; below hearing it is true silence.
+        master_ += (target - master_) * static_cast<float>(dt_ * 40.0);
+        if (muted_ && master_ < 1e-4f) master_ = 0;
         float mix = engineSample();
         if (musicOn_) mix += musicSample() * 0.35f;
         for (Voice& v : voices_) {

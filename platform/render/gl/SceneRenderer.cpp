@@ -219,7 +219,7 @@ struct SceneRenderer::Gpu {
         GLint invViewProj, eye, top, horizon, ground, fogColor, toLight, sunColor, sun;
     } s{};
     GLint partViewProj = -1, partRight = -1, partUp = -1;
-    // Index kind * 2 + detail.
+    // Index kind * kPrimitiveDetails + detail.
     std::array<MeshBuffers, kMeshes> primitives{};
     std::array<int, kMeshes> primitiveTriangles{};
     GLuint instanceVbo = 0;
@@ -323,7 +323,7 @@ bool SceneRenderer::init(std::string& error) {
     g.partUp = g.particles.uniform("uUp");
     glGenBuffers(1, &g.instanceVbo);
     for (size_t i = 0; i < g.primitives.size(); ++i) {
-        MeshData m = buildPrimitive(static_cast<Primitive>(i / 2), static_cast<int>(i % 2));
+        MeshData m = buildPrimitive(static_cast<Primitive>(i / kPrimitiveDetails), static_cast<int>(i % kPrimitiveDetails));
         upload(g.primitives[i], m.vertices, m.indices);
         g.primitiveTriangles[i] = static_cast<int>(m.indices.size() / 3);
     }
@@ -429,7 +429,7 @@ void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool 
     for (auto& b : batches_) b.clear();
     for (const Item& it : items) {
         int detail = pick(it);
-        if (detail >= 0) batches_[static_cast<size_t>(it.kind) * 2 + static_cast<size_t>(detail)].push_back(
+        if (detail >= 0) batches_[static_cast<size_t>(it.kind) * kPrimitiveDetails + static_cast<size_t>(detail)].push_back(
             makeInstance(it.model, it.color));
     }
     // One upload for every batch: the batches laid end to end.
@@ -662,7 +662,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, g.shadowsOn ? g.shadowTex : 0);
     setUniform(g.u.shadowMap, 0);
 
-    // Small on the screen (under about 30 pixels across) is drawn coarse.
+    // Small on the screen (under about 30 pixels across) is drawn coarse, large (over about
+    // 300) smooth.
     Frustum seen(g.viewProj);
     float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
     drawTerrains(g.viewProj, eye);
@@ -670,7 +671,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
         opaque_,
         [&](const Item& it) {
             if (!seen.sees(it.centre, it.radius)) return -1;
-            return it.radius * pixelsPerUnit > 15.0f * std::max(it.distance, 0.1f) ? 1 : 0;
+            float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
+            return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
         },
         true);
 
@@ -684,7 +686,7 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
         // Sorted far to near across primitives, so each is its own call.
         for (const Item& it : transparent_) {
             if (!seen.sees(it.centre, it.radius)) continue;
-            const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * 2 + 1];
+            const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
             glBindVertexArray(b.vao);
             constantInstance(it.model, it.color);
             glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);

@@ -11,6 +11,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveMesh.h"
 #include "platform/render/gl/GlProgram.h"
 
 namespace bh {
@@ -62,7 +63,7 @@ private:
     void collectTerrains(SceneManager& scenes);
     void drawShadowPass();
     // Groups the items by primitive and detail and draws each group as one instanced call.
-    // `pick` gives an item's detail (1 full, 0 coarse) or -1 to leave it out.
+    // `pick` gives an item's detail (see buildPrimitive) or -1 to leave it out.
     template <class Pick>
     void drawBatched(const std::vector<Item>& items, Pick pick, bool withColour);
     void drawTerrains(const Mat4& viewProj, Vec3 eye);
@@ -71,7 +72,7 @@ private:
 
     std::unique_ptr<Gpu> gpu_;
     std::vector<Item> opaque_, transparent_;
-    static constexpr size_t kMeshes = static_cast<size_t>(Primitive::Count) * 2;  // both details
+    static constexpr size_t kMeshes = static_cast<size_t>(Primitive::Count) * kPrimitiveDetails;
     std::array<std::vector<Instance>, kMeshes> batches_;
     std::vector<Instance> joined_;
     SceneStats stats_;

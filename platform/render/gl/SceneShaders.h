@@ -52,10 +52,9 @@ void main() {
     vDirect = (colour * ndl + spec) * uLightColor * (1.0 - f);
     vec4 sh = uLightViewProj * vec4(w.xyz + n * 0.04, 1.0);
     vShadow = sh.xyz / sh.w * 0.5 + 0.5;
-    // How much the shadow map counts here: nothing outside its square (fading out towards the
-    // edge) or on faces the sun does not reach anyway.
-    vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
-    vShadowWeight = uShadows != 0 && ndl > 0.0 && vShadow.z < 1.0 ? clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) : 0.0;
+    // Faces the sun does not reach have no shadow to show (the square's edge is per pixel:
+    // a big ground quad has its corners far outside it).
+    vShadowWeight = uShadows != 0 && ndl > 0.0 ? 1.0 : 0.0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -70,8 +69,11 @@ uniform sampler2DShadow uShadowMap;
 out vec4 outColor;
 void main() {
     float lit = 1.0;
-    // One filtered tap: the depth map's linear filter already blends four texels.
-    if (vShadowWeight > 0.001) lit = mix(1.0, texture(uShadowMap, vShadow), vShadowWeight);
+    // Nothing outside the shadow map's square, fading out towards its edge; one filtered tap,
+    // as the depth map's linear filter already blends four texels.
+    vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
+    float weight = vShadowWeight * clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) * step(vShadow.z, 1.0);
+    if (weight > 0.001) lit = mix(1.0, texture(uShadowMap, vShadow), weight);
     outColor = vec4(vBase + vDirect * lit, vAlpha);
 }
 )";

@@ -120,6 +120,10 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
     const bool shooting = !options.screenshotPath.empty();
     long frame = 0;
     int hovered = -1;
+    // The pointer chooses only once it moves: where it happens to rest when the window opens
+    // must not override the remembered choice.
+    bool pointerMoved = false;
+    Vec2 firstPointer(-1e9f, -1e9f);
     {
         UiRenderer ui;
         if (!ui.init(error)) {
@@ -176,7 +180,11 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
                         break;
                     case SDL_MOUSEMOTION: {
                         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                        hovered = cardAt(placement.toReference(Vec2(e.motion.x, e.motion.y) * ppp));
+                        Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                        if (firstPointer.x < -1e8f) firstPointer = at;
+                        if (!pointerMoved && glm::length(at - firstPointer) < 4.0f) break;
+                        pointerMoved = true;
+                        hovered = cardAt(placement.toReference(at * ppp));
                         if (hovered >= 0) selected = hovered;
                         break;
                     }

@@ -1,0 +1,197 @@
+// The plain-data side of drawing: which camera draws, the chase camera's clearance, primitive
+// meshes, scene-file checks of the render components, and the launcher's memory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/render/LauncherChoice.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveMesh.h"
+
+namespace fs = std::filesystem;
+using namespace bh;
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setErrorSink([this](std::string_view m) { errors.emplace_back(m); });
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        dir = fs::temp_directory_path() / ("boxhaul-render-" + std::to_string(::getpid()) + "-" + name);
+        fs::create_directories(dir / "scenes");
+    }
+    void TearDown() override {
+        setErrorSink({});
+        fs::remove_all(dir);
+    }
+    GameObject* cameraObject(const std::string& name, float depth, bool enabled = true, bool active = true) {
+        GameObject* o = engine.scenes().createObject(name);
+        auto* c = o->addComponent<Camera>();
+        c->depth = depth;
+        c->setEnabled(enabled);
+        o->setActive(active);
+        return o;
+    }
+    std::string load(const std::string& sceneText) {
+        std::ofstream(dir / "scenes/s.json") << sceneText;
+        std::string error;
+        engine.scenes().setSceneList({"scenes/s.json"});
+        std::string root = dir.string();
+        engine.scenes().setBuilder([&](int, SceneManager& s) { return buildScene(root, "scenes/s.json", s, error); });
+        engine.scenes().loadNow(0);
+        return error;
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) engine.tick(1.0f / 60.0f);
+    }
+
+    Engine engine{EngineOptions{}};
+    fs::path dir;
+    std::vector<std::string> errors;
+};
+
+TEST_F(RenderTest, TheEnabledCameraWithTheHighestDepthDraws) {
+    EXPECT_EQ(activeCamera(), nullptr);
+    cameraObject("Low", 0);
+    GameObject* high = cameraObject("High", 5);
+    cameraObject("Higher but disabled", 9, false);
+    cameraObject("Higher but hidden", 8, true, false);
+    cameraObject("Tie with High, later", 5);
+    ASSERT_NE(activeCamera(), nullptr);
+    EXPECT_EQ(&activeCamera()->gameObject(), high);
+    high->getComponent<Camera>()->setEnabled(false);
+    EXPECT_EQ(activeCamera()->gameObject().name(), "Tie with High, later");
+}
+
+TEST_F(RenderTest, CameraLooksAlongForwardWithRightOnTheRight) {
+    GameObject* o = cameraObject("Cam", 0);
+    o->transform().setLocalEulerDegrees(Vec3(0, 90, 0));  // facing +X
+    Camera* cam = o->getComponent<Camera>();
+    Mat4 vp = cam->projectionMatrix(16.0f / 9.0f) * cam->viewMatrix();
+    auto ndc = [&](Vec3 p) {
+        Vec4 c = vp * Vec4(p, 1);
+        return Vec3(c) / c.w;
+    };
+    EXPECT_NEAR(ndc(Vec3(10, 0, 0)).x, 0.0f, 1e-4f);  // straight ahead: the centre
+    EXPECT_GT(ndc(Vec3(10, 0, 0)).z, -1.0f);           // and in front, not behind
+    // Facing +X with +Y up, the object's right is -Z; it must land on the right of the picture.
+    EXPECT_GT(ndc(Vec3(10, 0, -3)).x, 0.1f);
+    EXPECT_GT(ndc(Vec3(10, 3, 0)).y, 0.1f);
+}
+
+TEST_F(RenderTest, FollowCameraStaysAboveHillsAndSnapsAfterATeleport) {
+    GameObject* ground = engine.scenes().createObject("Ground");
+    auto* terrain = ground->addComponent<Terrain>();
+    terrain->size = Vec3(200, 30, 200);  // steep hills, 30 m high
+    terrain->hillScale = 25;
+    terrain->regenerate();
+    GameObject* truck = engine.scenes().createObject("Truck");
+    GameObject* camObj = cameraObject("Cam", 0);
+    auto* follow = camObj->addComponent<FollowCamera>();
+    follow->target = truck;
+    follow->distance = 12;
+    follow->height = 0.5f;  // asks to sit low: the ground must push it up
+    follow->groundClearance = 1.0f;
+    // Drive the target around the hills, sitting on the ground, and check the camera each frame.
+    for (int i = 0; i < 240; ++i) {
+        float x = -60.0f + static_cast<float>(i) * 0.5f, z = 20.0f * std::sin(static_cast<float>(i) * 0.05f);
+        truck->transform().setPosition(Vec3(x, terrain->heightAt(x, z), z));
+        truck->transform().setRotation(quatFromEulerDegrees(Vec3(0, static_cast<float>(i), 0)));
+        run(1);
+        Vec3 p = camObj->transform().position();
+        ASSERT_GE(p.y, terrain->heightAt(p.x, p.z) + 0.99f) << "frame " << i;
+    }
+    // A teleport far away: the camera is there at once, not gliding across the map.
+    truck->transform().setPosition(Vec3(80, terrain->heightAt(80, 80), 80));
+    run(1);
+    EXPECT_LT(glm::length(camObj->transform().position() - truck->transform().position()), 30.0f);
+}
+
+struct PrimitiveCase {
+    Primitive kind;
+    int detail;
+};
+
+class PrimitiveMeshes : public ::testing::TestWithParam<PrimitiveCase> {};
+
+// A triangle wound against its normals is culled and shows the inside of the shape.
+TEST_P(PrimitiveMeshes, FitTheUnitCubeAndWindOutwards) {
+    MeshData m = buildPrimitive(GetParam().kind, GetParam().detail);
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    for (const MeshVertex& v : m.vertices) {
+        EXPECT_LE(glm::length(glm::max(glm::abs(v.position) - Vec3(0.5f), Vec3(0))), 1e-4f);
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    }
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        ASSERT_LT(std::max({m.indices[t], m.indices[t + 1], m.indices[t + 2]}), m.vertices.size());
+        const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+        Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::length(face) < 1e-9f) continue;  // the sphere's poles
+        EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << t / 3;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllShapesAndDetails, PrimitiveMeshes, ::testing::ValuesIn([] {
+                             std::vector<PrimitiveCase> cases;
+                             for (int k = 0; k < static_cast<int>(Primitive::Count); ++k)
+                                 for (int d = 0; d < kPrimitiveDetails; ++d) cases.push_back({static_cast<Primitive>(k), d});
+                             return cases;
+                         }()),
+                         [](const auto& info) {
+                             return std::string(primitiveName(info.param.kind)) + "_" + std::to_string(info.param.detail);
+                         });
+
+TEST_F(RenderTest, SceneFilesSetRenderComponentsAndAMisspeltPrimitiveStopsTheLoad) {
+    std::string ok = load(R"({"objects": [
+        {"id": "crate", "name": "Crate", "components": {
+            "MeshRenderer": {"primitive": "wheel", "color": [0.1, 0.2, 0.3, 1], "size": [1, 2, 3], "castShadows": false}}},
+        {"id": "cam", "name": "Cam", "components": {
+            "Camera": {"fieldOfView": 45, "depth": 2}, "FollowCamera": {"target": "#crate", "distance": 7}}}]})");
+    ASSERT_EQ(ok, "");
+    auto* mesh = engine.scenes().findByName("Crate")->getComponent<MeshRenderer>();
+    EXPECT_EQ(mesh->kind(), Primitive::Wheel);
+    EXPECT_EQ(mesh->size, Vec3(1, 2, 3));
+    EXPECT_FALSE(mesh->castShadows);
+    auto* follow = engine.scenes().findByName("Cam")->getComponent<FollowCamera>();
+    EXPECT_EQ(follow->target, engine.scenes().findByName("Crate"));
+    EXPECT_FLOAT_EQ(follow->distance, 7);
+
+    std::string bad = load(R"({"objects": [{"id": "crate", "name": "Crate",
+        "components": {"MeshRenderer": {"primitive": "cube"}}}]})");
+    EXPECT_NE(bad.find("crate"), std::string::npos) << bad;
+    EXPECT_NE(bad.find("primitive"), std::string::npos) << bad;
+    EXPECT_NE(bad.find("box, cylinder"), std::string::npos) << bad;
+}
+
+TEST_F(RenderTest, LauncherRemembersTheLastChoiceAndForgetsADamagedOne) {
+    std::string data = (dir / "data").string();
+    EXPECT_EQ(loadLauncherChoice(data), "");  // nothing yet, and no folder either
+    std::string error;
+    ASSERT_TRUE(saveLauncherChoice(data, "tour", error)) << error;
+    EXPECT_EQ(loadLauncherChoice(data), "tour");
+    ASSERT_TRUE(saveLauncherChoice(data, "levels", error)) << error;
+    EXPECT_EQ(loadLauncherChoice(data), "levels");
+    EXPECT_FALSE(fs::exists(dir / "data" / "launcher.json.tmp"));
+
+    for (const char* damaged : {"{\"game\": ", "{\"game\": \"sandbox\"}", "[1, 2]", "{\"game\": 3}"}) {
+        std::ofstream(dir / "data" / "launcher.json") << damaged;
+        errors.clear();
+        EXPECT_EQ(loadLauncherChoice(data), "") << damaged;
+        ASSERT_EQ(errors.size(), 1u) << damaged;
+        EXPECT_NE(errors[0].find("launcher.json"), std::string::npos) << errors[0];
+    }
+}
+
+}  // namespace
