@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<bh::Recorder> recorder;
     if (!record.empty()) {
-        recorder = std::make_unique<bh::Recorder>(record);
+        recorder = std::make_unique<bh::Recorder>(record, game);
         if (!recorder->ok()) {
             std::cerr << "boxhaul: cannot write " << record << "\n";
             return bh::kExitBadData;

@@ -3,8 +3,10 @@
 
 namespace bh {
 
-Recorder::Recorder(const std::string& path) : out_(path) {
-    out_ << "# recorded run; replay with: boxhaul --headless --script FILE\n";
+Recorder::Recorder(const std::string& path, const std::string& game) : out_(path) {
+    // The header is the e2e runner's too, so a recording can become a test as it is.
+    out_ << "# game: " << game << "\n";
+    out_ << "# recorded run; replay with: boxhaul --headless --game " << game << " --script FILE\n";
 }
 
 Recorder::~Recorder() { flushFrames(); }

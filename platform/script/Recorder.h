@@ -11,7 +11,7 @@ namespace bh {
 // engine with a fixed frame time while recording so that the script replays the same frames.
 class Recorder {
 public:
-    explicit Recorder(const std::string& path);
+    Recorder(const std::string& path, const std::string& game);
     ~Recorder();
     bool ok() const { return out_.good(); }
     // One command line, exactly as the autopilot reads it, e.g. "key left down",
