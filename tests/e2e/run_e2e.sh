@@ -8,7 +8,8 @@
 #   # settings: K=V ... values seeded into a fresh settings store before the run
 #   #@restart           ends one program run; the next part runs in a new process on the same data
 # NAME.expect lists lines that must appear on stdout in this order (others may come between);
-# a line starting with "!" must not appear anywhere.
+# a line starting with "!" must not appear anywhere; a line starting with "~" is an extended
+# regular expression that the next line in order must match (for physics values that may drift).
 set -u
 binary=$1
 script=$2
@@ -70,7 +71,11 @@ if [ -f "$expect" ]; then
     fi
     found=0
     while [ $pos -lt ${#out_lines[@]} ]; do
-      if [ "${out_lines[$pos]}" = "$want" ]; then found=1; pos=$((pos + 1)); break; fi
+      if [ "${want:0:1}" = "~" ]; then
+        if printf '%s\n' "${out_lines[$pos]}" | grep -qE -- "${want:1}"; then found=1; pos=$((pos + 1)); break; fi
+      elif [ "${out_lines[$pos]}" = "$want" ]; then
+        found=1; pos=$((pos + 1)); break
+      fi
       pos=$((pos + 1))
     done
     if [ $found -eq 0 ]; then
