@@ -61,7 +61,8 @@ Rect closeButton(UiRenderer& ui, const Rect& card, const FullScreenAdModel& f, A
 
 void fullScreen(UiRenderer& ui, const FullScreenAdModel& f, AdOverlayHits& hits) {
     Rect window = ui.placement().windowInReference();
-    ui.fill(window, Vec4(0.03f, 0.04f, 0.06f, 0.94f));
+    // Full screen: the game is hidden behind the advert, as on a phone.
+    ui.gradient(window, Vec4(0.05f, 0.06f, 0.09f, 1), Vec4(0.02f, 0.02f, 0.04f, 1));
     Vec4 a, b;
     creativeColours(f.unit, a, b);
     bool rewarded = f.format == AdFormat::Rewarded;

@@ -122,6 +122,13 @@ struct Frustum {
             if (glm::dot(Vec3(p), c) + p.w < -r) return false;
         return true;
     }
+    // A sphere swept from `a` to `b` (a caster and the end of its shadow): outside only when
+    // both ends are beyond the same plane, since the distance to a plane is linear along it.
+    bool sees(Vec3 a, Vec3 b, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), a) + p.w < -r && glm::dot(Vec3(p), b) + p.w < -r) return false;
+        return true;
+    }
     // A box given by its centre and half extents along the world axes.
     bool sees(Vec3 c, Vec3 e, int) const {
         for (const Vec4& p : planes)
@@ -142,35 +149,39 @@ struct TerrainTile {
     GLsizei count[kTerrainSteps];
 };
 
+// Each tile has, for each step, its own block of just the vertices that step uses (the lowered
+// skirt copies included), so that a draw shades no vertex it does not need.
 void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours, int n,
                       std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices, std::vector<TerrainTile>& tiles) {
-    const size_t grid = static_cast<size_t>(n) * static_cast<size_t>(n);
-    vertices.resize(grid * 2);
     float lo = 1e30f, hi = -1e30f;
     for (const Vec3& p : mesh.positions) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
     float drop = 1.5f + (hi - lo) * 0.05f;
-    for (size_t i = 0; i < grid; ++i) {
-        Vec3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
-        vertices[i] = {mesh.positions[i], nrm, colours[i]};
-        vertices[grid + i] = {mesh.positions[i] - Vec3(0, drop, 0), nrm, colours[i]};
-    }
-    auto idx = [n](int i, int j) { return static_cast<uint32_t>(j * n + i); };
+    auto at = [n](int i, int j) { return static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i); };
+    vertices.clear();
     indices.clear();
     tiles.clear();
+    std::map<std::pair<size_t, bool>, uint32_t> local;  // (grid index, lowered) -> vertex
     for (int tj = 0; tj < n - 1; tj += kTileQuads)
         for (int ti = 0; ti < n - 1; ti += kTileQuads) {
             int i1 = std::min(ti + kTileQuads, n - 1), j1 = std::min(tj + kTileQuads, n - 1);
             TerrainTile t{};
             float ylo = 1e30f, yhi = -1e30f;
             for (int j = tj; j <= j1; ++j)
-                for (int i = ti; i <= i1; ++i) {
-                    float y = mesh.positions[idx(i, j)].y;
-                    ylo = std::min(ylo, y), yhi = std::max(yhi, y);
-                }
-            Vec3 a = mesh.positions[idx(ti, tj)], b = mesh.positions[idx(i1, j1)];
+                for (int i = ti; i <= i1; ++i) ylo = std::min(ylo, mesh.positions[at(i, j)].y), yhi = std::max(yhi, mesh.positions[at(i, j)].y);
+            Vec3 a = mesh.positions[at(ti, tj)], b = mesh.positions[at(i1, j1)];
             t.centre = Vec3((a.x + b.x) * 0.5f, (ylo - drop + yhi) * 0.5f, (a.z + b.z) * 0.5f);
             t.extent = Vec3(std::abs(b.x - a.x) * 0.5f, (yhi - ylo + drop) * 0.5f, std::abs(b.z - a.z) * 0.5f);
             for (int level = 0; level < kTerrainSteps; ++level) {
+                local.clear();
+                auto vertex = [&](int i, int j, bool lowered = false) {
+                    size_t k = at(i, j);
+                    auto [it, fresh] = local.try_emplace({k, lowered}, static_cast<uint32_t>(vertices.size()));
+                    if (fresh) {
+                        Vec3 p = mesh.positions[k] - Vec3(0, lowered ? drop : 0.0f, 0);
+                        vertices.push_back({p, k < mesh.normals.size() ? mesh.normals[k] : Vec3(0, 1, 0), colours[k]});
+                    }
+                    return it->second;
+                };
                 int step = 1 << level;
                 std::vector<int> xs, zs;
                 for (int i = ti; i < i1; i += step) xs.push_back(i);
@@ -180,26 +191,26 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
                 t.offset[level] = static_cast<GLsizei>(indices.size() * sizeof(uint32_t));
                 for (size_t z = 0; z + 1 < zs.size(); ++z)
                     for (size_t x = 0; x + 1 < xs.size(); ++x) {
-                        uint32_t p = idx(xs[x], zs[z]), q = idx(xs[x + 1], zs[z]);
-                        uint32_t r = idx(xs[x], zs[z + 1]), u = idx(xs[x + 1], zs[z + 1]);
+                        uint32_t p = vertex(xs[x], zs[z]), q = vertex(xs[x + 1], zs[z]);
+                        uint32_t r = vertex(xs[x], zs[z + 1]), u = vertex(xs[x + 1], zs[z + 1]);
                         // The same split as the physics heightfield, counter-clockwise from above.
                         indices.insert(indices.end(), {p, r, q, q, r, u});
                     }
-                // Skirts: each edge's vertices joined to their lowered copies, facing outwards.
-                auto skirt = [&](uint32_t e0, uint32_t e1) {
-                    auto d0 = static_cast<uint32_t>(grid) + e0, d1 = static_cast<uint32_t>(grid) + e1;
+                // Skirts: each edge's vertices joined to their lowered copies, both faces.
+                auto skirt = [&](int ia, int ja, int ib, int jb) {
+                    uint32_t e0 = vertex(ia, ja), e1 = vertex(ib, jb), d0 = vertex(ia, ja, true), d1 = vertex(ib, jb, true);
                     indices.insert(indices.end(), {e0, d0, e1, e1, d0, d1, e0, e1, d0, e1, d1, d0});
                 };
                 for (size_t x = 0; x + 1 < xs.size(); ++x) {
-                    skirt(idx(xs[x], tj), idx(xs[x + 1], tj));
-                    skirt(idx(xs[x], j1), idx(xs[x + 1], j1));
+                    skirt(xs[x], tj, xs[x + 1], tj);
+                    skirt(xs[x], j1, xs[x + 1], j1);
                 }
                 for (size_t z = 0; z + 1 < zs.size(); ++z) {
-                    skirt(idx(ti, zs[z]), idx(ti, zs[z + 1]));
-                    skirt(idx(i1, zs[z]), idx(i1, zs[z + 1]));
+                    skirt(ti, zs[z], ti, zs[z + 1]);
+                    skirt(i1, zs[z], i1, zs[z + 1]);
                 }
-                t.count[level] = static_cast<GLsizei>(indices.size() * sizeof(uint32_t)) - t.offset[level];
-                t.count[level] /= static_cast<GLsizei>(sizeof(uint32_t));
+                t.count[level] = static_cast<GLsizei>(indices.size()) -
+                                 t.offset[level] / static_cast<GLsizei>(sizeof(uint32_t));
             }
             tiles.push_back(t);
         }
@@ -209,10 +220,12 @@ Vec3 rgb(Vec4 c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 struct SceneRenderer::Gpu {
-    GlProgram lit, depth, sky, particles;
+    GlProgram lit, depth, sky, sun, particles;
+    GLint sunCentre = -1, sunSize = -1, sunColour = -1;
+    GLuint sunVao = 0;
     struct {
         GLint viewProj, lightViewProj, toLight, lightColor, ambient, groundAmbient, eye, fogColor, fog, shadows,
-            shadowMap;
+            shadowMap, alpha, shadowBias;
     } u{};
     GLint depthViewProj = -1;
     struct {
@@ -226,7 +239,8 @@ struct SceneRenderer::Gpu {
     size_t instanceCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
-    GLuint emptyVao = 0;
+    GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+    GLsizei skyCount = 0;
     GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
     // Terrain meshes on the GPU, by the component's serial, rebuilt when its revision moves.
     struct TerrainGpu {
@@ -249,6 +263,7 @@ struct SceneRenderer::Gpu {
     // Frame state shared by the passes.
     Mat4 viewProj{1}, lightViewProj{1};
     bool shadowsOn = false;
+    float shadowTexel = 0.1f;  // metres per shadow-map texel this frame
 
     ~Gpu() {
         for (auto& p : primitives) release(p);
@@ -256,7 +271,10 @@ struct SceneRenderer::Gpu {
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (skyVao) glDeleteVertexArrays(1, &skyVao);
+        if (sunVao) glDeleteVertexArrays(1, &sunVao);
+        if (skyVbo) glDeleteBuffers(1, &skyVbo);
+        if (skyIbo) glDeleteBuffers(1, &skyIbo);
         if (particleVao) glDeleteVertexArrays(1, &particleVao);
         if (particleQuad) glDeleteBuffers(1, &particleQuad);
         if (particleVbo) glDeleteBuffers(1, &particleVbo);
@@ -309,11 +327,16 @@ bool SceneRenderer::init(std::string& error) {
     if (!g.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
     if (!g.depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!g.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!g.sun.build("sun", shaders::kSunVertex, shaders::kSunFragment, error)) return false;
+    g.sunCentre = g.sun.uniform("uCentre");
+    g.sunSize = g.sun.uniform("uSize");
+    g.sunColour = g.sun.uniform("uSunColor");
     if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
     g.u = {g.lit.uniform("uViewProj"),    g.lit.uniform("uLightViewProj"), g.lit.uniform("uToLight"),
            g.lit.uniform("uLightColor"),  g.lit.uniform("uAmbient"),       g.lit.uniform("uGroundAmbient"),
            g.lit.uniform("uEye"),         g.lit.uniform("uFogColor"),      g.lit.uniform("uFog"),
-           g.lit.uniform("uShadows"),     g.lit.uniform("uShadowMap")};
+           g.lit.uniform("uShadows"),     g.lit.uniform("uShadowMap"),     g.lit.uniform("uAlpha"),
+           g.lit.uniform("uShadowBias")};
     g.depthViewProj = g.depth.uniform("uViewProj");
     g.s = {g.sky.uniform("uInvViewProj"), g.sky.uniform("uEye"),      g.sky.uniform("uTop"),
            g.sky.uniform("uHorizon"),     g.sky.uniform("uGround"),   g.sky.uniform("uFogColor"),
@@ -327,7 +350,33 @@ bool SceneRenderer::init(std::string& error) {
         upload(g.primitives[i], m.vertices, m.indices);
         g.primitiveTriangles[i] = static_cast<int>(m.indices.size() / 3);
     }
-    glGenVertexArrays(1, &g.emptyVao);
+    // The sky grid: 24 x 14 cells over the screen, in normalised device coordinates.
+    {
+        const int cx = 24, cy = 14;
+        std::vector<float> ndc;
+        std::vector<uint32_t> idx;
+        for (int y = 0; y <= cy; ++y)
+            for (int x = 0; x <= cx; ++x)
+                ndc.insert(ndc.end(), {-1.0f + 2.0f * static_cast<float>(x) / cx, -1.0f + 2.0f * static_cast<float>(y) / cy});
+        for (int y = 0; y < cy; ++y)
+            for (int x = 0; x < cx; ++x) {
+                auto i = static_cast<uint32_t>(y * (cx + 1) + x), w = static_cast<uint32_t>(cx + 1);
+                idx.insert(idx.end(), {i, i + 1, i + w, i + 1, i + w + 1, i + w});
+            }
+        glGenVertexArrays(1, &g.skyVao);
+        glGenBuffers(1, &g.skyVbo);
+        glGenBuffers(1, &g.skyIbo);
+        glBindVertexArray(g.skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ndc.size() * sizeof(float)), ndc.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.skyIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+        g.skyCount = static_cast<GLsizei>(idx.size());
+    }
     // Particles: a unit quad drawn once per particle.
     glGenVertexArrays(1, &g.particleVao);
     glGenBuffers(1, &g.particleQuad);
@@ -535,7 +584,7 @@ void SceneRenderer::drawParticles(SceneManager& scenes, Vec3 eye) {
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::drawShadowPass() {
+void SceneRenderer::drawShadowPass(Vec3 lightDir, float shadowLength) {
     Gpu& g = *gpu_;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -553,9 +602,16 @@ void SceneRenderer::drawShadowPass() {
     g.depth.use();
     setUniform(g.depthViewProj, g.lightViewProj);
     Frustum box(g.lightViewProj);
-    // Shadows forgive coarse shapes, except right in front of the camera.
+    Frustum view(g.viewProj);
+    // A caster counts when it is in the sun's square and its shadow can reach what the camera
+    // sees. Shadows forgive coarse shapes, except right in front of the camera.
     drawBatched(
-        opaque_, [&](const Item& it) { return !it.shadow || !box.sees(it.centre, it.radius) ? -1 : it.distance < 15 ? 1 : 0; },
+        opaque_,
+        [&](const Item& it) {
+            if (!it.shadow || !box.sees(it.centre, it.radius)) return -1;
+            if (!view.sees(it.centre, it.centre + lightDir * (shadowLength + it.radius * 2), it.radius)) return -1;
+            return it.distance < 15 ? 1 : 0;
+        },
         false);
     // The ground only receives: its hills are gentle, and a coarser ground in the map than on
     // the screen would shadow itself in stripes.
@@ -584,10 +640,27 @@ void SceneRenderer::drawSky(Vec3 eye) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    glDisable(GL_CULL_FACE);  // the screen triangle's winding is not a mesh's
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_CULL_FACE);  // the screen grid's winding is not a mesh's
+    glBindVertexArray(g.skyVao);
+    glDrawElements(GL_TRIANGLES, g.skyCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+    ++stats_.drawCalls;
+    // The sun, where it is in front of the camera; added so that its edge blends into the sky.
+    Vec4 clip = g.viewProj * Vec4(eye + toLight * 500.0f, 1.0f);
+    if (s.sun && light && clip.w > 0 && std::abs(clip.x) < clip.w * 1.2f && std::abs(clip.y) < clip.w * 1.2f) {
+        g.sun.use();
+        setUniform(g.sunCentre, clip);
+        float aspect = std::abs(g.viewProj[1][1] / std::max(std::abs(g.viewProj[0][0]), 1e-6f));
+        setUniform(g.sunSize, Vec2(0.09f / std::max(aspect, 1e-3f), 0.09f));
+        setUniform(g.sunColour, rgb(light->color) * light->intensity);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindVertexArray(g.sunVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        ++stats_.drawCalls;
+    }
     if (culling) glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -628,12 +701,15 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
         Mat4 lightView = glm::lookAtLH(Vec3(0), lightDir, up);
         Vec3 ls = Vec3(lightView * Vec4(focus, 1));
         float texel = 2 * radius / static_cast<float>(g.shadowSize);
+        g.shadowTexel = texel;
         ls.x = std::floor(ls.x / texel) * texel;
         ls.y = std::floor(ls.y / texel) * texel;
         Mat4 lightProj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius, ls.z - 250.0f,
                                          ls.z + 250.0f);
         g.lightViewProj = lightProj * lightView;
-        drawShadowPass();
+        // How far a shadow can fall: from the tallest caster worth thinking of, down the sun.
+        float shadowLength = 30.0f / std::max(-lightDir.y, 0.2f);
+        drawShadowPass(lightDir, shadowLength);
     }
 
     glViewport(0, 0, width, height);
@@ -661,6 +737,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.shadowsOn ? g.shadowTex : 0);
     setUniform(g.u.shadowMap, 0);
+    setUniform(g.u.alpha, 1.0f);
+    setUniform(g.u.shadowBias, g.shadowTexel * 1.5f);
 
     // Small on the screen (under about 30 pixels across) is drawn coarse, large (over about
     // 300) smooth.
@@ -689,11 +767,13 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
             const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
             glBindVertexArray(b.vao);
             constantInstance(it.model, it.color);
+            setUniform(g.u.alpha, it.color.a);
             glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             ++stats_.drawn;
         }
         glBindVertexArray(0);
+        setUniform(g.u.alpha, 1.0f);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -61,7 +61,7 @@ private:
     };
     void collect(SceneManager& scenes, Vec3 eye);
     void collectTerrains(SceneManager& scenes);
-    void drawShadowPass();
+    void drawShadowPass(Vec3 lightDir, float shadowLength);
     // Groups the items by primitive and detail and draws each group as one instanced call.
     // `pick` gives an item's detail (see buildPrimitive) or -1 to leave it out.
     template <class Pick>
@@ -76,7 +76,7 @@ private:
     std::array<std::vector<Instance>, kMeshes> batches_;
     std::vector<Instance> joined_;
     SceneStats stats_;
-    int shadowSize_ = 1536;
+    int shadowSize_ = 1024;
 };
 
 }  // namespace bh

@@ -29,18 +29,17 @@ uniform vec3 uEye;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 uniform int uShadows;
-// The colour is base + direct * (the share of sunlight that is not in shadow), fog included.
-out vec3 vBase;
-out vec3 vDirect;
-out float vAlpha;
+uniform float uShadowBias;  // metres the shadow lookup moves off the surface (about a texel and a half)
+// The colour is full - shaded * (how much of the sunlight the shadow takes), fog included:
+// full is ambient and sun together, shaded the part of the sun a shadow can take away.
+out vec3 vFull;
+out vec3 vShaded;
 out vec3 vShadow;
-out float vShadowWeight;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vec3 colour = aTint.a > 0.5 ? aTint.rgb * iColor.rgb : aTint.rgb;
-    vAlpha = iColor.a;
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     float ndl = max(dot(n, uToLight), 0.0);
     // A little sheen towards the sun keeps flat faces from looking dead.
@@ -48,33 +47,32 @@ void main() {
     float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.001, ndl);
     float f = clamp((length(w.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f);
-    vBase = mix(colour * ambient, uFogColor, f);
-    vDirect = (colour * ndl + spec) * uLightColor * (1.0 - f);
-    vec4 sh = uLightViewProj * vec4(w.xyz + n * 0.04, 1.0);
+    vec3 direct = (colour * ndl + spec) * uLightColor * (1.0 - f);
+    vFull = mix(colour * ambient, uFogColor, f) + direct;
+    // Faces the sun does not reach have no shadow to show.
+    vShaded = uShadows != 0 ? direct : vec3(0.0);
+    vec4 sh = uLightViewProj * vec4(w.xyz + n * uShadowBias, 1.0);
     vShadow = sh.xyz / sh.w * 0.5 + 0.5;
-    // Faces the sun does not reach have no shadow to show (the square's edge is per pixel:
-    // a big ground quad has its corners far outside it).
-    vShadowWeight = uShadows != 0 && ndl > 0.0 ? 1.0 : 0.0;
     gl_Position = uViewProj * w;
 }
 )";
 
 inline const char* kLitFragment = R"(#version 330 core
-in vec3 vBase;
-in vec3 vDirect;
-in float vAlpha;
+in vec3 vFull;
+in vec3 vShaded;
 in vec3 vShadow;
-in float vShadowWeight;
 uniform sampler2DShadow uShadowMap;
+uniform float uAlpha;
 out vec4 outColor;
 void main() {
-    float lit = 1.0;
-    // Nothing outside the shadow map's square, fading out towards its edge; one filtered tap,
-    // as the depth map's linear filter already blends four texels.
+    // Nothing outside the shadow map's square, fading out towards its edge (per pixel: a big
+    // ground quad has its corners far outside it); one filtered tap, as the depth map's linear
+    // filter already blends four texels.
     vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
-    float weight = vShadowWeight * clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) * step(vShadow.z, 1.0);
-    if (weight > 0.001) lit = mix(1.0, texture(uShadowMap, vShadow), weight);
-    outColor = vec4(vBase + vDirect * lit, vAlpha);
+    float weight = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) * step(vShadow.z, 1.0);
+    vec3 c = vFull;
+    if (weight > 0.001) c -= vShaded * (weight * (1.0 - texture(uShadowMap, vShadow)));
+    outColor = vec4(c, uAlpha);
 }
 )";
 
@@ -93,22 +91,12 @@ inline const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The sky: one triangle over the screen at the far plane, coloured by view direction.
+// The sky: a grid over the screen at the far plane. Its colours are worked out per vertex: they
+// change slowly across the sky. The sun's disc is a square of its own.
 inline const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uEye;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    // Points on the far plane are linear in screen position, so the ray can be interpolated.
-    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-    vRay = far.xyz / far.w - uEye;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -116,20 +104,49 @@ uniform vec3 uFogColor;
 uniform vec3 uToLight;
 uniform vec3 uSunColor;
 uniform int uSun;
-out vec4 outColor;
+out vec3 vColour;
 void main() {
-    vec3 dir = normalize(vRay);
+    vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
     float y = dir.y;
-    vec3 c;
-    if (y >= 0.0) c = mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.6));
-    else c = mix(uHorizon, uGround, clamp(-y * 6.0, 0.0, 1.0));
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.6))
+                      : mix(uHorizon, uGround, clamp(-y * 6.0, 0.0, 1.0));
     // Haze: the fog colour gathers near the horizon, where the fogged ground meets the sky.
     c = mix(c, uFogColor, exp(-abs(y) * 14.0) * 0.85);
-    if (uSun != 0) {
-        float s = max(dot(dir, uToLight), 0.0);
-        c += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 40.0) * 0.25);
-    }
-    outColor = vec4(c, 1.0);
+    if (uSun != 0) c += uSunColor * pow(max(dot(dir, uToLight), 0.0), 40.0) * 0.25;
+    vColour = c;
+    gl_Position = vec4(aNdc, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 outColor;
+void main() { outColor = vec4(vColour, 1.0); }
+)";
+
+// The sun's disc: a small square on the far plane around the sun's direction, bright in the
+// middle and fading out, added onto the sky.
+inline const char* kSunVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform vec4 uCentre;  // clip position of the sun's direction
+uniform vec2 uSize;    // half size in clip units
+out vec2 vCorner;
+void main() {
+    vCorner = aCorner * 2.0;
+    gl_Position = vec4(uCentre.xy / uCentre.w + aCorner * 2.0 * uSize, 1.0, 1.0);
+}
+)";
+
+inline const char* kSunFragment = R"(#version 330 core
+in vec2 vCorner;
+uniform vec3 uSunColor;
+out vec4 outColor;
+void main() {
+    float r = length(vCorner);
+    float disc = clamp((0.28 - r) * 40.0, 0.0, 1.0);
+    float glow = pow(max(1.0 - r, 0.0), 3.0) * 0.5;
+    outColor = vec4(uSunColor * (disc * 1.6 + glow), 1.0);
 }
 )";
 
