@@ -48,11 +48,12 @@ struct Choice {
     long weight = 0;
 };
 
-std::unique_ptr<bh::Engine> makeEngine(const std::string& game) {
+// `adverts` false runs the game as a headless run would: a shown advert closes at once.
+std::unique_ptr<bh::Engine> makeEngine(const std::string& game, bool adverts = true) {
     bh::EngineOptions o;
     o.assetsRoot = BOXHAUL_ASSETS;
     o.game = game;
-    o.headless = false;
+    o.headless = !adverts;
     auto e = std::make_unique<bh::Engine>(o);
     bh::setUpAdService(*e, bh::AdOverrides{});
     if (!e->start()) return nullptr;
@@ -101,11 +102,11 @@ Stage& stage() {
     return s;
 }
 
-bool setUp(const Choice& c, std::string& error) {
+bool setUp(const Choice& c, std::string& error, bool adverts = true) {
     Stage& s = stage();
     s.scene = c;
     bh::setLogSink([](std::string_view) {});
-    s.engine = makeEngine(c.game);
+    s.engine = makeEngine(c.game, adverts);
     if (!s.engine) {
         error = "cannot start game " + c.game;
         return false;
@@ -204,7 +205,9 @@ std::string argValue(int argc, char** argv, const char* name, const char* fallba
 int shot(int argc, char** argv) {
     Choice c{argValue(argc, argv, "--game", "sandbox"), std::atoi(argValue(argc, argv, "--scene", "0").c_str()), 0};
     std::string error;
-    if (!setUp(c, error)) {
+    std::string ad = argValue(argc, argv, "--ad", "");
+    // Adverts the game asks for on the way would hide the scene; they stay up only when asked for.
+    if (!setUp(c, error, !ad.empty())) {
         std::fprintf(stderr, "render_fps: %s\n", error.c_str());
         return 1;
     }
@@ -223,7 +226,6 @@ int shot(int argc, char** argv) {
         bh::ScriptRunner runner(*s.engine, 1.0f / 60.0f);
         if (int code = runner.run(commands); code != 0) return code;
     }
-    std::string ad = argValue(argc, argv, "--ad", "");
     if (auto* ads = dynamic_cast<bh::LocalAdService*>(s.engine->ads()); ads && !ad.empty()) {
         const bh::LocalAdConfig& cfg = ads->config();
         ads->initialise();

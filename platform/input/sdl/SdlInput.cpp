@@ -225,6 +225,8 @@ void SdlInput::pointerDown(long id, Vec2 ref) {
     if (primary && !recorder_) {
         pointer_ = ref;
         engine_.input().setPointer(ref, true);
+        Component* hit = engine_.ui().hitTest(ref);
+        pressedButton_ = dynamic_cast<Button*>(hit) ? hit->id() : ComponentId{};
         return;
     }
     if (primary) {
@@ -237,6 +239,7 @@ void SdlInput::pointerDown(long id, Vec2 ref) {
         if (!primary) return;
         b->pressed = true;
         f.isButton = true;
+        pressedButton_ = b->id();
     } else if (auto* h = dynamic_cast<HoldButton*>(hit)) {
         if (recorder_) runCommand("hold " + selectorOf(*h));
         else h->held = true;
@@ -271,6 +274,10 @@ void SdlInput::pointerUp(long id, Vec2 ref) {
         primary_ = -1;
         pointer_ = ref;
         engine_.input().setPointer(ref, false);
+        // A press that will count gets its click sound (silent while the game's sound is off).
+        Component* pressed = engine_.scenes().find(pressedButton_);
+        if (pressed && engine_.ui().hitTest(ref) == pressed) engine_.audio().play("button");
+        pressedButton_ = {};
     }
     auto it = fingers_.find(id);
     if (it == fingers_.end()) return;

@@ -73,6 +73,7 @@ private:
     bool mouseDown_ = false;
     std::map<long, Finger> fingers_;
     long primary_ = -1;  // the finger (or -2 for the mouse) that works the engine's pointer
+    ComponentId pressedButton_;  // the button the primary pointer went down on
 };
 
 }  // namespace bh

@@ -1,0 +1,248 @@
+// Input devices as the window feeds them: keys and their aliases, emulated tilt, on-screen
+// controls under two fingers at once, and recording that replays the same run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/sdl/SdlInput.h"
+#include "platform/render/gl/UiRenderer.h"
+#include "platform/script/Recorder.h"
+#include "platform/script/Script.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/ui/Ui.h"
+
+namespace fs = std::filesystem;
+using namespace bh;
+
+namespace {
+class TapCounter : public Component {
+public:
+    int32_t taps = 0;
+    void Tap() { ++taps; }
+};
+}  // namespace
+
+BH_REGISTER(TapCounter) { c.field("taps", &TapCounter::taps).op("Tap", &TapCounter::Tap); }
+
+namespace {
+
+SDL_Event key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    return e;
+}
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / 1280.0f;
+    e.tfinger.y = y / 720.0f;
+    return e;
+}
+
+// A canvas with a tap button (centre 200,200), a gas pedal (1100,600) and a right arrow
+// (300,600), each 120 reference units square, and a counter behind the button.
+struct ControlsScene {
+    GameObject* counter;
+    Button* tap;
+    HoldButton* gas;
+    HoldButton* right;
+
+    explicit ControlsScene(Engine& engine) {
+        SceneManager& s = engine.scenes();
+        counter = s.createObject("Counter");
+        counter->addComponent<TapCounter>();
+        GameObject* canvas = s.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        auto control = [&](const char* name, Vec2 at) {
+            GameObject* o = s.createObject(name, canvas);
+            auto* rt = o->addComponent<RectTransform>();
+            rt->anchor = Vec4(0);
+            rt->rect = Vec4(at.x, at.y, 120, 120);
+            o->addComponent<Image>();
+            return o;
+        };
+        tap = control("Tap", {200, 200})->addComponent<Button>();
+        ButtonBinding b;
+        b.target = counter->id();
+        b.targetPath = "Counter";
+        b.className = "TapCounter";
+        b.operation = "Tap";
+        tap->onClick.push_back(b);
+        gas = control("Gas", {1100, 600})->addComponent<HoldButton>();
+        right = control("Right", {300, 600})->addComponent<HoldButton>();
+    }
+    int taps() const { return counter->getComponent<TapCounter>()->taps; }
+};
+
+class DevicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setErrorSink([](std::string_view) {});
+        setLogSink([](std::string_view) {});
+        file = fs::temp_directory_path() / ("boxhaul-devices-" + std::to_string(::getpid()) + ".script");
+    }
+    void TearDown() override {
+        setErrorSink({});
+        setLogSink({});
+        fs::remove(file);
+    }
+    void send(SdlInput& in, const SDL_Event& e) { in.handle(e, placement, Vec2(1, 1)); }
+    // One frame as the window runs it: devices, then the engine.
+    void frame(SdlInput& in, Engine& engine, Recorder* recorder = nullptr) {
+        in.frame(1.0f / 60.0f);
+        engine.tick(1.0f / 60.0f);
+        if (recorder) recorder->frameDone();
+    }
+    std::string recorded() {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    CanvasPlacement placement = CanvasPlacement::fit(1280, 720);
+    fs::path file;
+};
+
+TEST_F(DevicesTest, ArrowsAndLettersAreOneKeyUntilBothAreUp) {
+    Engine engine{EngineOptions{}};
+    SdlInput in(engine, nullptr);
+    Input& input = engine.input();
+    send(in, key(SDL_SCANCODE_A, true));
+    send(in, key(SDL_SCANCODE_LEFT, true));
+    send(in, key(SDL_SCANCODE_A, false));
+    input.update(0.1f);
+    EXPECT_TRUE(input.key(Key::Left)) << "the arrow is still held";
+    send(in, key(SDL_SCANCODE_LEFT, false));
+    input.update(0.1f);
+    EXPECT_FALSE(input.key(Key::Left));
+    struct Case {
+        SDL_Scancode code;
+        Key key;
+    };
+    for (Case c : {Case{SDL_SCANCODE_W, Key::Up}, Case{SDL_SCANCODE_DOWN, Key::Down}, Case{SDL_SCANCODE_D, Key::Right},
+                   Case{SDL_SCANCODE_ESCAPE, Key::Back}, Case{SDL_SCANCODE_AC_BACK, Key::Back}}) {
+        send(in, key(c.code, true));
+        input.update(0.1f);
+        EXPECT_TRUE(input.key(c.key)) << SDL_GetScancodeName(c.code);
+        in.releaseAll();  // focus lost: nothing stays held
+        input.update(0.1f);
+        EXPECT_FALSE(input.key(c.key)) << SDL_GetScancodeName(c.code);
+    }
+}
+
+TEST_F(DevicesTest, QAndELeanTheEmulatedDeviceAndItComesBackUpright) {
+    Engine engine{EngineOptions{}};
+    SdlInput in(engine, nullptr);
+    send(in, key(SDL_SCANCODE_E, true));
+    in.frame(0.1f);
+    engine.input().update(0.1f);
+    float partway = engine.input().tilt();
+    EXPECT_GT(partway, 0.0f);
+    EXPECT_LT(partway, 0.5f) << "a key leans the device over time, not at once";
+    for (int i = 0; i < 10; ++i) in.frame(0.1f);
+    engine.input().update(0.1f);
+    EXPECT_FLOAT_EQ(engine.input().tilt(), 1.0f);
+    send(in, key(SDL_SCANCODE_E, false));
+    send(in, key(SDL_SCANCODE_Q, true));
+    for (int i = 0; i < 20; ++i) in.frame(0.1f);
+    engine.input().update(0.1f);
+    EXPECT_FLOAT_EQ(engine.input().tilt(), -1.0f);
+    send(in, key(SDL_SCANCODE_Q, false));
+    for (int i = 0; i < 20; ++i) in.frame(0.1f);
+    engine.input().update(0.1f);
+    EXPECT_FLOAT_EQ(engine.input().tilt(), 0.0f);
+}
+
+TEST_F(DevicesTest, TwoFingersHoldThePedalAndTheArrowTogether) {
+    Engine engine{EngineOptions{}};
+    ControlsScene scene(engine);
+    SdlInput in(engine, nullptr);
+    send(in, finger(SDL_FINGERDOWN, 1, 1100, 600));
+    frame(in, engine);
+    send(in, finger(SDL_FINGERDOWN, 2, 300, 600));
+    frame(in, engine);
+    EXPECT_TRUE(scene.gas->held);
+    EXPECT_TRUE(scene.right->held);
+    send(in, finger(SDL_FINGERUP, 1, 1100, 600));
+    frame(in, engine);
+    EXPECT_FALSE(scene.gas->held);
+    EXPECT_TRUE(scene.right->held) << "lifting one finger leaves the other's control held";
+    send(in, finger(SDL_FINGERUP, 2, 300, 600));
+    frame(in, engine);
+    EXPECT_FALSE(scene.right->held);
+}
+
+TEST_F(DevicesTest, ARecordedRunReplaysToTheSameState) {
+    int tapsLive = 0;
+    {
+        Engine engine{EngineOptions{}};
+        ControlsScene scene(engine);
+        Recorder recorder(file.string(), "sandbox");
+        SdlInput in(engine, &recorder);
+        frame(in, engine, &recorder);
+        // A tap on the button, a press dragged off it (no tap), the pedal held for ten frames,
+        // and a key.
+        send(in, mouse(SDL_MOUSEBUTTONDOWN, 200, 200));
+        frame(in, engine, &recorder);
+        EXPECT_TRUE(scene.tap->pressed) << "the button looks pressed while held";
+        send(in, mouse(SDL_MOUSEBUTTONUP, 205, 195));
+        frame(in, engine, &recorder);
+        send(in, mouse(SDL_MOUSEBUTTONDOWN, 200, 200));
+        send(in, mouse(SDL_MOUSEMOTION, 600, 400));
+        send(in, mouse(SDL_MOUSEBUTTONUP, 600, 400));
+        frame(in, engine, &recorder);
+        send(in, finger(SDL_FINGERDOWN, 7, 1100, 600));
+        for (int i = 0; i < 10; ++i) {
+            frame(in, engine, &recorder);
+            EXPECT_TRUE(scene.gas->held);
+        }
+        send(in, finger(SDL_FINGERUP, 7, 1100, 600));
+        send(in, key(SDL_SCANCODE_UP, true));
+        frame(in, engine, &recorder);
+        tapsLive = scene.taps();
+        EXPECT_EQ(tapsLive, 1);
+        EXPECT_FALSE(scene.gas->held);
+    }
+    std::string text = recorded();
+    EXPECT_NE(text.find("press path:Canvas/Tap\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hold path:Canvas/Gas\nframes 10\nrelease path:Canvas/Gas\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("key up down\n"), std::string::npos) << text;
+
+    // The same scene driven by the recording alone.
+    Engine engine{EngineOptions{}};
+    ControlsScene scene(engine);
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseScript(text, "recorded", commands, error)) << error;
+    ScriptRunner runner(engine, 1.0f / 60.0f);
+    EXPECT_EQ(runner.run(commands), kExitOk);
+    EXPECT_EQ(scene.taps(), tapsLive);
+    EXPECT_FALSE(scene.gas->held);
+    EXPECT_TRUE(engine.input().key(Key::Up));
+}
+
+}  // namespace
