@@ -44,10 +44,10 @@ void main() {
     float ndl = max(dot(n, uToLight), 0.0);
     // A little sheen towards the sun keeps flat faces from looking dead.
     vec3 h = normalize(normalize(uEye - w.xyz) + uToLight);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.001, ndl);
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.001, ndl);
     float f = clamp((length(w.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f);
-    vec3 direct = (colour * ndl + spec) * uLightColor * (1.0 - f);
+    vec3 direct = (colour * ndl + specular) * uLightColor * (1.0 - f);
     vFull = mix(colour * ambient, uFogColor, f) + direct;
     // Faces the sun does not reach have no shadow to show.
     vShaded = uShadows != 0 ? direct : vec3(0.0);
