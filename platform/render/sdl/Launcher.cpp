@@ -93,9 +93,9 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
     }
     window->setTitle("Boxhaul");
     Card cards[3] = {
-        {"missions", "Missions", "Town and forest jobs against the clock. Earn coins, buy trucks.", "flag",
+        {"missions", "Missions", "Town and forest deliveries against the clock. Earn money, buy vehicles.", "flag",
          Vec4(0.90f, 0.42f, 0.16f, 1)},
-        {"levels", "Timed levels", "Five timed runs in one valley. Finish one to open the next.", "clock",
+        {"levels", "Timed levels", "Timed runs along one valley road. Finish one to open the next.", "clock",
          Vec4(0.18f, 0.55f, 0.85f, 1)},
         {"tour", "Level tour", "Drive level after level with your rig and keep every box on board.", "truck",
          Vec4(0.22f, 0.62f, 0.36f, 1)},

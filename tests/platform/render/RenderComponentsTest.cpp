@@ -122,6 +122,8 @@ struct PrimitiveCase {
     Primitive kind;
     int detail;
 };
+// Test listings show the case by name.
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << primitiveName(c.kind) << "_" << c.detail; }
 
 class PrimitiveMeshes : public ::testing::TestWithParam<PrimitiveCase> {};
 
