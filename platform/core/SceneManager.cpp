@@ -331,11 +331,13 @@ void SceneManager::activateBuiltScene(const std::vector<GameObject*>& roots) {
         if (r->persistent_) continue;  // made persistent while building: already listed
         sceneRoots_.push_back(r);
     }
+    activating_ = true;
     for (GameObject* r : roots) {
         if (!find(r->id())) continue;
         r->live_ = true;
         r->refreshActive(true);
     }
+    activating_ = false;
 }
 
 }  // namespace bh

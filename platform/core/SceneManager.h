@@ -39,6 +39,8 @@ public:
     bool loadNow(int index);
     // Set when a scene failed to build; the program stops.
     bool failed() const { return failed_; }
+    // True while a scene is being built and brought to life (its objects' first activation).
+    bool loading() const { return building_ || activating_; }
 
     // ---- Objects ----
     // A new root object (or a child of `parent`), active and live at once, unless a scene is
@@ -92,6 +94,7 @@ private:
     int currentIndex_ = -1;
     int requestedIndex_ = -1;
     bool building_ = false;
+    bool activating_ = false;
     bool failed_ = false;
 
     std::vector<std::unique_ptr<GameObject>> slots_;

@@ -56,6 +56,15 @@ def card_panel(id, name, title, band, body, buttons, active=False, extra=None, s
 
 
 def panels(town, info_title, info_body):
+    result = panels_without_sound(town, info_title, info_body)
+    for p in result["children"]:
+        cue = {"complete": "finish", "gameOver": "gameover"}.get(p["id"])
+        if cue:
+            p.setdefault("children", []).append(sound_cue(p["id"] + "Sound", cue))
+    return result
+
+
+def panels_without_sound(town, info_title, info_body):
     restart = "TownRestart" if town else "Restart"
     return obj("panels", "PanelsCanvas", {"Canvas": {"sortOrder": 6}}, [
         card_panel("info", "InfoPanel", info_title, BLUE, info_body, [
@@ -171,8 +180,14 @@ def vehicles(tag, parking):
     return out
 
 
+def sound_cue(id, sound):
+    # Plays when its panel is shown.
+    return {"id": id, "name": "Sound", "components": {"AudioCue": {"sound": sound}}}
+
+
 def coin(id, pos):
-    return obj(id, "Coin", {"SphereCollider": {"isTrigger": True, "radius": 1.1}, "CoinsCollection": {}}, [
+    return obj(id, "Coin", {"SphereCollider": {"isTrigger": True, "radius": 1.1}, "CoinsCollection": {},
+                            "AudioCue": {"sound": "coin", "when": "hidden"}}, [
         obj(id + "Spin", "Visual", {**mesh("cylinder", GOLD, [0.9, 0.12, 0.9]),
                                     "Animation": {"clip": "bob", "playOnStart": True, "clips": {"bob": {"loop": True, "keys": [
                                         {"t": 0, "position": [0, 0, 0]}, {"t": 0.8, "position": [0, 0.35, 0]},

@@ -184,6 +184,11 @@ def hud(scene_title, scene_sub, level_notes):
         button("exitNo", "STAY", 110, 70, 200, 72, GREEN, [sw("exitpanel", "hide")], size=32),
     ])
     root = {"id": "hud", "name": "hud", "components": {"Canvas": {"sortOrder": 10}}}
+    # Sounds that play as the run ends: a last child of each end panel.
+    over.setdefault("children", []).append({"id": "gameOverSound", "name": "Sound",
+                                             "components": {"AudioCue": {"sound": "gameover"}}})
+    done.setdefault("children", []).append({"id": "levelCompleteSound", "name": "Sound",
+                                             "components": {"AudioCue": {"sound": "finish"}}})
     return {"objects": [root, timer, starting, inst, pause, over, done, rate, exitp,
                         loading("loadingImg", "Tip: brake before the bumps, crates fly loose."),
                         loading("loadingImg2", "Tip: slow into the corners.")]}

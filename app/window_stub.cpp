@@ -1,4 +1,0 @@
-// Keeps the window library non-empty while no window code exists.
-namespace boxhaul::detail {
-int windowLibraryAnchor = 0;
-}
