@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "tests/support/ErrorCapture.h"
 #include "platform/settings/SettingsStore.h"
 
 using namespace bh;
@@ -27,19 +28,7 @@ using Values = std::map<std::string, int32_t, std::less<>>;
 
 namespace {
 
-// Collects the engine's error lines for the lifetime of the object.
-struct ErrorCapture {
-    std::vector<std::string> lines;
-    ErrorCapture() {
-        setErrorSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~ErrorCapture() { setErrorSink({}); }
-    std::string all() const {
-        std::string out;
-        for (const auto& l : lines) out += l + "\n";
-        return out;
-    }
-};
+using test::ErrorCapture;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "tests/support/ErrorCapture.h"
 #include "platform/system/System.h"
 
 using namespace bh;
@@ -21,18 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ErrorCapture {
-    std::vector<std::string> lines;
-    ErrorCapture() {
-        setErrorSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~ErrorCapture() { setErrorSink({}); }
-    std::string all() const {
-        std::string out;
-        for (const auto& l : lines) out += l + "\n";
-        return out;
-    }
-};
+using test::ErrorCapture;
 
 struct TempDir {
     fs::path path;
