@@ -8,6 +8,7 @@ namespace bh {
 
 BH_REGISTER(ObjectSwitch) {
     c.field("targets", &ObjectSwitch::targets)
+        .field("whenShown", &ObjectSwitch::whenShown)
         .op("show", &ObjectSwitch::show)
         .op("hide", &ObjectSwitch::hide)
         .op("toggle", &ObjectSwitch::toggle);
@@ -21,5 +22,11 @@ void ObjectSwitch::set(int mode) {
 void ObjectSwitch::show() { set(1); }
 void ObjectSwitch::hide() { set(0); }
 void ObjectSwitch::toggle() { set(2); }
+
+void ObjectSwitch::onEnable() {
+    if (whenShown == "show") show();
+    else if (whenShown == "hide") hide();
+    else if (whenShown == "toggle") toggle();
+}
 
 }  // namespace bh

@@ -80,7 +80,10 @@ def mission(m):
     # A restart after part 1 starts on part 2's marker: its part must be there to drive.
     return obj(f"mission{m}", f"Mission{m}", {"PartsMissionLogic": {"Target": f"#m{m}p2"}}, [
         obj(f"m{m}p1", "Part1", None, p1),
-        obj(f"m{m}p2", "Part2", None, p2, active=False)], active=False)
+        obj(f"m{m}p2", "Part2", None, p2, active=False)] + ([
+        # The last mission of the chain has no next one: its complete panel offers restart and menu.
+        obj("lastMission", "LastMission", {"ObjectSwitch": {"targets": ["#next"], "whenShown": "hide"}})] if m == 5 else []),
+        active=False)
 
 
 def markers():

@@ -49,6 +49,9 @@ def mission(n, start, length):
     kids.append(obj(f"caption{m}", "Caption", {"Canvas": {"sortOrder": 2}}, [
         panel(f"cap{m}Box", at(0, 125, 560, 44, 0.5, 0), [0.05, 0.08, 0.14, 0.7], "round", raycast=False, name="Box", children=[
             label(f"cap{m}Text", f"MISSION {m}  -  {NAMES[n].upper()}", FULL, 26, WHITE, True, name="Text")])]))
+    if m == len(MISSIONS):
+        # The last mission of the chain has no next one: its complete panel offers restart and menu.
+        kids.append(obj("lastMission", "LastMission", {"ObjectSwitch": {"targets": ["#next"], "whenShown": "hide"}}))
     return obj(f"mission{m}", f"Mission{m}", None, kids, active=False)
 
 
