@@ -569,16 +569,21 @@ TEST_F(LevelScenesTest, PauseViewHiddenWhileIdleComesBackNextFrame) {
 struct NavCase {
     const char* name;
     int from;
-    void (panelScript::*action)();
+    void (*action)(panelScript&);  // a plain function: member pointers trip the sanitizer build
     int to;
 };
+
+void next(panelScript& p) { p.next(); }
+void prev(panelScript& p) { p.prev(); }
+void restartGame(panelScript& p) { p.restartGame(); }
+void goToForestMenu(panelScript& p) { p.goToForestMenu(); }
 
 class Navigation : public LevelScenesTest, public ::testing::WithParamInterface<NavCase> {};
 
 TEST_P(Navigation, LoadsOneSecondAfterThePressBehindTheLoadingImage) {
     const NavCase& c = GetParam();
     enterLevel(c.from);
-    (rig.panelLogic->*c.action)();
+    c.action(*rig.panelLogic);
     EXPECT_TRUE(rig.loading->activeSelf());
     waitSeconds(0.95f);
     EXPECT_EQ(index(), c.from);
@@ -588,16 +593,16 @@ TEST_P(Navigation, LoadsOneSecondAfterThePressBehindTheLoadingImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, Navigation,
-                         ::testing::Values(NavCase{"NextFrom3", 3, &panelScript::next, 4},
-                                           NavCase{"NextFrom8", 8, &panelScript::next, 9},
-                                           NavCase{"PrevFrom5", 5, &panelScript::prev, 4},
-                                           NavCase{"PrevFrom3", 3, &panelScript::prev, 2},
-                                           NavCase{"RestartIn6", 6, &panelScript::restartGame, 6},
-                                           NavCase{"BackFrom3", 3, &panelScript::goToForestMenu, 1},
-                                           NavCase{"BackFrom6", 6, &panelScript::goToForestMenu, 1},
-                                           NavCase{"BackFrom7", 7, &panelScript::goToForestMenu, 2},
-                                           NavCase{"BackFrom9", 9, &panelScript::goToForestMenu, 2},
-                                           NavCase{"BackFrom0", 0, &panelScript::goToForestMenu, 2}),
+                         ::testing::Values(NavCase{"NextFrom3", 3, &next, 4},
+                                           NavCase{"NextFrom8", 8, &next, 9},
+                                           NavCase{"PrevFrom5", 5, &prev, 4},
+                                           NavCase{"PrevFrom3", 3, &prev, 2},
+                                           NavCase{"RestartIn6", 6, &restartGame, 6},
+                                           NavCase{"BackFrom3", 3, &goToForestMenu, 1},
+                                           NavCase{"BackFrom6", 6, &goToForestMenu, 1},
+                                           NavCase{"BackFrom7", 7, &goToForestMenu, 2},
+                                           NavCase{"BackFrom9", 9, &goToForestMenu, 2},
+                                           NavCase{"BackFrom0", 0, &goToForestMenu, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelScenesTest, NextOrPreviousWaitsForTheStartButton) {
