@@ -55,7 +55,9 @@ protected:
     // Runs the game; returns its exit code, with its stderr in `errors`.
     int game(const std::string& args) {
         std::string log = (dir / "stderr.txt").string();
-        std::string cmd = prefix + "'" + BOXHAUL_BINARY + "' --data-dir '" + (dir / "data").string() + "' " + args +
+        // The GL driver and D-Bus keep a few allocations until exit; in the sanitizer build
+        // those would fail the run, so the windowed child does not look for leaks.
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + "'" + BOXHAUL_BINARY + "' --data-dir '" + (dir / "data").string() + "' " + args +
                           " >/dev/null 2>'" + log + "'";
         int status = std::system(cmd.c_str());
         std::ifstream in(log);
