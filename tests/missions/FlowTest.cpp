@@ -15,17 +15,7 @@ class FlowTest : public MissionFixture {
         });
     }
     void buildScene() {
-        run = make("run")->addComponent<Mission2Play>();
-        bh::GameObject** containers[] = {&run->Mission1, &run->Mission2, &run->Mission3, &run->Mission4,
-                                         &run->Mission5};
-        for (int i = 0; i < 5; ++i) *containers[i] = hidden("Mission" + std::to_string(i + 1));
-        run->CarControls = make("controls");
-        run->MissionComplete = hidden("complete");
-        run->LoadImage = hidden("loading");
-        run->Accelerator = hidden("accelerator");
-        run->Brake = hidden("brake");
-        run->InfoPanel = hidden("info");
-        run->RateUsPanel = hidden("rateUs");
+        run = makeMissionRun();
         vehicle = make("vehicle");
         run->Vehicle = {vehicle};
         collider = make("collider", make("body", vehicle));

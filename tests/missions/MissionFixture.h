@@ -58,6 +58,21 @@ class MissionFixture : public ::testing::Test {
     bh::GameObject* hidden(const std::string& name, bh::GameObject* parent = nullptr) {
         return make(name, parent, false);
     }
+    // A mission run with its five hidden containers and panels, as a mission scene holds it.
+    Mission2Play* makeMissionRun() {
+        auto* run = make("run")->addComponent<Mission2Play>();
+        bh::GameObject** containers[] = {&run->Mission1, &run->Mission2, &run->Mission3, &run->Mission4,
+                                         &run->Mission5};
+        for (int i = 0; i < 5; ++i) *containers[i] = hidden("Mission" + std::to_string(i + 1));
+        run->CarControls = make("controls");
+        run->MissionComplete = hidden("complete");
+        run->LoadImage = hidden("loading");
+        run->Accelerator = hidden("accelerator");
+        run->Brake = hidden("brake");
+        run->InfoPanel = hidden("info");
+        run->RateUsPanel = hidden("rateUs");
+        return run;
+    }
     void frame() { engine.tick(1.0f / 60.0f); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();

@@ -15,18 +15,7 @@ class MissionRunTest : public MissionFixture {
         ASSERT_TRUE(engine.scenes().loadNow(index));
     }
     void buildScene() {
-        bh::GameObject* root = make("run");
-        run = root->addComponent<Mission2Play>();
-        bh::GameObject** containers[] = {&run->Mission1, &run->Mission2, &run->Mission3, &run->Mission4,
-                                         &run->Mission5};
-        for (int i = 0; i < 5; ++i) *containers[i] = hidden("Mission" + std::to_string(i + 1));
-        run->CarControls = make("controls");
-        run->MissionComplete = hidden("complete");
-        run->LoadImage = hidden("loading");
-        run->Accelerator = hidden("accelerator");
-        run->Brake = hidden("brake");
-        run->InfoPanel = hidden("info");
-        run->RateUsPanel = hidden("rateUs");
+        run = makeMissionRun();
         for (int i = 0; i < 3; ++i) run->Vehicle.push_back(make("vehicle" + std::to_string(i)));
     }
     bh::GameObject* container(int n) {

@@ -20,6 +20,7 @@
 
 #include "platform/core/Log.h"
 #include "tests/support/ErrorCapture.h"
+#include "tests/support/Files.h"
 #include "platform/settings/SettingsStore.h"
 
 using namespace bh;
@@ -30,17 +31,8 @@ namespace {
 
 using test::ErrorCapture;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
+using test::writeFile;
 
 std::string settingsText(const Values& values) {
     nlohmann::json j = {{"format", 1}, {"values", nlohmann::json::object()}};

@@ -15,6 +15,7 @@
 
 #include "platform/core/Log.h"
 #include "tests/support/ErrorCapture.h"
+#include "tests/support/Files.h"
 #include "platform/system/System.h"
 
 using namespace bh;
@@ -36,17 +37,8 @@ struct TempDir {
     }
 };
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
+using test::writeFile;
 
 bool waitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 200; ++i) {
