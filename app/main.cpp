@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/engine/Startup.h"
+#include "platform/system/StopSignal.h"
 
 namespace {
 
@@ -22,10 +24,22 @@ std::string defaultDataDir() {
     return ".boxhaul";
 }
 
+bool holdsGames(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::exists(dir / "games" / "missions.json", ec);
+}
+
+// An installed game finds its data beside its own binary, from whatever folder it is started;
+// a build finds the source tree's.
 std::string defaultAssets() {
     if (const char* env = std::getenv("BOXHAUL_ASSETS"); env && *env) return env;
-    std::ifstream probe("assets/games/missions.json");
-    if (probe) return "assets";
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "boxhaul" / "assets";
+        if (holdsGames(installed)) return installed.string();
+    }
+    if (holdsGames("assets")) return "assets";
     return std::string(BOXHAUL_SOURCE_DIR) + "/assets";
 }
 
@@ -35,7 +49,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Boxhaul: drive a truck with loose cargo over rough roads against the clock."};
     app.set_version_flag("--version", std::string("boxhaul ") + BOXHAUL_VERSION);
     std::string game, script, dataDir = defaultDataDir(), assets = defaultAssets(), record, screenshot;
-    bool headless = false, fullscreen = false;
+    bool headless = false, fullscreen = false, verbose = false;
     double dt = 1.0 / 60.0, adFill = -1, adLatency = -1, adShow = -1;
     long adSeed = -1;
     int frames = 0;
@@ -49,6 +63,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "write a PNG of frame --frames and exit");
     app.add_option("--frames", frames, "frame number for --screenshot")->check(CLI::NonNegativeNumber);
     app.add_flag("--fullscreen", fullscreen, "start full screen (F11 toggles)");
+    app.add_flag("--verbose", verbose, "print the game's log on stdout too (a windowed run keeps it in boxhaul.log)");
     app.add_option("--ad-fill", adFill, "share of ad loads that succeed, 0 to 1")->check(CLI::Range(0.0, 1.0));
     app.add_option("--ad-latency", adLatency, "seconds an ad load takes")->check(CLI::Range(0.0, 600.0));
     app.add_option("--ad-seed", adSeed, "seed of the simulated ad network")->check(CLI::NonNegativeNumber);
@@ -67,6 +82,16 @@ int main(int argc, char** argv) {
     // script's last command, so any screen a script reaches can be looked at.
     const bool scriptThenShot = !script.empty() && !screenshot.empty();
     if (!headless && !script.empty() && !scriptThenShot) headless = true;
+    bh::watchStopSignals();
+    // A scripted run's readers take the log from stdout; a player's terminal stays quiet and
+    // the log goes to the data folder.
+    if (script.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        std::string error;
+        if (!bh::logToFile((std::filesystem::path(dataDir) / "boxhaul.log").string(), verbose, error))
+            bh::logError(error);
+    }
 
     bh::WindowOptions window;
     window.screenshotPath = screenshot;
@@ -75,8 +100,9 @@ int main(int argc, char** argv) {
     if (game.empty()) {
         if (headless) game = "missions";
         else {
-            game = bh::runLauncher(assets, dataDir, window);
-            if (game.empty()) return 0;
+            int code = 0;
+            game = bh::runLauncher(assets, dataDir, window, code);
+            if (game.empty()) return code;
         }
     }
     std::ifstream gameFile(assets + "/games/" + game + ".json");

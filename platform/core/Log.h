@@ -1,6 +1,7 @@
-// The game's log (plain lines on stdout) and the engine's own diagnostics (stderr).
+// The game's log (plain lines on stdout or in a log file) and the engine's own diagnostics (stderr).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,13 @@ void logError(std::string_view message);
 // Tests redirect the game log; pass an empty function to restore stdout.
 void setLogSink(std::function<void(std::string_view)> sink);
 void setErrorSink(std::function<void(std::string_view)> sink);
+
+// A windowed game keeps its log out of the player's terminal: the lines go to `path` (the
+// previous run's file is kept beside it as `path.old`), and to stdout as well when `echo` is
+// set. The file stops growing at `limitBytes`, with one last line saying so. False, with
+// `error`, when the file cannot be opened; the log then stays on stdout.
+bool logToFile(const std::string& path, bool echo, std::string& error, size_t limitBytes = 16u << 20);
+// Closes the log file and goes back to stdout.
+void logToStdout();
 
 }  // namespace bh

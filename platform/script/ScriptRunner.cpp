@@ -8,6 +8,7 @@
 #include "platform/data/ObjectPrinter.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Placement.h"
+#include "platform/system/StopSignal.h"
 #include "platform/ui/Ui.h"
 
 namespace bh {
@@ -117,7 +118,7 @@ GameObject* ScriptRunner::firstActive(const ScriptCommand& c, const std::string&
 bool ScriptRunner::runFrames(long frames) {
     for (long i = 0; i < frames; ++i) {
         engine_.tick(dt_);
-        if (engine_.failed() || engine_.quitRequested()) {
+        if (engine_.failed() || engine_.quitRequested() || stopSignal()) {
             stopped_ = true;
             return false;
         }
@@ -203,12 +204,14 @@ int ScriptRunner::execute(const ScriptCommand& c) {
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& c : commands) {
+        if (stopSignal()) return exitCodeOfSignal(stopSignal());
         if (stopped_) break;
         int code = execute(c);
         std::fflush(stdout);
         if (code != kExitOk) return code;
         if (engine_.failed()) return kExitBadData;
     }
+    if (stopSignal()) return exitCodeOfSignal(stopSignal());
     if (engine_.failed()) return kExitBadData;
     return kExitOk;
 }

@@ -3,6 +3,8 @@
 
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <epoxy/gl.h>
 
 #include "platform/render/sdl/WindowApp.h"
@@ -38,8 +40,19 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+    // The game's own stop signals end it through its exit path, which saves the store.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start video: ") + SDL_GetError() + " (is DISPLAY set? try xvfb-run)";
+        error = std::string("no display: cannot start video: ") + SDL_GetError() + " (is DISPLAY set? try xvfb-run)";
+        return false;
+    }
+    // With no display SDL falls back to drivers that draw nowhere; a game nobody can see is no
+    // use, unless someone asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && !(asked && *asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
         return false;
     }
     // Controllers and sensors are welcome but not needed.

@@ -12,6 +12,7 @@
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/Screenshot.h"
 #include "platform/render/sdl/WindowApp.h"
+#include "platform/system/StopSignal.h"
 
 namespace bh {
 
@@ -84,11 +85,14 @@ void drawCard(UiRenderer& ui, const Card& c, Rect r, bool selected, bool last, b
 }
 }  // namespace
 
-std::string runLauncher(const std::string& assetsRoot, const std::string& dataDir, const WindowOptions& options) {
+std::string runLauncher(const std::string& assetsRoot, const std::string& dataDir, const WindowOptions& options,
+                        int& exitCode) {
     std::string error;
+    exitCode = 0;
     GlWindow* window = GlWindow::acquire(options, error);
     if (!window) {
-        logError("boxhaul: " + error);
+        logError(error);
+        exitCode = kExitNoDisplay;
         return "";
     }
     window->setTitle("Boxhaul");
@@ -127,7 +131,8 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
     {
         UiRenderer ui;
         if (!ui.init(error)) {
-            logError("boxhaul: " + error);
+            logError(error);
+            exitCode = kExitNoDisplay;
             GlWindow::releaseShared();
             return "";
         }
@@ -203,6 +208,10 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
                     default: break;
                 }
             }
+            if (stopSignal()) {
+                exitCode = exitCodeOfSignal(stopSignal());
+                closed = true;
+            }
             if (!chosen.empty() || closed) break;
 
             double t = shooting ? static_cast<double>(frame) / 60.0 : static_cast<double>(SDL_GetTicks()) / 1000.0;
@@ -221,7 +230,7 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
             ui.end();
             ++frame;
             if (shooting && frame >= std::max(options.screenshotFrame, 1)) {
-                if (!saveScreenshot(options.screenshotPath, dw, dh, error)) logError("boxhaul: " + error);
+                if (!saveScreenshot(options.screenshotPath, dw, dh, error)) logError(error);
                 closed = true;
                 break;
             }

@@ -4,22 +4,31 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ads/LocalAdService.h"
 #include "platform/audio/sdl/SdlAudio.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/render/gl/GameRenderer.h"
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/Screenshot.h"
 #include "platform/script/Recorder.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/system/StopSignal.h"
 
 namespace bh {
 
 namespace {
-constexpr int kExitNoWindow = 1;
 constexpr int kExitDataFault = 2;
+
+// A display that goes away ends the process from inside the window library (it exits without
+// coming back); what the player has won since the last save is written on that way out.
+void saveOnExit() {
+    if (SettingsStore* s = services().settings) s->saveIfDirty();
+}
 
 // While a full-screen advert or the debugger is up, the pointer and the back key belong to
 // it: the close control, a tap on the advert. True when the event was used.
@@ -57,8 +66,8 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
     std::string error;
     GameRenderer renderer;
     if (!renderer.init(error)) {
-        logError("boxhaul: " + error);
-        return kExitNoWindow;
+        logError(error);
+        return kExitNoDisplay;
     }
     window->setTitle("Boxhaul");
     SdlInput input(engine, options.recorder);
@@ -106,6 +115,10 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
                 input.handle(e, placement, pixelsPerPoint);
             }
         }
+        if (stopSignal()) {
+            exitCode = exitCodeOfSignal(stopSignal());
+            break;
+        }
         if (!running) break;
 
         Uint64 now = SDL_GetPerformanceCounter();
@@ -128,8 +141,8 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
         ++frame;
         if (shooting && frame >= targetFrame) {
             if (!saveScreenshot(options.screenshotPath, dw, dh, error)) {
-                logError("boxhaul: " + error);
-                exitCode = kExitNoWindow;
+                logError(error);
+                exitCode = kExitNoDisplay;
             }
             break;
         }
@@ -144,9 +157,12 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     std::string error;
     GlWindow* window = GlWindow::acquire(options, error);
     if (!window) {
-        logError("boxhaul: " + error);
-        return kExitNoWindow;
+        logError(error);
+        return kExitNoDisplay;
     }
+    static bool saveRegistered = false;
+    if (!saveRegistered) std::atexit(saveOnExit);
+    saveRegistered = true;
     int code = loop(engine, options, window);
     GlWindow::releaseShared();
     return code;
