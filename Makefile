@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: deps build play test asan bench clean
+.PHONY: deps build play test asan bench clean scenes
 
 deps:
 	@bash scripts/deps
@@ -29,6 +29,10 @@ asan: deps
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# Writes every scene and prefab from its source (scripts/scenegen/build.py lists them).
+scenes:
+	python3 scripts/scenegen/build.py
 
 clean:
 	rm -rf $(BUILD) build-asan

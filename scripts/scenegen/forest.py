@@ -171,5 +171,5 @@ scene = {"objects": [
     hud(), cut_scene_canvas(), panels(False, *INFO),
 ]}
 
-write("scenes/missions_forest.json", scene)
+write("scenes/missions_forest.json", tidy(scene))
 print("loop", round(L), "m")

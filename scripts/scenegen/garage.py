@@ -90,4 +90,4 @@ scene = {"objects": [
     ]),
 ]}
 
-write("scenes/missions_garage.json", scene)
+write("scenes/missions_garage.json", tidy(scene))

@@ -71,4 +71,4 @@ scene = {"objects": [
     ]),
 ]}
 
-write("scenes/missions_menu.json", scene)
+write("scenes/missions_menu.json", tidy(scene))

@@ -139,5 +139,5 @@ scene = {"objects": [
     hud(), cut_scene_canvas(), panels(True, *INFO),
 ]}
 
-write("scenes/missions_town.json", scene)
+write("scenes/missions_town.json", tidy(scene))
 print("ring", round(path.length), "m; missions", MISSIONS, "buildings", len(scene["objects"][9]["children"]))

@@ -1,8 +1,5 @@
-# Helpers that write scene objects as plain dicts.
-import json, os
-
-# The assets folder of this checkout, whatever its path.
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+# Helpers that build scene objects as plain dicts: interface parts and simple shapes.
+from scenefile import tidy, write
 
 # Palette
 NAVY = [0.07, 0.10, 0.16, 0.94]
@@ -111,36 +108,3 @@ def part(id, primitive, color, pos, size, rot=None, name=None, extra=None, activ
     c = mesh(primitive, color, size)
     if extra: c.update(extra)
     return obj(id, name, c, pos=pos, rot=rot, active=active, tag=tag)
-
-
-def tidy(v):
-    if isinstance(v, float):
-        r = round(v, 3)
-        return int(r) if r == int(r) else r
-    if isinstance(v, list): return [tidy(x) for x in v]
-    if isinstance(v, dict): return {k: tidy(x) for k, x in v.items()}
-    return v
-
-
-def write(rel, data):
-    data = tidy(data)
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(dump(data) + "\n")
-
-
-def dump(v, indent=0):
-    """Compact JSON: small dicts and number lists on one line, objects nested readably."""
-    one = json.dumps(v, separators=(", ", ": "))
-    if len(one) + indent <= 110:
-        return one
-    pad = "  " * (indent // 2 + 1)
-    end = "  " * (indent // 2)
-    if isinstance(v, dict):
-        items = [pad + json.dumps(k) + ": " + dump(x, indent + 2) for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + end + "}"
-    if isinstance(v, list):
-        items = [pad + dump(x, indent + 2) for x in v]
-        return "[\n" + ",\n".join(items) + "\n" + end + "]"
-    return one

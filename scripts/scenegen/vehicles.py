@@ -179,8 +179,8 @@ def driving(s, idx):
 
 def write_all():
     for i, s in enumerate(SPECS):
-        write(f"prefabs/vehicle_{s['key']}_look.json", look(s))
-        write(f"prefabs/vehicle_{s['key']}.json", driving(s, i))
+        write(f"prefabs/vehicle_{s['key']}_look.json", tidy(look(s)))
+        write(f"prefabs/vehicle_{s['key']}.json", tidy(driving(s, i)))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,10 @@
 # Generates the two level scenes of the single-scene level mode and their UI prefabs.
-import json, math, os, sys
+import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import ui
-import fmt
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import hud
+from scenefile import write
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")
 DECK = 1.0          # thickness of a road slab
 TRUCK_LIFT = 0.4    # truck origin above the road at a start marker
 
@@ -296,7 +296,7 @@ def scene(index):
     objects.extend(levels)
     objects.append({"id": "controls", "prefab": "prefabs/levels_controls.json"})
     hud_id = "prefabs/levels_hud%d.json" % index
-    open(ROOT + "/" + hud_id, "w").write(fmt.dumps(ui.hud(title, sub, notes)))
+    write(hud_id, hud.hud(title, sub, notes))
     objects.append({"id": "hud", "prefab": hud_id})
     drive = int(os.environ.get("DRIVE", "0"))
     if drive:
@@ -362,10 +362,6 @@ def truck():
 
 
 if __name__ == "__main__":
-    open(ROOT + "/prefabs/levels_controls.json", "w").write(fmt.dumps(ui.controls()))
+    write("prefabs/levels_controls.json", hud.controls())
     for i in (1, 2):
-        dst = ROOT + "/scenes/levels_%d.json" % i
-        if os.path.islink(dst):
-            os.remove(dst)
-        open(dst, "w").write(fmt.dumps(scene(i)))
-    print("written")
+        write("scenes/levels_%d.json" % i, scene(i))

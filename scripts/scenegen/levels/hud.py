@@ -1,5 +1,4 @@
 # UI prefabs of the level scenes: the HUD with its panels, and the driving controls overlay.
-import json
 
 W, H = 1280, 720
 TITLE = [1.0, 0.82, 0.25, 1]
@@ -225,8 +224,3 @@ def controls():
                text=txt("TILT TO STEER  (Q / E)", 26, SOFT, True), active=False)
     return {"objects": [root, pause, pedals, arrows, wheel, tilt]}
 
-
-if __name__ == "__main__":
-    import sys
-    out = sys.argv[1]
-    json.dump(controls(), open(out + "/prefabs/levels_controls.json", "w"), indent=1)
