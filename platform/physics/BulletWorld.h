@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/ObjectId.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TerrainCache.h"
 
 namespace bh {
 
@@ -87,6 +88,7 @@ struct PhysicsWorld::Impl {
     std::vector<ParticleSystem*> particles;
     std::vector<VehicleController*> vehicles;
     std::vector<Terrain*> terrains;
+    TerrainCache terrainCache;  // kept across scene loads
     std::unordered_map<const GameObject*, RigidBody*> bodyAt;  // lookups only, never iterated
     std::vector<RigidBody*> writeOrder;                         // bodies, parents first
     bool structureDirty = true;

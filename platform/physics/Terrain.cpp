@@ -2,13 +2,16 @@
 #include "platform/physics/Terrain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/TerrainCache.h"
 
 namespace bh {
 
@@ -81,31 +84,171 @@ struct RoadPoint {
     float height = 0;
 };
 
-RoadPoint nearestOnRoad(const std::vector<Vec3>& road, float x, float z) {
-    RoadPoint best;
+// One piece of the road polyline, with what every sample's lookup needs worked out once.
+// Each value comes from the same float operations in the same order as measuring the
+// segment from scratch, so the heights do not change by a bit.
+struct Segment {
+    Vec2 a, ab, normal;
+    float len2, len;
+    float along;  // metres travelled before it, summed segment by segment
+    float y0, dy;
+};
+
+std::vector<Segment> segmentsOf(const std::vector<Vec3>& road) {
+    std::vector<Segment> out;
     float travelled = 0;
     for (size_t i = 0; i + 1 < road.size(); ++i) {
-        Vec2 a(road[i].x, road[i].z), b(road[i + 1].x, road[i + 1].z), p(x, z);
-        Vec2 ab = b - a;
-        float len2 = glm::dot(ab, ab);
-        float len = std::sqrt(len2);
-        float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-        Vec2 q = a + ab * t;
+        Segment s;
+        s.a = Vec2(road[i].x, road[i].z);
+        Vec2 b(road[i + 1].x, road[i + 1].z);
+        s.ab = b - s.a;
+        s.len2 = glm::dot(s.ab, s.ab);
+        s.len = std::sqrt(s.len2);
+        s.normal = s.len > 0 ? Vec2(-s.ab.y, s.ab.x) / s.len : Vec2(0, 0);
+        s.along = travelled;
+        s.y0 = road[i].y;
+        s.dy = road[i + 1].y - road[i].y;
+        out.push_back(s);
+        travelled += s.len;
+    }
+    return out;
+}
+
+// The nearest point among the listed segments (in increasing order); on equal distances
+// the earlier segment wins.
+RoadPoint nearestAmong(const std::vector<Segment>& segments, const uint32_t* ids, size_t count, float x,
+                       float z) {
+    RoadPoint best;
+    Vec2 p(x, z);
+    for (size_t k = 0; k < count; ++k) {
+        const Segment& s = segments[ids[k]];
+        float t = s.len2 > 0 ? std::clamp(glm::dot(p - s.a, s.ab) / s.len2, 0.0f, 1.0f) : 0.0f;
+        Vec2 q = s.a + s.ab * t;
         float d = glm::length(p - q);
         if (d < best.distance) {
             best.distance = d;
-            best.along = travelled + t * len;
-            best.height = road[i].y + (road[i + 1].y - road[i].y) * t;
-            Vec2 n = len > 0 ? Vec2(-ab.y, ab.x) / len : Vec2(0, 0);
-            best.lateral = glm::dot(p - q, n);
+            best.along = s.along + t * s.len;
+            best.height = s.y0 + s.dy * t;
+            best.lateral = glm::dot(p - q, s.normal);
         }
-        travelled += len;
-    }
-    if (road.size() == 1) {
-        best.distance = glm::length(Vec2(x - road[0].x, z - road[0].z));
-        best.height = road[0].y;
     }
     return best;
+}
+
+RoadPoint pointRoad(const Vec3& only, float x, float z) {
+    RoadPoint r;
+    r.distance = glm::length(Vec2(x - only.x, z - only.z));
+    r.height = only.y;
+    return r;
+}
+
+double segmentDistance(const Segment& s, double x, double z) {
+    double ax = s.a.x, az = s.a.y, bx = ax + static_cast<double>(s.ab.x), bz = az + static_cast<double>(s.ab.y);
+    double dx = bx - ax, dz = bz - az, len2 = dx * dx + dz * dz;
+    double t = len2 > 0 ? std::clamp(((x - ax) * dx + (z - az) * dz) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - (ax + dx * t), z - (az + dz * t));
+}
+
+// The road lookup for a grid of samples. The grid is cut into square blocks; a block keeps
+// only the segments that can be nearest to some point in it: with D the distance from the
+// block's centre to the nearest segment and h its half-diagonal, every point of the block
+// has a segment within D + h, so a segment more than D + 2h from the centre never wins.
+// The margin covers the rounding of the float distances the samples use.
+class RoadIndex {
+public:
+    static constexpr int32_t kBlock = 8;
+
+    RoadIndex(const std::vector<Vec3>& road, int32_t n, const std::function<Vec2(int32_t, int32_t)>& at)
+        : segments_(segmentsOf(road)), blocks_((n + kBlock - 1) / kBlock) {
+        std::vector<uint32_t> all(segments_.size());
+        for (size_t k = 0; k < all.size(); ++k) all[k] = static_cast<uint32_t>(k);
+        bool finite = true;
+        double extent = 0;
+        for (const Vec3& v : road) {
+            finite = finite && std::isfinite(v.x) && std::isfinite(v.z);
+            extent = std::max({extent, std::fabs(static_cast<double>(v.x)), std::fabs(static_cast<double>(v.z))});
+        }
+        Vec2 lo = at(0, 0), hi = at(n - 1, n - 1);
+        finite = finite && std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y);
+        std::vector<double> distance(segments_.size());
+        offsets_.push_back(0);
+        for (int32_t bj = 0; bj < blocks_; ++bj)
+            for (int32_t bi = 0; bi < blocks_; ++bi) {
+                if (!finite) {
+                    ids_.insert(ids_.end(), all.begin(), all.end());
+                    offsets_.push_back(static_cast<uint32_t>(ids_.size()));
+                    continue;
+                }
+                Vec2 c0 = at(bi * kBlock, bj * kBlock);
+                Vec2 c1 = at(std::min(bi * kBlock + kBlock - 1, n - 1), std::min(bj * kBlock + kBlock - 1, n - 1));
+                double cx = (static_cast<double>(c0.x) + c1.x) * 0.5, cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
+                double h = 0.5 * std::hypot(static_cast<double>(c1.x) - c0.x, static_cast<double>(c1.y) - c0.y);
+                double nearest = 1e300;
+                for (size_t k = 0; k < segments_.size(); ++k) {
+                    distance[k] = segmentDistance(segments_[k], cx, cz);
+                    nearest = std::min(nearest, distance[k]);
+                }
+                double margin = 1e-2 + 1e-4 * (extent + std::fabs(cx) + std::fabs(cz) + nearest + h);
+                double reach = nearest + 2 * h + margin;
+                for (size_t k = 0; k < segments_.size(); ++k)
+                    if (distance[k] <= reach) ids_.push_back(static_cast<uint32_t>(k));
+                offsets_.push_back(static_cast<uint32_t>(ids_.size()));
+            }
+    }
+
+    // The nearest road point to sample (i, j), which lies at x, z.
+    RoadPoint nearest(int32_t i, int32_t j, float x, float z) const {
+        size_t block = static_cast<size_t>(j / kBlock) * static_cast<size_t>(blocks_) + static_cast<size_t>(i / kBlock);
+        return nearestAmong(segments_, ids_.data() + offsets_[block], offsets_[block + 1] - offsets_[block], x, z);
+    }
+
+private:
+    std::vector<Segment> segments_;
+    int32_t blocks_;                 // along each side
+    std::vector<uint32_t> offsets_;  // block k lists ids_[offsets_[k] .. offsets_[k + 1])
+    std::vector<uint32_t> ids_;
+};
+
+RoadPoint nearestOnRoad(const std::vector<Vec3>& road, float x, float z) {
+    if (road.size() == 1) return pointRoad(road[0], x, z);
+    std::vector<Segment> segments = segmentsOf(road);
+    std::vector<uint32_t> all(segments.size());
+    for (size_t k = 0; k < all.size(); ++k) all[k] = static_cast<uint32_t>(k);
+    return nearestAmong(segments, all.data(), all.size(), x, z);
+}
+
+struct Fields {
+    int32_t seed;
+    Vec3 size;
+    float hillScale, roughness, roadWidth, shoulder, bumpHeight;
+};
+
+float groundAt(const Fields& f, float x, float z) {
+    auto s = static_cast<uint32_t>(f.seed);
+    float hs = std::max(f.hillScale, 0.1f);
+    float hills = f.size.y * (0.5f + 0.5f * fbm(x / hs, z / hs, s));
+    float rough = f.roughness * valueNoise(x / 1.7f, z / 1.7f, s + 7u);
+    return hills + rough;
+}
+
+float roadWeight(const Fields& f, float distance) {
+    return 1.0f - smoothstep(f.roadWidth * 0.5f, f.roadWidth * 0.5f + f.shoulder, distance);
+}
+
+// The ground blended into the bumpy road by the distance from it.
+float withRoad(const Fields& f, float ground, const RoadPoint& r) {
+    auto s = static_cast<uint32_t>(f.seed);
+    float bumps = f.bumpHeight * (0.6f * valueNoise(r.along / 2.5f, r.lateral / 3.0f, s + 13u) +
+                                  0.4f * valueNoise(r.along / 1.1f, r.lateral / 1.5f, s + 17u));
+    float onRoad = r.height + bumps;
+    float t = smoothstep(f.roadWidth * 0.5f, f.roadWidth * 0.5f + f.shoulder, r.distance);
+    return onRoad + (ground - onRoad) * t;
+}
+
+template <class T>
+void appendBits(std::vector<uint32_t>& key, T value) {
+    static_assert(sizeof(T) == sizeof(uint32_t));
+    key.push_back(std::bit_cast<uint32_t>(value));
 }
 
 }  // namespace
@@ -119,60 +262,67 @@ Vec2 Terrain::spacing() const {
 
 float Terrain::roadWeightAt(float x, float z) const {
     if (road.empty()) return 0.0f;
-    RoadPoint r = nearestOnRoad(road, x, z);
-    return 1.0f - smoothstep(roadWidth * 0.5f, roadWidth * 0.5f + shoulder, r.distance);
-}
-
-float Terrain::sample(float x, float z) const {
-    auto s = static_cast<uint32_t>(seed);
-    float hs = std::max(hillScale, 0.1f);
-    float hills = size.y * (0.5f + 0.5f * fbm(x / hs, z / hs, s));
-    float rough = roughness * valueNoise(x / 1.7f, z / 1.7f, s + 7u);
-    float ground = hills + rough;
-    if (road.empty()) return ground;
-    RoadPoint r = nearestOnRoad(road, x, z);
-    float bumps = bumpHeight * (0.6f * valueNoise(r.along / 2.5f, r.lateral / 3.0f, s + 13u) +
-                                0.4f * valueNoise(r.along / 1.1f, r.lateral / 1.5f, s + 17u));
-    float onRoad = r.height + bumps;
-    float t = smoothstep(roadWidth * 0.5f, roadWidth * 0.5f + shoulder, r.distance);
-    return onRoad + (ground - onRoad) * t;
+    Fields f{seed, size, hillScale, roughness, roadWidth, shoulder, bumpHeight};
+    return roadWeight(f, nearestOnRoad(road, x, z).distance);
 }
 
 void Terrain::generate() {
     int32_t n = samples();
     Vec2 step = spacing();
-    heights_.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0f);
-    minHeight_ = 1e30f;
-    maxHeight_ = -1e30f;
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < n; ++i) {
-            float x = -size.x * 0.5f + static_cast<float>(i) * step.x;
-            float z = -size.z * 0.5f + static_cast<float>(j) * step.y;
-            float h = sample(x, z);
-            heights_[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)] = h;
-            minHeight_ = std::min(minHeight_, h);
-            maxHeight_ = std::max(maxHeight_, h);
-        }
-    if (maxHeight_ - minHeight_ < 1e-3f) maxHeight_ = minHeight_ + 1e-3f;  // a flat field still has a range
-    generated_ = true;
+    Fields f{seed, size, hillScale, roughness, roadWidth, shoulder, bumpHeight};
+    std::vector<Vec3> roadNow = road;
+    auto make = [f, n, step, roadNow] {
+        auto at = [&](int32_t i, int32_t j) {
+            return Vec2(-f.size.x * 0.5f + static_cast<float>(i) * step.x,
+                        -f.size.z * 0.5f + static_cast<float>(j) * step.y);
+        };
+        TerrainData d;
+        size_t count = static_cast<size_t>(n) * static_cast<size_t>(n);
+        d.heights.resize(count);
+        d.roadWeights.assign(count, 0.0f);
+        std::unique_ptr<RoadIndex> index;
+        if (roadNow.size() > 1) index = std::make_unique<RoadIndex>(roadNow, n, at);
+        d.minHeight = 1e30f;
+        d.maxHeight = -1e30f;
+        for (int32_t j = 0; j < n; ++j)
+            for (int32_t i = 0; i < n; ++i) {
+                Vec2 p = at(i, j);
+                float h = groundAt(f, p.x, p.y);
+                size_t k = static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
+                if (!roadNow.empty()) {
+                    RoadPoint r = index ? index->nearest(i, j, p.x, p.y) : pointRoad(roadNow[0], p.x, p.y);
+                    h = withRoad(f, h, r);
+                    d.roadWeights[k] = roadWeight(f, r.distance);
+                }
+                d.heights[k] = h;
+                d.minHeight = std::min(d.minHeight, h);
+                d.maxHeight = std::max(d.maxHeight, h);
+            }
+        if (d.maxHeight - d.minHeight < 1e-3f) d.maxHeight = d.minHeight + 1e-3f;  // a flat field still has a range
+        return d;
+    };
+    std::vector<uint32_t> key;
+    appendBits(key, seed);
+    appendBits(key, n);
+    for (float v : {size.x, size.y, size.z, hillScale, roughness, roadWidth, shoulder, bumpHeight}) appendBits(key, v);
+    for (const Vec3& v : road)
+        for (float c : {v.x, v.y, v.z}) appendBits(key, c);
+    if (PhysicsWorld* world = services().physics) data_ = world->impl().terrainCache.get(key, make);
+    else data_ = std::make_shared<const TerrainData>(make());
     meshBuilt_ = false;
     ++revision_;
 }
 
-const std::vector<float>& Terrain::heights() {
-    if (!generated_) generate();
-    return heights_;
+const TerrainData& Terrain::data() {
+    if (!data_) generate();
+    return *data_;
 }
 
-float Terrain::minHeight() {
-    heights();
-    return minHeight_;
-}
+const std::vector<float>& Terrain::heights() { return data().heights; }
 
-float Terrain::maxHeight() {
-    heights();
-    return maxHeight_;
-}
+float Terrain::minHeight() { return data().minHeight; }
+
+float Terrain::maxHeight() { return data().maxHeight; }
 
 float Terrain::heightAt(float x, float z) {
     const std::vector<float>& h = heights();
@@ -209,7 +359,7 @@ const TerrainMesh& Terrain::mesh() {
             float hl = h[idx(std::max(i - 1, 0), j)], hr = h[idx(std::min(i + 1, n - 1), j)];
             float hd = h[idx(i, std::max(j - 1, 0))], hu = h[idx(i, std::min(j + 1, n - 1))];
             mesh_.normals[idx(i, j)] = glm::normalize(Vec3((hl - hr) / (2 * step.x), 1.0f, (hd - hu) / (2 * step.y)));
-            mesh_.road[idx(i, j)] = roadWeightAt(x, z);
+            mesh_.road[idx(i, j)] = data_->roadWeights[idx(i, j)];
         }
     mesh_.indices.reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(n - 1) * 6);
     for (int32_t j = 0; j + 1 < n; ++j)
@@ -224,6 +374,8 @@ const TerrainMesh& Terrain::mesh() {
 }
 
 void Terrain::regenerate() {
+    // The collider's heightfield reads the old heights until it is rebuilt.
+    std::shared_ptr<const TerrainData> old = data_;
     generate();
     if (auto* collider = gameObject().getComponent<TerrainCollider>()) collider->refresh();
 }

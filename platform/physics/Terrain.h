@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -10,6 +11,7 @@
 namespace bh {
 
 class PhysicsWorld;
+struct TerrainData;
 
 // The ground as the renderer draws it, in the terrain object's local space. Triangles are
 // split the same way as the physics heightfield, so what is drawn is what wheels touch.
@@ -61,13 +63,12 @@ public:
 
 private:
     void generate();
-    float sample(float x, float z) const;
+    const TerrainData& data();
 
-    std::vector<float> heights_;
+    // Shared with the physics world's cache and every terrain made from the same fields.
+    std::shared_ptr<const TerrainData> data_;
     TerrainMesh mesh_;
-    bool generated_ = false;
     bool meshBuilt_ = false;
-    float minHeight_ = 0, maxHeight_ = 0;
     uint32_t revision_ = 0;
     PhysicsWorld* world_ = nullptr;
 };
