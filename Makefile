@@ -28,7 +28,7 @@ asan: deps
 
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@scripts/run-benchmarks $(BUILD)
 
 # Writes every scene and prefab from its source (scripts/scenegen/build.py lists them).
 scenes:

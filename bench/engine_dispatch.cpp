@@ -1,5 +1,5 @@
 // Per-frame dispatch of 10,000 components' update hooks with 1,000 pending delayed calls,
-// against a plain loop of virtual calls over a vector. Prints the ratio.
+// against a plain loop of virtual calls over a vector: the median ratio of alternating rounds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -76,13 +77,14 @@ int main(int argc, char** argv) {
     static EngineRig* rig = new EngineRig();
     static std::vector<std::unique_ptr<Plain>> plain;
     for (int i = 0; i < kComponents; ++i) plain.push_back(std::make_unique<Plain>());
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    std::vector<double> ratios;
+    for (int round = 0; round < 15; ++round) {
         double e = secondsPerRun([](int n) { for (int i = 0; i < n; ++i) rig->engine.tick(0.0f); }, 200);
         double p = secondsPerRun([](int n) { for (int i = 0; i < n; ++i) for (auto& x : plain) x->update(); }, 200);
-        best = std::min(best, e / p);
+        ratios.push_back(e / p);
     }
-    std::printf("engine frame dispatch / plain virtual loop: ratio %.2f (aim: at most 2)\n", best);
+    figures::report("engine_dispatch_vs_virtual_loop", "engine frame dispatch / plain virtual loop",
+                    figures::median(ratios), figures::Aim::atMost(2));
     benchmark::Shutdown();
     return 0;
 }

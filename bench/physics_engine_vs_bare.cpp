@@ -1,7 +1,8 @@
-// The sandbox driving scene stepped through the engine (a whole headless frame: input,
-// scripts, physics sync, Bullet, write-back, contacts) against the same bodies, colliders,
-// vehicle and terrain in a bare btDiscreteDynamicsWorld built from the same file. Prints the
-// ratio and the engine's headless speed as a multiple of real time.
+// Driving stepped through the engine (a whole headless frame: input, scripts, physics sync,
+// Bullet, write-back, contacts, the follow camera) against the same bodies, colliders, vehicle
+// and terrain in a bare btDiscreteDynamicsWorld built from the engine's scene: the sandbox
+// drive, and town mission 1 started from the menus as a player does. Prints the median ratio
+// of alternating rounds and the engine's headless speed as a multiple of real time.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -14,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Startup.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Terrain.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace {
@@ -32,7 +36,7 @@ btVector3 bt(bh::Vec3 v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion bt(bh::Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 btTransform pose(const bh::Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
 
-std::unique_ptr<bh::Engine> loadScene() {
+std::unique_ptr<bh::Engine> loadSandbox() {
     auto engine = std::make_unique<bh::Engine>(bh::EngineOptions{});
     engine->scenes().setSceneList({"scenes/sandbox_drive.json"});
     engine->scenes().setBuilder([](int, bh::SceneManager& s) {
@@ -45,6 +49,33 @@ std::unique_ptr<bh::Engine> loadScene() {
     return engine;
 }
 
+// The missions game from its first scene through the menus and the garage to a started
+// town mission 1, by the same commands the headless autopilot reads.
+std::unique_ptr<bh::Engine> startTownMission() {
+    bh::EngineOptions options;
+    options.assetsRoot = BOXHAUL_ASSETS;
+    options.game = "missions";
+    auto engine = std::make_unique<bh::Engine>(options);
+    if (!bh::setUpAdService(*engine, bh::AdOverrides{}) || !engine->start()) std::exit(2);
+    const char* script = R"(press op:menuScript.LoadScene 1
+frames 2
+press op:UiFunctions.TownMissionSelection
+wait 0.5
+press path:Canvas/Levels/TownLevels/Mission1
+frames 2
+press op:VehicleSelection.SelectedVehicle
+frames 2
+wait 3
+press name:Start
+wait 2
+)";
+    std::vector<bh::ScriptCommand> commands;
+    std::string error;
+    if (!bh::parseScript(script, "town start", commands, error)) std::exit(2);
+    bh::ScriptRunner runner(*engine, kStep);
+    if (runner.run(commands) != bh::kExitOk) std::exit(3);
+    return engine;
+}
 
 // Wheel rays that skip the chassis they start in, as any vehicle on Bullet needs.
 struct SkipChassisRaycaster : btVehicleRaycaster {
@@ -70,6 +101,29 @@ struct SkipChassisRaycaster : btVehicleRaycaster {
     }
 };
 
+// A dynamic body's pose and motion, to start every round from the same moment.
+struct BodyState {
+    bh::RigidBody* body;
+    bh::Vec3 position, velocity, angularVelocity;
+    bh::Quat rotation;
+};
+
+std::vector<BodyState> takeState(bh::Engine& engine) {
+    std::vector<BodyState> out;
+    for (bh::RigidBody* b : engine.scenes().findObjectsOfType<bh::RigidBody>())
+        if (!b->isKinematic())
+            out.push_back({b, b->transform().position(), b->velocity(), b->angularVelocity(), b->transform().rotation()});
+    return out;
+}
+
+void restoreState(const std::vector<BodyState>& state) {
+    for (const BodyState& s : state) {
+        s.body->teleport(s.position, s.rotation);
+        s.body->setVelocity(s.velocity);
+        s.body->setAngularVelocity(s.angularVelocity);
+    }
+}
+
 // The same world by hand, read from the loaded scene's components.
 struct BareWorld {
     btDefaultCollisionConfiguration config;
@@ -79,6 +133,8 @@ struct BareWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
+    // The bare twin of every dynamic body of the engine's scene.
+    std::vector<std::pair<bh::RigidBody*, btRigidBody*>> twins;
     std::vector<float> heights;
     std::unique_ptr<SkipChassisRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
@@ -170,6 +226,7 @@ struct BareWorld {
         auto* r = new btRigidBody(info);
         world.addRigidBody(r);
         objects.emplace_back(r);
+        twins.emplace_back(&b, r);
         if (auto* v = b.gameObject().getComponent<bh::VehicleController>()) addVehicle(*v, *r, b);
     }
 
@@ -199,6 +256,9 @@ struct BareWorld {
         maxSteer = glm::radians(v.maxSteerAngle);
     }
 
+    // Puts every body where the engine's twin was when `state` was taken.
+    void restore(const std::vector<struct BodyState>& state);
+
     void frame() {
         for (int i : driven) vehicle->applyEngineForce(motorForce * kThrottle, i);
         for (int i : steering) vehicle->setSteeringValue(maxSteer * kSteer, i);
@@ -211,25 +271,51 @@ struct BareWorld {
     }
 };
 
+void BareWorld::restore(const std::vector<BodyState>& state) {
+    for (const BodyState& st : state)
+        for (auto& [b, r] : twins)
+            if (b == st.body) {
+                btTransform at = btTransform(bt(st.rotation), bt(st.position)) *
+                                 btTransform(btQuaternion::getIdentity(), bt(b->centerOfMass));
+                r->setWorldTransform(at);
+                r->setInterpolationWorldTransform(at);
+                r->setLinearVelocity(bt(st.velocity));
+                r->setAngularVelocity(bt(st.angularVelocity));
+                r->clearForces();
+                r->activate(true);
+                world.updateSingleAabb(r);
+            }
+    if (vehicle) vehicle->resetSuspension();
+}
+
 // One engine at a time: the engine's services are the process's. The bare world is built
-// from the engine's freshly loaded scene, before the engine runs its first frame.
+// from the engine's scene as it stands, before the timed frames.
+enum class Case { Sandbox, Town };
+
 struct Rigs {
-    std::unique_ptr<bh::Engine> engine = loadScene();
-    BareWorld bare{*engine};
+    std::unique_ptr<bh::Engine> engine;
+    std::unique_ptr<BareWorld> bare;
+    std::vector<BodyState> start = takeState(*engine);
     // The follow camera is the one part of the scene that has nothing to do with physics;
     // it can be switched off to see the physics layer's own cost.
-    explicit Rigs(bool withCamera = true) {
+    explicit Rigs(Case which, bool withCamera = true)
+        : engine(which == Case::Sandbox ? loadSandbox() : startTownMission()), bare(std::make_unique<BareWorld>(*engine)) {
         if (!withCamera)
             if (bh::GameObject* camera = engine->scenes().findByName("Camera")) camera->setActive(false);
         engine->input().setAnalog("Vertical", kThrottle);
         engine->input().setAnalog("Horizontal", kSteer);
     }
     void engineFrame() { engine->tick(kStep); }
+    // Both worlds back to the moment the rig was made, so that every round drives the same way.
+    void restart() {
+        restoreState(start);
+        bare->restore(start);
+    }
 };
 
 std::unique_ptr<Rigs> shared;
 Rigs& rigs() {
-    if (!shared) shared = std::make_unique<Rigs>();
+    if (!shared) shared = std::make_unique<Rigs>(Case::Sandbox);
     return *shared;
 }
 
@@ -239,7 +325,7 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame);
 
 void BM_BareBulletStep(benchmark::State& state) {
-    for (auto _ : state) rigs().bare.frame();
+    for (auto _ : state) rigs().bare->frame();
 }
 BENCHMARK(BM_BareBulletStep);
 
@@ -250,37 +336,43 @@ double secondsPerFrame(F frame, int frames) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
 }
 
+struct Result {
+    double ratio, frame;  // medians
+};
+
+// Short alternating rounds, so that both sides see the same machine, each from the same start.
+// A round is two seconds, and all of them together stay inside the town mission's clock.
+Result measure(Case which, bool withCamera) {
+    Rigs fresh(which, withCamera);
+    std::vector<double> ratios, frames;
+    for (int round = 0; round < 11; ++round) {
+        fresh.restart();
+        double e = secondsPerFrame([&] { fresh.engineFrame(); }, 120);
+        double b = secondsPerFrame([&] { fresh.bare->frame(); }, 120);
+        ratios.push_back(e / b);
+        frames.push_back(e);
+    }
+    return Result{figures::median(ratios), figures::median(frames)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // Fresh rigs, run side by side in short alternating rounds so both see the same machine.
     shared.reset();
-    struct Result {
-        double ratio, frame;  // medians
-    };
-    // Short alternating rounds; the median of the rounds' ratios shrugs off the moments
-    // when other programs take the machine.
-    auto measure = [](bool withCamera) {
-        Rigs fresh(withCamera);
-        std::vector<double> ratios, frames;
-        for (int round = 0; round < 31; ++round) {
-            double e = secondsPerFrame([&] { fresh.engineFrame(); }, 200);
-            double b = secondsPerFrame([&] { fresh.bare.frame(); }, 200);
-            ratios.push_back(e / b);
-            frames.push_back(e);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        std::sort(frames.begin(), frames.end());
-        return Result{ratios[ratios.size() / 2], frames[frames.size() / 2]};
-    };
-    Result physics = measure(false);
-    Result whole = measure(true);
-    std::printf("sandbox drive, engine frame / bare Bullet step: ratio %.3f (aim: at most 1.15)\n", physics.ratio);
-    std::printf("  the same with the scene's follow camera running too: ratio %.3f\n", whole.ratio);
-    std::printf("headless speed: %.0f x real time (%.1f us per 1/60 s frame, camera included; aim: at least 300)\n",
-                kStep / whole.frame, whole.frame * 1e6);
+    for (Case which : {Case::Sandbox, Case::Town}) {
+        std::string name = which == Case::Sandbox ? "sandbox" : "town";
+        std::string what = which == Case::Sandbox ? "sandbox drive" : "started town mission 1, driving";
+        Result whole = measure(which, true);
+        figures::report(name + "_step_vs_bare_bullet", what + ", engine frame / bare Bullet step, follow camera on",
+                        whole.ratio, figures::Aim::atMost(1.15));
+        Result physics = measure(which, false);
+        figures::report(name + "_step_vs_bare_bullet_no_camera", what + ", the same with the follow camera off",
+                        physics.ratio, figures::Aim::none());
+        figures::report(name + "_frame_us", what + ", engine frame, camera on, us", whole.frame * 1e6,
+                        figures::Aim::none());
+    }
     benchmark::Shutdown();
     return 0;
 }

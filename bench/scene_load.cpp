@@ -1,38 +1,25 @@
-// Loading the largest scene file into a ready scene, against nlohmann-json's parse of the same
-// bytes. Prints the ratio.
+// Loading the heaviest scene file into a ready scene, against nlohmann-json's parse of the same
+// bytes, and reloading the town scene.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "bench/Figures.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string largestScene() {
-    std::string best;
-    uintmax_t size = 0;
-    for (const auto& e : fs::directory_iterator(std::string(BOXHAUL_ASSETS) + "/scenes"))
-        if (e.path().extension() == ".json" && e.file_size() > size) {
-            size = e.file_size();
-            best = "scenes/" + e.path().filename().string();
-        }
-    return best;
-}
-
-const std::string& scenePath() {
-    static std::string p = largestScene();
-    return p;
-}
+// The heaviest scene to load: the most objects and the largest terrain.
+const std::string kForest = "scenes/missions_forest.json";
+const std::string kTown = "scenes/missions_town.json";
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -41,18 +28,28 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-double loadOnce() {
-    bh::Engine engine{bh::EngineOptions{}};
-    engine.scenes().setSceneList({scenePath()});
-    engine.scenes().setBuilder([](int, bh::SceneManager& s) {
+void useScene(bh::Engine& engine, const std::string& scene) {
+    engine.scenes().setSceneList({scene});
+    engine.scenes().setBuilder([scene](int, bh::SceneManager& s) {
         std::string error;
-        bool ok = bh::buildScene(BOXHAUL_ASSETS, scenePath(), s, error);
+        bool ok = bh::buildScene(BOXHAUL_ASSETS, scene, s, error);
         if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
         return ok;
     });
+}
+
+template <class F>
+double seconds(F f) {
     auto t0 = std::chrono::steady_clock::now();
-    engine.scenes().loadNow(0);
+    f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A first load: a fresh engine, nothing kept from before.
+double loadOnce() {
+    bh::Engine engine{bh::EngineOptions{}};
+    useScene(engine, kForest);
+    return seconds([&] { engine.scenes().loadNow(0); });
 }
 
 double parseOnce(const std::string& text) {
@@ -68,7 +65,7 @@ void BM_LoadScene(benchmark::State& state) {
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseSameBytes(benchmark::State& state) {
-    std::string text = readAll(std::string(BOXHAUL_ASSETS) + "/" + scenePath());
+    std::string text = readAll(std::string(BOXHAUL_ASSETS) + "/" + kForest);
     for (auto _ : state) benchmark::DoNotOptimize(parseOnce(text));
 }
 BENCHMARK(BM_ParseSameBytes)->Unit(benchmark::kMicrosecond);
@@ -79,14 +76,26 @@ int main(int argc, char** argv) {
     bh::setErrorSink([](std::string_view) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::string text = readAll(std::string(BOXHAUL_ASSETS) + "/" + scenePath());
-    double load = 1e9, parse = 1e9;
-    for (int i = 0; i < 30; ++i) {
-        load = std::min(load, loadOnce());
-        parse = std::min(parse, parseOnce(text));
+    std::string text = readAll(std::string(BOXHAUL_ASSETS) + "/" + kForest);
+    // Alternating rounds, so that both sides see the same machine.
+    std::vector<double> ratios, loads;
+    for (int round = 0; round < 15; ++round) {
+        double load = loadOnce(), parse = parseOnce(text);
+        ratios.push_back(load / parse);
+        loads.push_back(load);
     }
-    std::printf("scene load of %s / JSON parse of the same bytes: ratio %.2f (aim: at most 5)\n",
-                scenePath().c_str(), load / parse);
+    figures::report("scene_load_forest_vs_parse", "first load of " + kForest + " / JSON parse of the same bytes",
+                    figures::median(ratios), figures::Aim::atMost(5));
+    figures::report("scene_load_forest_ms", "first load of " + kForest + ", ms", figures::median(loads) * 1e3,
+                    figures::Aim::none());
+    // The town again in the engine that has it loaded, as a retry or a return from the menu does.
+    bh::Engine engine{bh::EngineOptions{}};
+    useScene(engine, kTown);
+    engine.scenes().loadNow(0);
+    std::vector<double> reloads;
+    for (int round = 0; round < 15; ++round) reloads.push_back(seconds([&] { engine.scenes().loadNow(0); }));
+    figures::report("scene_reload_town_ms", "reload of " + kTown + ", ms", figures::median(reloads) * 1e3,
+                    figures::Aim::none());
     benchmark::Shutdown();
     return 0;
 }
