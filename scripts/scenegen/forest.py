@@ -2,6 +2,7 @@ import math, random
 from ui import *
 from terrain import Ground, catmull, Path
 from mission_common import *
+from instancing import named, write_instanced
 
 random.seed(11)
 CTRL = [(-200, -150), (-80, -200), (40, -170), (150, -210), (215, -120), (180, -30), (225, 60), (190, 170),
@@ -171,5 +172,7 @@ scene = {"objects": [
     hud(), cut_scene_canvas(), panels(False, *INFO),
 ]}
 
-write("scenes/missions_forest.json", tidy(scene))
+write_instanced("scenes/missions_forest.json", tidy(scene), [
+    ("prefabs/forest_tree.json", named("Tree")), ("prefabs/forest_rock.json", named("Rock")),
+    ("prefabs/forest_cabin.json", named("Cabin"))] + route_prefabs("forest"), write)
 print("loop", round(L), "m")

@@ -1,6 +1,7 @@
 # Parts shared by the town and forest scenes: HUD, panels, cut-scene set, vehicles, goals, coins.
 from ui import *
 from vehicles import SPECS
+from instancing import named
 
 SKIN = [0.96, 0.80, 0.66, 1]
 SANTA_RED = [0.82, 0.08, 0.10, 1]
@@ -214,3 +215,11 @@ def arrow_sign(id, pos, heading):
         part(id + "Board", "box", [0.1, 0.45, 0.9, 1], [0, 2.4, 0], [1.4, 0.7, 0.1]),
         part(id + "Tip", "cone", [1, 1, 1, 1], [0, 2.4, 0.15], [0.5, 0.6, 0.1], rot=[0, 0, -90]),
     ], pos=pos, rot=[0, heading + 90, 0])
+
+
+def route_prefabs(scene):
+    """The route parts every mission scene repeats, each as a prefab of that scene."""
+    return [("prefabs/%s_coin.json" % scene, named("Coin", "CoinsCollection")),
+            ("prefabs/%s_arrow.json" % scene, named("Arrow")),
+            ("prefabs/%s_goal.json" % scene, named(r"Goal\d.*", "MissionPass")),
+            ("prefabs/%s_caption.json" % scene, named("Caption"))]

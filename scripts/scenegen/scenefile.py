@@ -1,4 +1,4 @@
-# The one writer of scene and prefab files: a stable layout, and numbers as short as they can be
+# The one writer of scene and prefab files: one object a line, and numbers as short as they can be
 # while the engine (which reads every number as a 32-bit float) still reads the same value.
 import json
 import os
@@ -8,7 +8,6 @@ import struct
 # beside the committed ones to compare.
 ASSETS = os.environ.get("SCENEGEN_OUT") or os.path.normpath(
     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
-WIDTH = 110  # a value that fits in this many columns stays on one line
 
 
 def _f32(v):
@@ -41,17 +40,36 @@ def one_line(v):
     return json.dumps(v, ensure_ascii=False)
 
 
-def dumps(v, indent=0):
-    """Small dicts and number lists on one line, larger values nested two spaces a level."""
-    one = one_line(v)
-    if len(one) + indent <= WIDTH or not isinstance(v, (dict, list)) or not v:
-        return one
-    pad = " " * (indent + 2)
-    if isinstance(v, dict):
-        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dumps(x, indent + 2) for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    items = [pad + dumps(x, indent + 2) for x in v]
-    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+def _object_lines(o, indent):
+    # One scene object a line; its children follow, indented, so that a diff names the objects.
+    pad = " " * indent
+    kids = o.get("children")
+    if not kids:
+        return [pad + one_line(o)]
+    head = one_line({k: v for k, v in o.items() if k != "children"})
+    lines = [pad + head[:-1] + (", " if len(head) > 2 else "") + '"children": [']
+    for i, k in enumerate(kids):
+        sub = _object_lines(k, indent + 2)
+        if i + 1 < len(kids):
+            sub[-1] += ","
+        lines += sub
+    lines.append(pad + "]}")
+    return lines
+
+
+def dumps(doc):
+    """A scene or prefab document: {"objects": [...]} with one object a line."""
+    lines = ['{"objects": [']
+    objs = doc["objects"]
+    for i, o in enumerate(objs):
+        sub = _object_lines(o, 2)
+        if i + 1 < len(objs):
+            sub[-1] += ","
+        lines += sub
+    extra = {k: v for k, v in doc.items() if k != "objects"}
+    tail = one_line(extra)[1:-1]
+    lines.append("]" + (", " + tail if tail else "") + "}")
+    return "\n".join(lines)
 
 
 def tidy(v):

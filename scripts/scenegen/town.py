@@ -2,6 +2,7 @@ import math, random
 from ui import *
 from terrain import Ground, catmull, Path
 from mission_common import *
+from instancing import named, write_instanced
 
 random.seed(4)
 ROAD_Y = 2.5
@@ -139,5 +140,7 @@ scene = {"objects": [
     hud(), cut_scene_canvas(), panels(True, *INFO),
 ]}
 
-write("scenes/missions_town.json", tidy(scene))
+write_instanced("scenes/missions_town.json", tidy(scene), [
+    ("prefabs/town_building.json", named("Building")), ("prefabs/town_lamp.json", named("StreetLamp"))] +
+    route_prefabs("town"), write)
 print("ring", round(path.length), "m; missions", MISSIONS, "buildings", len(scene["objects"][9]["children"]))

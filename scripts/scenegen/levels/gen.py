@@ -4,6 +4,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import hud
 from scenefile import write
+from instancing import named, write_instanced
 
 DECK = 1.0          # thickness of a road slab
 TRUCK_LIFT = 0.4    # truck origin above the road at a start marker
@@ -364,4 +365,7 @@ def truck():
 if __name__ == "__main__":
     write("prefabs/levels_controls.json", hud.controls())
     for i in (1, 2):
-        write("scenes/levels_%d.json" % i, scene(i))
+        write_instanced("scenes/levels_%d.json" % i, scene(i), [
+            ("prefabs/levels%d_tree.json" % i, named("tree")), ("prefabs/levels%d_rock.json" % i, named("rock")),
+            ("prefabs/levels%d_road.json" % i, named("road", "BoxCollider")),
+            ("prefabs/levels%d_finish.json" % i, named("finish", "triggerDetect"))], write)

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/data/ObjectPrinter.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
@@ -122,6 +123,45 @@ TEST_F(SceneLoaderTest, PrefabsExpandWithOverridesAndLocalReferences) {
     GameObject* b = engine.scenes().findByName("Truck2");
     EXPECT_EQ(b->getComponent<Target>()->other, b->child(0));
     EXPECT_EQ(engine.scenes().findByName("User")->getComponent<Target>()->other->name(), "Cab");
+}
+
+// Every object of the loaded scene as the autopilot prints it, in scene order.
+std::vector<std::string> printedObjects(Engine& engine) {
+    std::vector<std::string> out;
+    engine.scenes().forEachObject([&](GameObject& o) { out.push_back(printObject(o)); });
+    return out;
+}
+
+// Repeated objects written once as a prefab load exactly as when each is written out: the root
+// takes the instance's fields, overrides merge field by field, a deeper inner object keeps its
+// parent, references inside stay inside, and "#instance.inner" reaches an inner object.
+TEST_F(SceneLoaderTest, PrefabInstancesLoadAsTheObjectsWrittenOut) {
+    std::string err = load(R"({"objects": [
+      {"id": "t1", "name": "Tree", "position": [1, 0, 2], "components": {"Target": {"other": "#t1Low"}}, "children": [
+        {"id": "t1Trunk", "name": "t1.Trunk", "position": [0, 1, 0], "components": {"Target": {"speed": 2}}},
+        {"id": "t1Low", "name": "Crown", "position": [0, 3, 0], "components": {"Target": {"speed": 1, "count": 4}},
+         "children": [{"id": "t1Star", "name": "Star", "active": false, "components": {"Target": {"other": "#t1Trunk"}}}]}]},
+      {"id": "t2", "name": "Tree", "position": [5, 0, 2], "components": {"Target": {"other": "#t2Low"}}, "children": [
+        {"id": "t2Trunk", "name": "t2.Trunk", "position": [0, 1.5, 0], "components": {"Target": {"speed": 3}}},
+        {"id": "t2Low", "name": "Crown", "position": [0, 3, 0], "components": {"Target": {"speed": 1}}, "children": [
+          {"id": "t2Star", "name": "Star", "active": false, "components": {"Target": {"other": "#t2Trunk"}}}]}]},
+      {"id": "u", "name": "User", "components": {"Target": {"other": "#t2Star", "list": ["#t1Low", "#t2"]}}}]})");
+    ASSERT_EQ(err, "");
+    std::vector<std::string> writtenOut = printedObjects(engine);
+    write("prefabs/tree.json", R"({"objects": [
+      {"id": "root", "name": "Tree", "components": {"Target": {"other": "#Low"}}},
+      {"id": "Trunk", "position": [0, 1, 0], "components": {"Target": {"speed": 2}}},
+      {"id": "Low", "name": "Crown", "position": [0, 3, 0], "components": {"Target": {"speed": 1}}},
+      {"id": "Star", "parent": "#Low", "name": "Star", "active": false, "components": {"Target": {"other": "#Trunk"}}}]})");
+    err = load(R"({"objects": [
+      {"id": "t1", "prefab": "prefabs/tree.json", "position": [1, 0, 2],
+       "overrides": {"Low": {"components": {"Target": {"count": 4}}}}},
+      {"id": "t2", "prefab": "prefabs/tree.json", "position": [5, 0, 2],
+       "overrides": {"Trunk": {"position": [0, 1.5, 0], "components": {"Target": {"speed": 3}}}}},
+      {"id": "u", "name": "User", "components": {"Target": {"other": "#t2.Star", "list": ["#t1.Low", "#t2"]}}}]})");
+    ASSERT_EQ(err, "");
+    EXPECT_EQ(printedObjects(engine), writtenOut);
+    EXPECT_EQ(writtenOut.size(), 9u);
 }
 
 struct FaultCase {
