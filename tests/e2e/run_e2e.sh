@@ -9,7 +9,9 @@
 #   #@restart           ends one program run; the next part runs in a new process on the same data
 # NAME.expect lists lines that must appear on stdout in this order (others may come between);
 # a line starting with "!" must not appear anywhere; a line starting with "~" is an extended
-# regular expression that the next line in order must match (for physics values that may drift).
+# regular expression that the next line in order must match (for physics values that may drift);
+# an "@object {...}" line names only the fields its case checks and matches an object that holds
+# them (tests/e2e/match_expect.py does the matching).
 set -u
 binary=$1
 script=$2
@@ -56,34 +58,7 @@ if [ "$code" != "$want_exit" ]; then
   status=1
 fi
 if [ -f "$expect" ]; then
-  line_no=0
-  pos=0
-  mapfile -t out_lines < "$work/out"
-  while IFS= read -r want || [ -n "$want" ]; do
-    line_no=$((line_no + 1))
-    [ -z "$want" ] && continue
-    if [ "${want:0:1}" = "!" ]; then
-      if printf '%s\n' "${out_lines[@]}" | grep -qxF -- "${want:1}"; then
-        echo "$expect:$line_no: unwanted line appeared: ${want:1}" >&2
-        status=1
-      fi
-      continue
-    fi
-    found=0
-    while [ $pos -lt ${#out_lines[@]} ]; do
-      if [ "${want:0:1}" = "~" ]; then
-        if printf '%s\n' "${out_lines[$pos]}" | grep -qE -- "${want:1}"; then found=1; pos=$((pos + 1)); break; fi
-      elif [ "${out_lines[$pos]}" = "$want" ]; then
-        found=1; pos=$((pos + 1)); break
-      fi
-      pos=$((pos + 1))
-    done
-    if [ $found -eq 0 ]; then
-      echo "$expect:$line_no: missing (in order): $want" >&2
-      status=1
-      break
-    fi
-  done < "$expect"
+  python3 "$(dirname "$0")/match_expect.py" "$work/out" "$expect" || status=1
 fi
 if [ $status -ne 0 ]; then
   echo "---- stdout of the run ----" >&2
