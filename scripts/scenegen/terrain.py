@@ -46,6 +46,8 @@ def fbm(x, z, seed):
 
 
 def smoothstep(e0, e1, x):
+    if e1 <= e0:
+        return 0.0 if x < e0 else 1.0
     t = min(max((x - e0) / (e1 - e0), 0.0), 1.0)
     return smooth(t)
 
@@ -57,11 +59,12 @@ class Ground:
 
     def natural(self, x, z):
         s = self.seed
-        hills = self.size[1] * (0.5 + 0.5 * fbm(x / self.hs, z / self.hs, s))
+        hs = max(self.hs, 0.1)
+        hills = self.size[1] * (0.5 + 0.5 * fbm(x / hs, z / hs, s))
         return hills + self.rough * value_noise(x / 1.7, z / 1.7, s + 7)
 
     def nearest(self, x, z):
-        best = (1e30, 0, 0)
+        best = (1e30, 0, 0, 0)
         travelled = 0
         r = self.road
         for i in range(len(r) - 1):
@@ -73,13 +76,27 @@ class Ground:
             qx, qz = ax + abx * t, az + abz * t
             d = math.hypot(x - qx, z - qz)
             if d < best[0]:
-                best = (d, travelled + t * l, r[i][1] + (r[i + 1][1] - r[i][1]) * t)
+                lateral = ((x - qx) * -abz + (z - qz) * abx) / l if l > 0 else 0.0
+                best = (d, travelled + t * l, r[i][1] + (r[i + 1][1] - r[i][1]) * t, lateral)
             travelled += l
+        if len(r) == 1:
+            best = (math.hypot(x - r[0][0], z - r[0][2]), 0, r[0][1], 0)
         return best
 
     def height(self, x, z):
+        """The ground without the road's bumps: where generated objects are seated."""
+        return self.surface(x, z, bumps=False)
+
+    def surface(self, x, z, bumps=True):
+        """The height the engine's heightfield holds at a sample point."""
         g = self.natural(x, z)
-        d, along, h = self.nearest(x, z)
+        if not self.road:
+            return g
+        d, along, h, lateral = self.nearest(x, z)
+        if bumps:
+            s = self.seed
+            h += self.bump * (0.6 * value_noise(along / 2.5, lateral / 3.0, s + 13) +
+                              0.4 * value_noise(along / 1.1, lateral / 1.5, s + 17))
         t = smoothstep(self.rw * 0.5, self.rw * 0.5 + self.sh, d)
         return h + (g - h) * t
 
