@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: deps build play test asan bench clean scenes
+.PHONY: deps build play test asan bench clean scenes web web-deps web-serve web-test
 
 deps:
 	@bash scripts/deps
@@ -34,5 +34,19 @@ bench: deps $(BUILD)/build.ninja
 scenes:
 	python3 scripts/scenegen/build.py
 
+# The browser build: WebAssembly and WebGL 2, a folder any static file server can serve.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+
+web-deps:
+	@bash scripts/web-deps
+
+web: web-deps
+	@WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) bash scripts/web-build
+
+web-serve: web
+	@echo "Boxhaul in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C stops)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(WEB_BUILD)

@@ -54,7 +54,7 @@ bool Engine::start() {
     }
     scenes_.setSceneList(list.scenes);
     std::string root = options_.assetsRoot;
-    scenes_.setBuilder([root, this](int index, SceneManager& scenes) {
+    scenes_.setBuilder([root](int index, SceneManager& scenes) {
         std::string err;
         if (!buildScene(root, scenes.sceneNames()[static_cast<size_t>(index)], scenes, err)) {
             logError(err);

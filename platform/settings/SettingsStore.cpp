@@ -212,10 +212,12 @@ bool syncFolder(const fs::path& dir) {
 fs::path moveAside(const fs::path& path) {
     for (int n = 1; n < 10000; ++n) {
         fs::path target = asideName(path, n);
+#ifdef RENAME_NOREPLACE  // a C library without renameat2 (the browser's) goes by the check below
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
             return target;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return {};
+#endif
         // The file system cannot refuse to replace by itself; check first instead.
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0) continue;

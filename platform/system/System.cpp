@@ -2,6 +2,9 @@
 #include "platform/system/System.h"
 
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -97,6 +100,17 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a page the address opens in a new tab that gets no handle back to the game's page
+// (noopener). With noopener the browser returns no window even when the tab opened, so a
+// pop-up blocker's refusal cannot be told from success.
+EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+
+bool spawnOpener(const std::string& url, std::string&) {
+    openInNewTab(url.c_str());
+    return true;
+}
+#else
 // Starts xdg-open with the address as its one argument and lets a thread collect its exit, so
 // the game neither waits for the browser nor leaves a zombie behind.
 bool spawnOpener(const std::string& url, std::string& error) {
@@ -138,6 +152,7 @@ bool spawnOpener(const std::string& url, std::string& error) {
     }).detach();
     return true;
 }
+#endif
 
 bool readBounded(const std::string& path, std::string& text, std::string& why) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,7 +1,7 @@
 // Small helpers around GL shader programs.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/Gl.h"
 
 #include <string>
 

@@ -298,7 +298,8 @@ struct SceneRenderer::Gpu {
         glGenFramebuffers(1, &shadowFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -543,8 +544,8 @@ void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
             stats_.triangles += v.tile->count[v.level] / 3;
         }
         if (g.drawCounts.empty()) continue;
-        glMultiDrawElements(GL_TRIANGLES, g.drawCounts.data(), GL_UNSIGNED_INT, g.drawOffsets.data(),
-                            static_cast<GLsizei>(g.drawCounts.size()));
+        drawElementRanges(GL_TRIANGLES, g.drawCounts.data(), g.drawOffsets.data(),
+                          static_cast<GLsizei>(g.drawCounts.size()));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);

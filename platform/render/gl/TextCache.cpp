@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -102,20 +103,24 @@ const TextImage& TextCache::get(const std::string& text, int pixels, bool bold, 
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
     if (!rgba) return e.image;
+    // The image sits inside a one-pixel transparent frame: a quad edge that samples past the
+    // glyphs then blends into nothing, instead of smearing a glyph's last column (a "D" or an
+    // "o" would grow a dot to its right). Every GL, WebGL 2 included, can clamp to that edge.
+    const int pad = TextImage::kPad;
+    const int tw = rgba->w + 2 * pad, th = rgba->h + 2 * pad;
+    std::vector<uint32_t> framed(static_cast<size_t>(tw) * static_cast<size_t>(th), 0);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&framed[static_cast<size_t>(y + pad) * static_cast<size_t>(tw) + pad],
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<size_t>(rgba->w) * 4);
     glGenTextures(1, &e.image.texture);
     glBindTexture(GL_TEXTURE_2D, e.image.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, framed.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // A transparent border: a quad that reaches past the image must not smear the last column of
-    // a glyph (a "D" or an "o" would grow a dot to its right).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float clear[4] = {0, 0, 0, 0};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, clear);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     e.image.width = rgba->w;
     e.image.height = rgba->h;
     e.image.lineHeight = TTF_FontLineSkip(f);

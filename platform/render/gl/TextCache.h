@@ -5,15 +5,17 @@
 #include <string>
 #include <tuple>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/Gl.h"
 
 struct _TTF_Font;
 
 namespace bh {
 
 struct TextImage {
+    // The texture holds the text with this many transparent pixels around it.
+    static constexpr int kPad = 1;
     GLuint texture = 0;
-    int width = 0, height = 0;  // pixels
+    int width = 0, height = 0;  // pixels of the text, without the frame
     int lineHeight = 0;
 };
 

@@ -313,12 +313,14 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
     y = std::round(y);
     // Light text gets a soft drop shadow so it reads over the bright 3D world.
     float lum = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f;
+    // The quad covers the texture's transparent frame too, so the text keeps its place.
+    const float pad = static_cast<float>(TextImage::kPad);
+    const float fw = static_cast<float>(img.width) + 2 * pad, fh = static_cast<float>(img.height) + 2 * pad;
     if (lum > 0.55f) {
         float off = std::max(1.0f, std::round(static_cast<float>(px) / 22.0f));
-        quadPixels(x + off * 0.5f, y + off, static_cast<float>(img.width), static_cast<float>(img.height),
-                   Vec4(0, 0, 0, 0.38f * color.a), img.texture);
+        quadPixels(x - pad + off * 0.5f, y - pad + off, fw, fh, Vec4(0, 0, 0, 0.38f * color.a), img.texture);
     }
-    quadPixels(x, y, static_cast<float>(img.width), static_cast<float>(img.height), color, img.texture);
+    quadPixels(x - pad, y - pad, fw, fh, color, img.texture);
 }
 
 }  // namespace bh

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/Gl.h"
 
 #include "platform/core/Math.h"
 #include "platform/render/gl/GlProgram.h"

@@ -1,7 +1,7 @@
 // Screenshot: glReadPixels gives rows bottom first; PNG wants them top first.
 #include "platform/render/sdl/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/Gl.h"
 
 #include <cstring>
 
@@ -10,15 +10,17 @@
 namespace bh {
 
 std::vector<uint8_t> readFrame(int width, int height) {
-    std::vector<uint8_t> flipped(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    // RGBA is the one read format every GL, WebGL 2 included, must offer.
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
-    std::vector<uint8_t> rgb(flipped.size());
-    const size_t stride = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(rgb.data() + static_cast<size_t>(y) * stride,
-                    flipped.data() + static_cast<size_t>(height - 1 - y) * stride, stride);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = rgba.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+        uint8_t* to = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+        for (int x = 0; x < width; ++x, from += 4, to += 3) std::memcpy(to, from, 3);
+    }
     return rgb;
 }
 

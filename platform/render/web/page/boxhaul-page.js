@@ -1,0 +1,106 @@
+// The page around the game: loading progress, the command line from the page's address, the
+// player's data kept in the browser's IndexedDB, full screen, and the end of a run.
+"use strict";
+
+(function () {
+  const DATA_DIR = "/home/web_user/.local/share/boxhaul";
+  // A test harness may hand in files and options before the game starts (see tests/web).
+  const harness = window.boxhaulHarness || {};
+
+  // ?game=levels&fullscreen becomes --game levels --fullscreen. Only option-shaped names pass;
+  // values go to the game as plain argument strings, which it checks like a command line.
+  function argumentsFromAddress(search) {
+    const args = [];
+    for (const [key, value] of new URLSearchParams(search)) {
+      if (!/^[a-z][a-z-]{0,31}$/.test(key)) {
+        console.warn("boxhaul: ignored address option " + JSON.stringify(key));
+        continue;
+      }
+      args.push("--" + key);
+      if (value !== "") args.push(value);
+    }
+    return args;
+  }
+
+  const progress = document.getElementById("progress");
+  const status = document.getElementById("status");
+  const loading = document.getElementById("loading");
+  function showStatus(text) {
+    // The loader reports "Downloading data... (done/total)" while the packed assets arrive.
+    const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+    if (m) progress.style.width = Math.min(100, (100 * Number(m[1])) / Math.max(1, Number(m[2]))) + "%";
+    if (text) status.textContent = text.replace(/\s*\(.*\)$/, "…");
+  }
+
+  // Saves land in IndexedDB right after the game writes them (a save ends by renaming its
+  // temporary file over the old one), and again whenever the page is hidden or closed.
+  let syncing = false, syncAgain = false;
+  function persist() {
+    if (typeof FS === "undefined" || !window.boxhaulDataMounted) return;
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.error("boxhaul: could not save to the browser's storage: " + err);
+      window.boxhaulSaved = (window.boxhaulSaved || 0) + 1;
+      if (syncAgain) { syncAgain = false; persist(); }
+    });
+  }
+  function underData(path) { return typeof path === "string" && path.startsWith(window.boxhaulDataDir + "/"); }
+
+  function mountData() {
+    const dir = harness.dataDir || DATA_DIR;
+    window.boxhaulDataDir = dir;
+    FS.mkdirTree(dir);
+    for (const [path, text] of Object.entries(harness.files || {})) {
+      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")) || "/");
+      FS.writeFile(path, text);
+    }
+    if (harness.memoryOnly) return;  // a harness that carries the data itself
+    FS.mount(IDBFS, {}, dir);
+    Module.addRunDependency("boxhaul-data");
+    FS.syncfs(true, (err) => {
+      if (err) console.error("boxhaul: could not read saved progress: " + err);
+      window.boxhaulDataMounted = true;
+      FS.trackingDelegate["onMovePath"] = (from, to) => { if (underData(to)) persist(); };
+      FS.trackingDelegate["onCloseFile"] = (path) => { if (underData(path)) persist(); };
+      FS.trackingDelegate["onDeletePath"] = (path) => { if (underData(path)) persist(); };
+      Module.removeRunDependency("boxhaul-data");
+    });
+  }
+  document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") persist(); });
+  window.addEventListener("pagehide", persist);
+
+  const output = [];
+  window.boxhaulOutput = output;
+  const canvas = document.getElementById("canvas");
+  window.Module = {
+    canvas: canvas,
+    arguments: harness.args || argumentsFromAddress(window.location.search),
+    preRun: [mountData],
+    print: (line) => { output.push(line); console.log(line); },
+    printErr: (line) => { if (harness.errors) harness.errors.push(line); console.warn(line); },
+    setStatus: showStatus,
+    onRuntimeInitialized: () => { loading.classList.add("done"); canvas.focus(); },
+    onExit: (code) => {
+      window.boxhaulExit = code;
+      persist();
+      document.getElementById("endedText").textContent = code === 0 ? "Thanks for playing." : "The game stopped (code " + code + ").";
+      if (!harness.args) document.getElementById("ended").classList.remove("hidden");
+    },
+    onAbort: (what) => { window.boxhaulExit = "abort: " + what; },
+  };
+
+  document.getElementById("again").addEventListener("click", () => window.location.reload());
+  // Full screen needs a user gesture; the button is one. The game's own key (F11) asks SDL,
+  // which waits for the next gesture too.
+  document.getElementById("fullscreen").addEventListener("click", () => {
+    const el = document.documentElement;
+    const request = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (request) {
+      const p = request.call(el, { navigationUI: "hide" });
+      if (p && p.catch) p.catch((e) => console.warn("boxhaul: full screen refused: " + e));
+    }
+    canvas.focus();
+  });
+})();

@@ -1,0 +1,56 @@
+#!/usr/bin/env node
+// Runs the browser build in headless Chromium as if it were the game's program: the same
+// command line, the game's output on stdout and stderr, its exit code. The files the command
+// line names (the script, the data folder, a screenshot) are carried between this machine and
+// the page's file system, so the e2e runner and the picture check drive it unchanged.
+//
+//   boxhaul-chromium.mjs [game options...]      (BOXHAUL_WEB_SITE: the built page folder)
+import fs from "node:fs";
+import path from "node:path";
+import { serve, launch, open, waitForExit } from "./page.mjs";
+
+const args = process.argv.slice(2);
+const site = process.env.BOXHAUL_WEB_SITE || path.resolve(import.meta.dirname, "../../build-web/web");
+const valueOf = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : undefined;
+};
+
+const files = {};
+const script = valueOf("--script");
+if (script && fs.existsSync(script)) files[path.resolve(script)] = fs.readFileSync(script, "utf8");
+const dataDir = valueOf("--data-dir");
+if (dataDir && fs.existsSync(dataDir))
+  for (const name of fs.readdirSync(dataDir))
+    if (fs.statSync(path.join(dataDir, name)).isFile())
+      files[path.join(path.resolve(dataDir), name)] = fs.readFileSync(path.join(dataDir, name), "utf8");
+// Paths on this machine are used as they are inside the page.
+const pageArgs = args.map((a, i) => (i > 0 && ["--script", "--data-dir", "--screenshot"].includes(args[i - 1]) ? path.resolve(a) : a));
+
+const server = await serve(site);
+const browser = await launch();
+let code = 1;
+try {
+  const errors = [];
+  const harness = { args: pageArgs, files, memoryOnly: true, dataDir: dataDir ? path.resolve(dataDir) : undefined, errors: [] };
+  const { page, problems } = await open(browser, server.url, harness);
+  const result = await waitForExit(page, Number(process.env.BOXHAUL_WEB_TIMEOUT || 240));
+  const run = await page.evaluate((dir, shot) => {
+    const read = (p) => { try { return Array.from(FS.readFile(p)); } catch (e) { return null; } };
+    const data = {};
+    if (dir) for (const name of FS.readdir(dir)) if (FS.isFile(FS.stat(dir + "/" + name).mode)) data[name] = read(dir + "/" + name);
+    return { out: window.boxhaulOutput, err: window.boxhaulHarness.errors, data, shot: shot ? read(shot) : null };
+  }, harness.dataDir, valueOf("--screenshot") ? path.resolve(valueOf("--screenshot")) : null);
+  for (const line of run.out) process.stdout.write(line + "\n");
+  for (const line of run.err.concat(errors, problems)) process.stderr.write(line + "\n");
+  if (dataDir) for (const [name, bytes] of Object.entries(run.data)) if (bytes) fs.writeFileSync(path.join(dataDir, name), Buffer.from(bytes));
+  if (run.shot) fs.writeFileSync(valueOf("--screenshot"), Buffer.from(run.shot));
+  code = typeof result === "number" ? result : 1;
+  if (typeof result !== "number") process.stderr.write("boxhaul-chromium: " + result + "\n");
+} catch (e) {
+  process.stderr.write("boxhaul-chromium: " + (e && e.stack ? e.stack : e) + "\n");
+} finally {
+  await browser.close();
+  await server.close();
+}
+process.exit(code);
