@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <functional>
 
@@ -248,7 +249,9 @@ float withRoad(const Fields& f, float ground, const RoadPoint& r) {
 template <class T>
 void appendBits(std::vector<uint32_t>& key, T value) {
     static_assert(sizeof(T) == sizeof(uint32_t));
-    key.push_back(std::bit_cast<uint32_t>(value));
+    uint32_t bits = 0;  // std::bit_cast, which the browser build's C++ library lacks
+    std::memcpy(&bits, &value, sizeof bits);
+    key.push_back(bits);
 }
 
 }  // namespace
