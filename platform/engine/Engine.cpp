@@ -82,6 +82,8 @@ void Engine::tick(float dt) {
         return;
     }
     ui_.process(input_);
+    // A button pressed by a key clicks as one pressed by the pointer does.
+    for (int i = 0; i < ui_.keyClicks(); ++i) audio_.play("button");
 
     float scaled = dt * time_.timeScale;
     time_.deltaTime = scaled;

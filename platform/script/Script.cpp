@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <set>
+
+#include "platform/input/Input.h"
 
 namespace bh {
 
@@ -97,9 +98,8 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         } else if (v == "hold" || v == "release") {
             if (a.size() != 1 || !isSelector(a[0])) return bad(v + " takes a selector");
         } else if (v == "key") {
-            static const std::set<std::string> keys = {"back", "left", "right", "up", "down"};
-            if (a.size() != 2 || !keys.count(a[0]) || (a[1] != "down" && a[1] != "up"))
-                return bad("key takes back|left|right|up|down and down|up");
+            if (a.size() != 2 || keyNamed(a[0]) == Key::Count || (a[1] != "down" && a[1] != "up"))
+                return bad("key takes back|left|right|up|down|submit|pause|next|previous and down|up");
         } else if (v == "axis") {
             if (a.size() != 2 || (a[0] != "Horizontal" && a[0] != "Vertical"))
                 return bad("axis takes Horizontal|Vertical and a value or release");

@@ -164,10 +164,8 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             }
         }
     } else if (v == "key") {
-        static const std::pair<const char*, Key> names[] = {
-            {"back", Key::Back}, {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up}, {"down", Key::Down}};
-        for (const auto& [name, key] : names)
-            if (a[0] == name) input.setKey(key, a[1] == "down");
+        Key key = keyNamed(a[0]);
+        if (key != Key::Count) input.setKey(key, a[1] == "down");
     } else if (v == "axis") {
         if (a[1] == "release") input.clearAnalog(a[0]);
         else input.setAnalog(a[0], static_cast<float>(c.number));

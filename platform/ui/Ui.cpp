@@ -20,8 +20,10 @@ BH_REGISTER(Image) {
 }
 BH_REGISTER(Button) {
     c.field("interactable", &Button::interactable)
+        .field("shortcut", &Button::shortcut)
         .field("hovered", &Button::hovered, Access::Private)
         .field("pressed", &Button::pressed, Access::Private)
+        .field("focused", &Button::focused, Access::Private)
         .op("click", &Button::click);
 }
 BH_REGISTER(HoldButton) {
@@ -61,6 +63,17 @@ Rect layoutRect(const GameObject& object) {
     w *= t.localScale.x;
     h *= t.localScale.y;
     return Rect{cx - w * 0.5f, cy - h * 0.5f, w, h};
+}
+
+bool Button::hasShortcut(std::string_view name) const {
+    std::string_view rest = shortcut;
+    while (!rest.empty()) {
+        size_t space = rest.find(' ');
+        if (rest.substr(0, space) == name) return true;
+        if (space == std::string_view::npos) break;
+        rest.remove_prefix(space + 1);
+    }
+    return false;
 }
 
 void Button::click() {

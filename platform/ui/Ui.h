@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -69,9 +70,15 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<ButtonBinding> onClick;
+    // Keys that press this button while it can be reached, space-separated: "back" (Escape,
+    // a controller's B), "pause" (P, Start). Scene data gives a key its meaning per screen.
+    std::string shortcut;
     // Looks, set by the UI system each frame.
     bool hovered = false;
     bool pressed = false;
+    bool focused = false;  // the highlight that keys and the controller move
+
+    bool hasShortcut(std::string_view name) const;
 
     // Runs every binding in order, as a completed press does.
     void click();

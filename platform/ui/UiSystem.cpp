@@ -1,7 +1,8 @@
-// UiSystem: pointer routing over the canvases, topmost first.
+// UiSystem: pointer routing over the canvases, topmost first, and the key highlight.
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
@@ -10,6 +11,11 @@
 namespace bh {
 
 namespace {
+// A stick pushed past this far moves the highlight once; it must come back inside the
+// smaller value before it moves it again.
+constexpr float kStickPush = 0.6f;
+constexpr float kStickRest = 0.3f;
+
 Component* controlOf(GameObject& o) {
     if (auto* b = o.getComponent<Button>()) return b;
     if (auto* h = o.getComponent<HoldButton>()) return h;
@@ -28,6 +34,42 @@ bool catchesPointer(GameObject& o) {
     if (controlOf(o)) return true;
     auto* img = o.getComponent<Image>();
     return img && img->isActiveAndEnabled() && img->raycastTarget;
+}
+
+float area(const Button* b) {
+    Rect r = layoutRect(b->gameObject());
+    return r.w * r.h;
+}
+
+// The nearest button in direction `dir` from `from`: distance along the direction counts, and
+// distance across it twice as much, so a move stays in its row or column when it can.
+Button* nearestToward(const std::vector<Button*>& among, const Button* from, Vec2 dir) {
+    Vec2 c = layoutRect(from->gameObject()).centre();
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : among) {
+        if (b == from) continue;
+        Vec2 d = layoutRect(b->gameObject()).centre() - c;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along < 1.0f) continue;
+        float across = std::abs(d.x * dir.y - d.y * dir.x);
+        float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// Reading order: rows top to bottom (buttons whose centres are within a few units share a
+// row), left to right within a row.
+void sortReadingOrder(std::vector<Button*>& list) {
+    std::stable_sort(list.begin(), list.end(), [](Button* a, Button* b) {
+        Vec2 pa = layoutRect(a->gameObject()).centre(), pb = layoutRect(b->gameObject()).centre();
+        if (std::abs(pa.y - pb.y) > 8.0f) return pa.y < pb.y;
+        return pa.x < pb.x;
+    });
 }
 }  // namespace
 
@@ -55,7 +97,11 @@ void UiSystem::collectDrawList(std::vector<GameObject*>& out) {
 
 Component* UiSystem::hitTest(Vec2 point) {
     collectDrawList(hitList_);
-    for (auto it = hitList_.rbegin(); it != hitList_.rend(); ++it) {
+    return hitTestIn(hitList_, point);
+}
+
+Component* UiSystem::hitTestIn(const std::vector<GameObject*>& drawList, Vec2 point) {
+    for (auto it = drawList.rbegin(); it != drawList.rend(); ++it) {
         GameObject& o = **it;
         if (!catchesPointer(o) || !layoutRect(o).contains(point)) continue;
         // The topmost thing under the pointer decides; a passive image hides what is behind it,
@@ -67,16 +113,40 @@ Component* UiSystem::hitTest(Vec2 point) {
     return nullptr;
 }
 
-void UiSystem::process(const Input& input) {
-    Vec2 p = input.pointerPosition();
-    Component* pressedComp = nullptr;
+void UiSystem::reachableButtons(std::vector<Button*>& out) {
+    out.clear();
+    collectDrawList(hitList_);
+    for (GameObject* o : hitList_) {
+        auto* b = o->getComponent<Button>();
+        if (!b || !interactable(b)) continue;
+        Rect r = layoutRect(*o);
+        if (r.w <= 0 || r.h <= 0) continue;
+        if (hitTestIn(hitList_, r.centre()) == b) out.push_back(b);
+    }
+}
+
+Button* UiSystem::focused() { return dynamic_cast<Button*>(scenes_.find(focusId_)); }
+
+void UiSystem::setFocus(Button* b) {
+    Button* old = focused();
+    if (old == b) return;
+    if (old) old->focused = false;
+    if (b) b->focused = true;
+    focusId_ = b ? b->id() : ComponentId{};
+}
+
+Component* UiSystem::pressedControl() {
     if (GameObject* o = scenes_.find(pressedObject_))
         for (const auto& c : o->components())
-            if (c->id().serial == pressedSerial_) pressedComp = c.get();
+            if (c->id().serial == pressedSerial_) return c.get();
+    return nullptr;
+}
 
-    if (input.pointerPressed()) {
+void UiSystem::pointerEvent(const PointerEvent& e) {
+    Vec2 p = e.position;
+    Component* pressedComp = pressedControl();
+    if (e.edge && e.down) {
         Component* hit = hitTest(p);
-        pressedComp = hit;
         pressedObject_ = hit ? hit->gameObject().id() : ObjectId{};
         pressedSerial_ = hit ? hit->id().serial : 0;
         if (auto* b = dynamic_cast<Button*>(hit)) b->pressed = true;
@@ -85,13 +155,13 @@ void UiSystem::process(const Input& input) {
             w->held = true;
             wheelGrabX_ = p.x;
         }
-    } else if (input.pointerHeld() && pressedComp) {
+    } else if (e.down && pressedComp) {
         if (auto* w = dynamic_cast<SteeringWheel*>(pressedComp)) {
             Rect r = layoutRect(w->gameObject());
             float half = std::max(1.0f, r.w * 0.5f);
             w->value = std::clamp((p.x - wheelGrabX_) / half, -1.0f, 1.0f);
         }
-    } else if (input.pointerReleased() && pressedComp) {
+    } else if (e.edge && !e.down && pressedComp) {
         if (auto* b = dynamic_cast<Button*>(pressedComp)) {
             b->pressed = false;
             // A press counts when it is released over the same, still interactable button.
@@ -105,15 +175,133 @@ void UiSystem::process(const Input& input) {
         pressedObject_ = {};
         pressedSerial_ = 0;
     }
+}
+
+void UiSystem::hover(Vec2 p, bool moved) {
     // Hover looks follow the pointer (mouse only; harmless for touch); a still pointer keeps them.
-    if (p == lastPointer_ && !input.pointerPressed() && !input.pointerReleased()) return;
+    if (p == lastPointer_ && !moved) return;
+    bool wandered = lastPointer_.x >= 0 && p != lastPointer_;
     lastPointer_ = p;
     auto* hovered = dynamic_cast<Button*>(hitTest(p));
-    if (hovered != lastHovered_) {
-        if (auto* old = dynamic_cast<Button*>(scenes_.find(lastHoveredId_))) old->hovered = false;
+    auto* old = dynamic_cast<Button*>(scenes_.find(lastHoveredId_));
+    if (hovered != old) {
+        if (old) old->hovered = false;
         if (hovered) hovered->hovered = true;
-        lastHovered_ = hovered;
         lastHoveredId_ = hovered ? hovered->id() : ComponentId{};
+    }
+    // The highlight follows a pointer that moves; keys take it from there.
+    if (wandered) {
+        keyMode_ = false;
+        setFocus(hovered);
+    }
+}
+
+void UiSystem::process(const Input& input) {
+    keyClicks_ = 0;
+    const auto& events = input.pointerEvents();
+    for (const PointerEvent& e : events) pointerEvent(e);
+    hover(input.pointerPosition(), !events.empty());
+    keys(input);
+}
+
+void UiSystem::keys(const Input& input) {
+    bool wasDriving = driving_;
+    driving_ = drivingClaim_;
+    drivingClaim_ = false;
+    bool anyKey = input.keyPressed(Key::Back) || input.keyPressed(Key::Pause) || input.keyPressed(Key::Left) ||
+                  input.keyPressed(Key::Right) || input.keyPressed(Key::Up) || input.keyPressed(Key::Down) ||
+                  input.keyPressed(Key::Next) || input.keyPressed(Key::Previous) || input.keyPressed(Key::Submit) ||
+                  input.analogAxis("Horizontal") != 0 || input.analogAxis("Vertical") != 0 || stickX_ != 0 || stickY_ != 0;
+    // Nothing to look at when no key came and no highlight is up.
+    if (!anyKey && !keyMode_ && focusId_ == ComponentId{}) return;
+
+    reachableButtons(reachable_);
+    Button* current = focused();
+    if (current && std::find(reachable_.begin(), reachable_.end(), current) == reachable_.end()) {
+        setFocus(nullptr);
+        current = nullptr;
+    }
+    // Taking the wheel puts the highlight away: a stray Return must not press a HUD button.
+    if (driving_ && !wasDriving && keyMode_) {
+        setFocus(nullptr);
+        current = nullptr;
+    }
+
+    auto press = [&](Button* b) {
+        ++keyClicks_;
+        b->click();
+    };
+    // Shortcuts first: the topmost reachable button that takes the key.
+    auto shortcut = [&](Key key, const char* name) {
+        if (!input.keyPressed(key)) return;
+        for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it)
+            if ((*it)->hasShortcut(name)) return press(*it);
+    };
+    shortcut(Key::Back, "back");
+    shortcut(Key::Pause, "pause");
+    // A shortcut may have changed the screen: look again.
+    if (keyClicks_ > 0) {
+        reachableButtons(reachable_);
+        current = focused();
+        if (current && std::find(reachable_.begin(), reachable_.end(), current) == reachable_.end()) current = nullptr;
+    }
+    if (reachable_.empty()) {
+        setFocus(nullptr);
+        return;
+    }
+
+    // The default highlight: the biggest button is the one a screen is about (PLAY, START).
+    auto defaultButton = [&] {
+        return *std::max_element(reachable_.begin(), reachable_.end(),
+                                 [](Button* a, Button* b) { return area(a) < area(b); });
+    };
+
+    Vec2 dir(0, 0);
+    if (!driving_) {
+        if (input.keyPressed(Key::Left)) dir = {-1, 0};
+        if (input.keyPressed(Key::Right)) dir = {1, 0};
+        if (input.keyPressed(Key::Up)) dir = {0, -1};
+        if (input.keyPressed(Key::Down)) dir = {0, 1};
+    }
+    // The stick moves the highlight once per push, as the D-pad does.
+    auto stick = [](float v, int& held) {
+        int now = v > kStickPush ? 1 : v < -kStickPush ? -1 : std::abs(v) < kStickRest ? 0 : held;
+        int moved = now != held ? now : 0;
+        held = now;
+        return moved;
+    };
+    int sx = stick(input.analogAxis("Horizontal"), stickX_);
+    int sy = stick(-input.analogAxis("Vertical"), stickY_);
+    if (!driving_ && sx != 0) dir = {static_cast<float>(sx), 0};
+    if (!driving_ && sy != 0) dir = {0, static_cast<float>(sy)};
+    int step = input.keyPresses(Key::Next) - input.keyPresses(Key::Previous);
+    bool submit = input.keyPressed(Key::Submit);
+
+    if (dir != Vec2(0, 0) || step != 0 || submit) {
+        if (!current) {
+            // The first key shows where the highlight is; it does not press or move yet.
+            keyMode_ = true;
+            setFocus(defaultButton());
+            return;
+        }
+        keyMode_ = true;
+    }
+    if (!current && keyMode_ && !driving_) {
+        // A new screen came up while the player works by keys.
+        setFocus(defaultButton());
+        return;
+    }
+    if (!current) return;
+    if (dir != Vec2(0, 0)) {
+        if (Button* next = nearestToward(reachable_, current, dir)) setFocus(next);
+    } else if (step != 0) {
+        std::vector<Button*> order = reachable_;
+        sortReadingOrder(order);
+        auto at = std::find(order.begin(), order.end(), current) - order.begin();
+        auto n = static_cast<long>(order.size());
+        setFocus(order[static_cast<size_t>(((at + step) % n + n) % n)]);
+    } else if (submit) {
+        press(current);
     }
 }
 

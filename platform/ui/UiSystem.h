@@ -1,4 +1,5 @@
-// UiSystem: routes the pointer to the topmost control and runs button actions.
+// UiSystem: routes the pointer to the topmost control, moves the key and controller highlight
+// over the buttons that can be reached, and runs button actions.
 #pragma once
 
 #include <vector>
@@ -12,12 +13,16 @@ class Input;
 class SceneManager;
 class GameObject;
 class Component;
+class Button;
+struct PointerEvent;
 
 class UiSystem {
 public:
     explicit UiSystem(SceneManager& scenes) : scenes_(scenes) {}
 
-    // Once a frame, after input: presses, holds and releases of controls.
+    // Once a frame, after input: every pointer change of the frame in order (presses, holds
+    // and releases of controls), then the keys: arrows, WASD, the stick and Tab move the
+    // highlight, Submit presses it, and a button's shortcut keys press it.
     void process(const Input& input);
 
     // The topmost active, interactable control under `point`: a Button, HoldButton or
@@ -26,16 +31,41 @@ public:
     // Every shown UI element in drawing order (back to front), for the renderer.
     void collectDrawList(std::vector<GameObject*>& out);
 
+    // Buttons the keys can reach: active, interactable, on a shown canvas, and the topmost
+    // thing at their own centre (a panel over them hides them), in drawing order.
+    void reachableButtons(std::vector<Button*>& out);
+    // The highlighted button, or null.
+    Button* focused();
+    // A vehicle the player is driving calls this every frame: in the frames that follow, the
+    // arrows and WASD steer instead of moving the highlight (Tab, Submit and shortcuts still work).
+    void claimArrowsForDriving() { drivingClaim_ = true; }
+    // Buttons pressed by a key in the last process(), for the click sound.
+    int keyClicks() const { return keyClicks_; }
+
 private:
+    static Component* hitTestIn(const std::vector<GameObject*>& drawList, Vec2 point);
+    void pointerEvent(const PointerEvent& e);
+    void hover(Vec2 p, bool moved);
+    void keys(const Input& input);
+    void setFocus(Button* b);
+    Component* pressedControl();
+
     SceneManager& scenes_;
     ObjectId pressedObject_;
     uint64_t pressedSerial_ = 0;
     float wheelGrabX_ = 0;
     std::vector<GameObject*> hitList_;
     std::vector<class Canvas*> canvases_;
-    Component* lastHovered_ = nullptr;
+    std::vector<Button*> reachable_;
     Vec2 lastPointer_{-1, -1};
     ComponentId lastHoveredId_;
+    ComponentId focusId_;
+    // The player works the menus by keys or a controller: a screen that appears gets a highlight
+    // at once. The pointer moving ends it.
+    bool keyMode_ = false;
+    bool drivingClaim_ = false, driving_ = false;
+    int stickX_ = 0, stickY_ = 0;
+    int keyClicks_ = 0;
 };
 
 }  // namespace bh

@@ -14,6 +14,7 @@
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/vehicle/VehicleInput.h"
 
 namespace bh {
@@ -267,7 +268,11 @@ void VehicleController::fixedUpdate() {
     if (isPlayer && services().audio) services().audio->setEngineSpeed(speed());
 }
 
-void VehicleController::update() { placeWheelObjects(); }
+void VehicleController::update() {
+    placeWheelObjects();
+    // While the player drives, the arrows steer: the menu highlight leaves them alone.
+    if (isPlayer && inputEnabled && services().ui) services().ui->claimArrowsForDriving();
+}
 
 void VehicleController::placeWheelObjects() {
     btRaycastVehicle* v = bulletVehicle();

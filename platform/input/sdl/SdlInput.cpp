@@ -24,18 +24,6 @@ constexpr float kTiltRampPerSecond = 2.5f;  // Q/E lean the "device" over in 0.4
 constexpr float kTiltFullLock = 0.5f;       // a real device at 30 degrees is full lock
 constexpr float kGravity = 9.80665f;
 
-const char* keyName(Key k) {
-    switch (k) {
-        case Key::Back: return "back";
-        case Key::Left: return "left";
-        case Key::Right: return "right";
-        case Key::Up: return "up";
-        case Key::Down: return "down";
-        case Key::Count: break;
-    }
-    return "";
-}
-
 // Which logical key a keyboard scancode or controller button stands for, or Count.
 Key keyOfScancode(SDL_Scancode s) {
     switch (s) {
@@ -141,7 +129,7 @@ void SdlInput::applyKeys() {
         if (now[k] == keys_[k]) continue;
         keys_[k] = now[k];
         engine_.input().setKey(static_cast<Key>(k), now[k]);
-        command(std::string("key ") + keyName(static_cast<Key>(k)) + (now[k] ? " down" : " up"));
+        command(std::string("key ") + nameOfKey(static_cast<Key>(k)) + (now[k] ? " down" : " up"));
     }
 }
 

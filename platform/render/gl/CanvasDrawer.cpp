@@ -18,6 +18,7 @@ struct ControlState {
     bool interactable = true;
     bool hovered = false;
     bool pressed = false;
+    bool focused = false;
     float wheelDegrees = 0;
     const GameObject* owner = nullptr;
 };
@@ -26,11 +27,11 @@ ControlState controlOf(const GameObject& o) {
     ControlState s;
     for (const GameObject* p = &o; p && !p->getComponent<Canvas>(); p = p->parent()) {
         if (auto* b = p->getComponent<Button>()) {
-            s = {true, b->interactable && b->enabled(), b->hovered, b->pressed, 0, p};
+            s = {true, b->interactable && b->enabled(), b->hovered, b->pressed, b->focused, 0, p};
         } else if (auto* h = p->getComponent<HoldButton>()) {
-            s = {true, h->interactable && h->enabled(), false, h->held, 0, p};
+            s = {true, h->interactable && h->enabled(), false, h->held, false, 0, p};
         } else if (auto* w = p->getComponent<SteeringWheel>()) {
-            s = {true, w->interactable && w->enabled(), false, w->held, w->value * w->maxAngle, p};
+            s = {true, w->interactable && w->enabled(), false, w->held, false, w->value * w->maxAngle, p};
         } else {
             continue;
         }
@@ -99,7 +100,7 @@ uint64_t CanvasDrawer::signature(UiSystem& system) {
         if (auto* i = o->getComponent<Image>()) f.add(i->enabled()), f.add(i->color), f.add(i->shape);
         if (auto* t = o->getComponent<Text>())
             f.add(t->enabled()), f.add(t->text), f.add(t->fontSize), f.add(t->color), f.add(t->align), f.add(t->bold);
-        if (auto* b = o->getComponent<Button>()) f.add(b->interactable), f.add(b->enabled()), f.add(b->hovered), f.add(b->pressed);
+        if (auto* b = o->getComponent<Button>()) f.add(b->interactable), f.add(b->enabled()), f.add(b->hovered), f.add(b->pressed), f.add(b->focused);
         if (auto* h = o->getComponent<HoldButton>()) f.add(h->interactable), f.add(h->enabled()), f.add(h->held);
         if (auto* w = o->getComponent<SteeringWheel>())
             f.add(w->interactable), f.add(w->enabled()), f.add(w->held), f.add(w->value), f.add(w->maxAngle);
@@ -127,7 +128,7 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
             if (cs.isControl) {
                 if (!cs.interactable) c = greyOut(c);
                 else if (cs.pressed) c = darken(c, 0.18f);
-                else if (cs.hovered) c = lighten(c, 0.12f);
+                else if (cs.hovered || cs.focused) c = lighten(c, 0.12f);
             }
             const std::string& shape = image->shape;
             if (shape.rfind("icon:", 0) == 0) {
@@ -149,6 +150,15 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
                     ui.fill(r, c, radius);
                 }
             }
+        }
+        if (self && cs.focused) {
+            // The key and controller highlight: a bright ring standing off the button's edge.
+            const float gap = 5;
+            Rect ring{r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap};
+            float radius = image && image->shape == "round" ? cornerRadius(r) + gap
+                           : image && image->shape == "circle" ? std::min(ring.w, ring.h) * 0.5f
+                                                               : gap;
+            ui.outline(ring, Vec4(1.0f, 0.86f, 0.2f, 1.0f), 4, radius);
         }
         if (text && text->enabled() && !text->text.empty()) {
             Vec4 c = text->color;
