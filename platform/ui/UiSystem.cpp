@@ -41,19 +41,29 @@ float area(const Button* b) {
     return r.w * r.h;
 }
 
-// The nearest button in direction `dir` from `from`: distance along the direction counts, and
-// distance across it twice as much, so a move stays in its row or column when it can.
+// The nearest button in direction `dir` (one of the four axis directions) from `from`: the gap
+// between the edges along the direction counts, a gap across it (the two do not overlap side
+// by side) twice as much, so a move stays in its row or column when it can.
 Button* nearestToward(const std::vector<Button*>& among, const Button* from, Vec2 dir) {
-    Vec2 c = layoutRect(from->gameObject()).centre();
+    Rect cur = layoutRect(from->gameObject());
+    Vec2 c = cur.centre();
+    bool vertical = dir.y != 0;
+    float sign = vertical ? dir.y : dir.x;
     Button* best = nullptr;
     float bestScore = 0;
     for (Button* b : among) {
         if (b == from) continue;
-        Vec2 d = layoutRect(b->gameObject()).centre() - c;
-        float along = d.x * dir.x + d.y * dir.y;
-        if (along < 1.0f) continue;
-        float across = std::abs(d.x * dir.y - d.y * dir.x);
-        float score = along + 2.0f * across;
+        Rect r = layoutRect(b->gameObject());
+        Vec2 rc = r.centre();
+        float centreAlong = vertical ? (rc.y - c.y) * sign : (rc.x - c.x) * sign;
+        if (centreAlong < 1.0f) continue;
+        float gap = vertical ? (sign > 0 ? r.y - (cur.y + cur.h) : cur.y - (r.y + r.h))
+                             : (sign > 0 ? r.x - (cur.x + cur.w) : cur.x - (r.x + r.w));
+        float lo = vertical ? r.x : r.y, hi = vertical ? r.x + r.w : r.y + r.h;
+        float curLo = vertical ? cur.x : cur.y, curHi = vertical ? cur.x + cur.w : cur.y + cur.h;
+        float acrossGap = std::max(0.0f, std::max(lo - curHi, curLo - hi));
+        float acrossCentres = std::abs(vertical ? rc.x - c.x : rc.y - c.y);
+        float score = std::max(gap, 0.0f) + 2.0f * acrossGap + 0.01f * acrossCentres;
         if (!best || score < bestScore) {
             best = b;
             bestScore = score;
@@ -189,8 +199,9 @@ void UiSystem::hover(Vec2 p, bool moved) {
         if (hovered) hovered->hovered = true;
         lastHoveredId_ = hovered ? hovered->id() : ComponentId{};
     }
-    // The highlight follows a pointer that moves; keys take it from there.
-    if (wandered) {
+    // The highlight follows a pointer that moves onto a button; keys take it from there.
+    // Over empty space it stays where it is, so a pointer nudged by accident loses nothing.
+    if (wandered && hovered) {
         keyMode_ = false;
         setFocus(hovered);
     }

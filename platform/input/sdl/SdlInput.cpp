@@ -19,6 +19,7 @@ namespace bh {
 namespace {
 constexpr long kMouse = -2;
 constexpr int kControllerSource = 1 << 20;
+constexpr int kShiftTab = SDL_NUM_SCANCODES + 1;  // Tab with Shift held steps the highlight back
 constexpr float kDeadZone = 0.18f;
 constexpr float kTiltRampPerSecond = 2.5f;  // Q/E lean the "device" over in 0.4 s
 constexpr float kTiltFullLock = 0.5f;       // a real device at 30 degrees is full lock
@@ -32,6 +33,9 @@ Key keyOfScancode(SDL_Scancode s) {
         case SDL_SCANCODE_UP: case SDL_SCANCODE_W: return Key::Up;
         case SDL_SCANCODE_DOWN: case SDL_SCANCODE_S: return Key::Down;
         case SDL_SCANCODE_ESCAPE: case SDL_SCANCODE_AC_BACK: return Key::Back;
+        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_SPACE: return Key::Submit;
+        case SDL_SCANCODE_P: case SDL_SCANCODE_PAUSE: return Key::Pause;
+        case SDL_SCANCODE_TAB: return Key::Next;
         default: return Key::Count;
     }
 }
@@ -43,12 +47,17 @@ Key keyOfButton(int b) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
         case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: return Key::Back;
+        case SDL_CONTROLLER_BUTTON_A: return Key::Submit;
+        case SDL_CONTROLLER_BUTTON_START: return Key::Pause;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Previous;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::Next;
         default: return Key::Count;
     }
 }
 
 Key keyOfSource(int source) {
     if (source >= kControllerSource) return keyOfButton(source & 0xff);
+    if (source == kShiftTab) return Key::Previous;
     return keyOfScancode(static_cast<SDL_Scancode>(source));
 }
 
@@ -122,10 +131,10 @@ void SdlInput::setKeySource(int source, bool down) {
 }
 
 void SdlInput::applyKeys() {
-    bool now[5] = {false, false, false, false, false};
+    bool now[kKeys] = {};
     for (const auto& [source, down] : keySources_)
         if (down) now[static_cast<int>(keyOfSource(source))] = true;
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < kKeys; ++k) {
         if (now[k] == keys_[k]) continue;
         keys_[k] = now[k];
         engine_.input().setKey(static_cast<Key>(k), now[k]);
@@ -149,9 +158,15 @@ void SdlInput::handle(const SDL_Event& e, const CanvasPlacement& placement, Vec2
         case SDL_KEYUP: {
             if (e.key.repeat) break;
             bool down = e.type == SDL_KEYDOWN;
-            if (e.key.keysym.scancode == SDL_SCANCODE_Q) tiltLeft_ = down;
-            else if (e.key.keysym.scancode == SDL_SCANCODE_E) tiltRight_ = down;
-            else setKeySource(e.key.keysym.scancode, down);
+            SDL_Scancode code = e.key.keysym.scancode;
+            if (code == SDL_SCANCODE_Q) tiltLeft_ = down;
+            else if (code == SDL_SCANCODE_E) tiltRight_ = down;
+            else if (code == SDL_SCANCODE_TAB && down) setKeySource((e.key.keysym.mod & KMOD_SHIFT) ? kShiftTab : code, true);
+            else if (code == SDL_SCANCODE_TAB) {
+                // Shift may be let go first: Tab coming up ends both.
+                keySources_[kShiftTab] = false;
+                setKeySource(code, false);
+            } else setKeySource(code, down);
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/ObjectId.h"
+#include "platform/input/Input.h"
 
 namespace bh {
 
@@ -62,7 +63,8 @@ private:
     // Physical sources per logical key (arrows, WASD, d-pad), so one release does not cancel
     // another source still held.
     std::map<int, bool> keySources_;
-    bool keys_[5] = {false, false, false, false, false};
+    static constexpr int kKeys = static_cast<int>(Key::Count);
+    bool keys_[kKeys] = {};
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     SDL_Sensor* accel_ = nullptr;
     float horizontal_ = 0, vertical_ = 0;

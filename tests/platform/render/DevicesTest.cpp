@@ -144,7 +144,10 @@ TEST_F(DevicesTest, ArrowsAndLettersAreOneKeyUntilBothAreUp) {
         Key key;
     };
     for (Case c : {Case{SDL_SCANCODE_W, Key::Up}, Case{SDL_SCANCODE_DOWN, Key::Down}, Case{SDL_SCANCODE_D, Key::Right},
-                   Case{SDL_SCANCODE_ESCAPE, Key::Back}, Case{SDL_SCANCODE_AC_BACK, Key::Back}}) {
+                   Case{SDL_SCANCODE_ESCAPE, Key::Back}, Case{SDL_SCANCODE_AC_BACK, Key::Back},
+                   Case{SDL_SCANCODE_RETURN, Key::Submit}, Case{SDL_SCANCODE_SPACE, Key::Submit},
+                   Case{SDL_SCANCODE_KP_ENTER, Key::Submit}, Case{SDL_SCANCODE_P, Key::Pause},
+                   Case{SDL_SCANCODE_TAB, Key::Next}}) {
         send(in, key(c.code, true));
         input.update(0.1f);
         EXPECT_TRUE(input.key(c.key)) << SDL_GetScancodeName(c.code);
@@ -152,6 +155,42 @@ TEST_F(DevicesTest, ArrowsAndLettersAreOneKeyUntilBothAreUp) {
         input.update(0.1f);
         EXPECT_FALSE(input.key(c.key)) << SDL_GetScancodeName(c.code);
     }
+}
+
+// A controller works the menus: A presses, B goes back, Start pauses, the D-pad moves, and
+// the shoulders step; Shift+Tab steps back on a keyboard.
+TEST_F(DevicesTest, ControllerButtonsAndShiftTabAreMenuKeys) {
+    Engine engine{EngineOptions{}};
+    SdlInput in(engine, nullptr);
+    Input& input = engine.input();
+    struct Case {
+        SDL_GameControllerButton button;
+        Key key;
+    };
+    for (Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::Submit}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back},
+                   Case{SDL_CONTROLLER_BUTTON_START, Key::Pause}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+                   Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::Previous},
+                   Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Next}}) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.which = 3;
+        e.cbutton.button = static_cast<Uint8>(c.button);
+        send(in, e);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        send(in, e);
+        input.update(0.1f);
+        EXPECT_TRUE(input.keyPressed(c.key)) << SDL_GameControllerGetStringForButton(c.button);
+        EXPECT_FALSE(input.key(c.key)) << SDL_GameControllerGetStringForButton(c.button);
+    }
+    SDL_Event tab = key(SDL_SCANCODE_TAB, true);
+    tab.key.keysym.mod = KMOD_LSHIFT;
+    send(in, tab);
+    input.update(0.1f);
+    EXPECT_TRUE(input.keyPressed(Key::Previous));
+    EXPECT_FALSE(input.keyPressed(Key::Next));
+    send(in, key(SDL_SCANCODE_TAB, false));  // Shift already let go
+    input.update(0.1f);
+    EXPECT_FALSE(input.key(Key::Previous));
 }
 
 TEST_F(DevicesTest, QAndELeanTheEmulatedDeviceAndItComesBackUpright) {
