@@ -15,14 +15,12 @@ sys.path.insert(0, HERE)
 import scenefile  # noqa: E402
 
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
-GENERATORS = ["vehicles.py", "menu.py", "garage.py", "town.py", "forest.py", "levels/gen.py"]
+GENERATORS = ["vehicles.py", "main_menus.py", "menu.py", "garage.py", "town.py", "forest.py", "levels/gen.py"]
 HAND_KEPT = [
     "prefabs/cargo_box.json", "prefabs/coin.json", "prefabs/truck.json", "prefabs/tour_cargo.json",
     "prefabs/tour_rig_canvas.json", "prefabs/tour_tree.json", "prefabs/tour_rock.json", "prefabs/tour_cone.json",
     "prefabs/tour_edge.json", "prefabs/tour_log.json",
-    "prefabs/main_menu_options.json", "prefabs/main_menu_loading.json", "prefabs/main_menu_tree.json",
-    "prefabs/main_menu_rock.json",
-    "scenes/menu_levels.json", "scenes/menu_missions.json", "scenes/menu_tour.json",
+    "prefabs/main_menu_options.json",
     "scenes/sandbox_drive.json", "scenes/sandbox_menu.json", "scenes/sandbox_timer.json",
     "scenes/tour_menu1.json", "scenes/tour_menu2.json", "scenes/tour_finale.json",
 ] + ["scenes/tour_level%d.json" % i for i in range(1, 8)]

@@ -96,6 +96,14 @@ def markers():
     return out
 
 
+GREENS = [[0.13, 0.38, 0.18, 1], [0.10, 0.32, 0.16, 1], [0.18, 0.42, 0.20, 1], [0.22, 0.40, 0.16, 1]]
+
+
+def tree_of(green):
+    """Matches the trees whose lower crown has this green: one prefab a green."""
+    return lambda o: named("Tree")(o) and o["children"][1]["components"]["MeshRenderer"]["color"] == tidy(green)
+
+
 def trees():
     out = []
     placed = []
@@ -112,7 +120,7 @@ def trees():
         placed.append((x, z))
         y = ground.height(x, z) - 0.2
         hgt = random.uniform(6, 11)
-        g = random.choice([[0.13, 0.38, 0.18, 1], [0.10, 0.32, 0.16, 1], [0.18, 0.42, 0.20, 1], [0.22, 0.40, 0.16, 1]])
+        g = random.choice(GREENS)
         i = len(out)
         out.append(obj(f"tree{i}", "Tree", {"CapsuleCollider": {"radius": 0.45, "height": 4, "center": [0, 2, 0]}}, [
             part(f"tree{i}Trunk", "cylinder", [0.38, 0.26, 0.16, 1], [0, hgt * 0.2, 0], [0.55, hgt * 0.4, 0.55]),
@@ -173,6 +181,7 @@ scene = {"objects": [
 ]}
 
 write_instanced("scenes/missions_forest.json", tidy(scene), [
-    ("prefabs/forest_tree.json", named("Tree")), ("prefabs/forest_rock.json", named("Rock")),
-    ("prefabs/forest_cabin.json", named("Cabin"))] + route_prefabs("forest"), write)
+    ("prefabs/forest_rock.json", named("Rock")),
+    ("prefabs/forest_cabin.json", named("Cabin"))] + route_prefabs("forest") +
+    [("prefabs/forest_tree%d.json" % (k + 1), tree_of(g)) for k, g in enumerate(GREENS)], write)
 print("loop", round(L), "m")

@@ -90,15 +90,20 @@ def _refs(v, fn):
     return v
 
 
-def _inner_ids(flat):
-    root_id = flat[0][0]["id"]
+def _inner_ids(flats):
+    """Inner ids by position: the old id without the instance's id in front, the old id when every
+    instance has the same one (objects shared between scenes), a name used once, or partN."""
+    first = flats[0]
+    root_id = first[0][0]["id"]
     ids = ["root"]
-    names = [o.get("name") for o, _ in flat[1:]]
-    for i, (o, _) in enumerate(flat[1:], 1):
+    names = [o.get("name") for o, _ in first[1:]]
+    for i, (o, _) in enumerate(first[1:], 1):
         oid, name = o["id"], o.get("name")
         if oid.startswith(root_id) and len(oid) > len(root_id):
             cand = oid[len(root_id):].lstrip("_")
-        elif name and names.count(name) == 1 and name != oid:
+        elif all(f[i][0]["id"] == oid for f in flats):
+            cand = oid
+        elif name and names.count(name) == 1:
             cand = name
         else:
             cand = "part%d" % i
@@ -131,7 +136,7 @@ def instance(docs, prefab, match):
         raise ValueError("%s: the objects matched for it differ in shape" % prefab)
     if len(found) < 2:
         return None
-    ids = _inner_ids(flats[0])
+    ids = _inner_ids(flats)
     # Per position: a name that followed the object's id everywhere follows the instance's id now.
     def follows_id(f, n):
         o = f[n][0]

@@ -15,19 +15,17 @@ def _f32(v):
 
 
 def number(v):
-    """The shortest text that reads back as the same float32; an integer-valued float keeps '.0'."""
+    """The shortest text that reads back as the same float32; a float stays a float (420.0)."""
     if isinstance(v, bool):
         return "true" if v else "false"
     if isinstance(v, int):
         return str(v)
     target = _f32(v)
     for digits in range(1, 18):
-        text = "%.*g" % (digits, target)
-        if _f32(float(text)) == target:
-            break
-    if not any(c in text for c in ".en"):
-        text += ".0"
-    return text
+        shortest = float("%.*g" % (digits, target))
+        if _f32(shortest) == target:
+            return repr(shortest)  # 420.0 rather than 4.2e+02
+    return repr(target)
 
 
 def one_line(v):
