@@ -19,6 +19,7 @@ play: build
 	./$(BUILD)/boxhaul $(GAME_ARGS)
 
 test: build
+	python3 scripts/check-floors
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 asan: deps

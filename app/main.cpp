@@ -8,12 +8,13 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/data/GamesIndex.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Startup.h"
+#include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/WindowApp.h"
-#include "platform/script/Recorder.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
-#include "platform/engine/Startup.h"
 #include "platform/system/StopSignal.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string defaultDataDir() {
 
 bool holdsGames(const std::filesystem::path& dir) {
     std::error_code ec;
-    return std::filesystem::exists(dir / "games" / "missions.json", ec);
+    return std::filesystem::exists(dir / bh::kGamesIndexFile, ec);
 }
 
 // An installed game finds its data beside its own binary, from whatever folder it is started;
@@ -98,7 +99,13 @@ int main(int argc, char** argv) {
     window.screenshotFrame = frames;
     window.fullscreen = fullscreen;
     if (game.empty()) {
-        if (headless) game = "missions";
+        bh::GamesIndex index;
+        std::string error;
+        if (!bh::loadGamesIndex(assets + "/" + bh::kGamesIndexFile, index, error)) {
+            std::cerr << "boxhaul: " << error << "\n";
+            return bh::kExitBadData;
+        }
+        if (headless) game = index.defaultGame;
         else {
             int code = 0;
             game = bh::runLauncher(assets, dataDir, window, code);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "levels/retainInformation.h"
 #include "levels/truckMaxSpeedControl.h"
 #include "platform/core/GameObject.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 #include "shell/AdsManager.h"
-#include "shell/SettingsKeys.h"
 
 BH_REGISTER(AI) {
     c.field("carCamera", &AI::carCamera)

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "levels/AI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Ui.h"
-#include "shell/SettingsKeys.h"
 
 BH_REGISTER(retainInformation) {
     c.field("score", &retainInformation::score)

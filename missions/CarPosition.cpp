@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "missions/Mission2Play.h"
 #include "missions/MissionPass.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
-#include "shell/SettingsKeys.h"
 
 BH_REGISTER(CarPosition) {
     c.field("Position", &CarPosition::Position)

@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "missions/MissionPass.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
-#include "shell/SettingsKeys.h"
 
 int32_t GameManager::time = 0;
 int32_t GameManager::CoinsCounter = 0;

@@ -2,6 +2,7 @@
 // and the ways on (next mission, restart, menu).
 #include "missions/Mission2Play.h"
 
+#include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/MissionPass.h"
 #include "missions/MissionsScript.h"
@@ -10,7 +11,6 @@
 #include "platform/core/Services.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/settings/SettingsStore.h"
-#include "shell/SettingsKeys.h"
 
 int32_t Mission2Play::MissionNoToPlay = 1;
 bool Mission2Play::TownMissions = false;

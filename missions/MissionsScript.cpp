@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "missions/Mission2Play.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
-#include "shell/SettingsKeys.h"
 
 int32_t MissionsScript::TownMissionCount = 0;
 int32_t MissionsScript::ForestMissionCount = 0;

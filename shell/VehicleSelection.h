@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/SettingsKeys.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Ui.h"
-#include "shell/SettingsKeys.h"
 
 namespace bh {
 class GameObject;

@@ -1,13 +1,13 @@
 // mainmenuAI: reads the stored options when the menu is created and writes them on each change.
 #include "shell/mainmenuAI.h"
 
+#include "common/SettingsKeys.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/System.h"
-#include "shell/SettingsKeys.h"
 
 BH_REGISTER(mainmenuAI) {
     c.field("playerChoice", &mainmenuAI::playerChoice)

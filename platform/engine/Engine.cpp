@@ -3,6 +3,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
+#include "platform/data/GamesIndex.h"
 #include "platform/data/SceneLoader.h"
 
 namespace bh {
@@ -47,6 +48,14 @@ bool Engine::start() {
     settings_.load();
     GameList list;
     std::string error;
+    if (options_.game.empty()) {
+        GamesIndex index;
+        if (!loadGamesIndex(assetPath(kGamesIndexFile), index, error)) {
+            logError(error);
+            return false;
+        }
+        options_.game = index.defaultGame;
+    }
     std::string listPath = assetPath("games/" + options_.game + ".json");
     if (!loadGameList(listPath, list, error)) {
         logError(error);

@@ -20,7 +20,7 @@ namespace bh {
 
 struct EngineOptions {
     std::string assetsRoot;   // folder holding games/, scenes/, prefabs/, config/
-    std::string game = "missions";
+    std::string game;         // a scene list in games/; empty: the games index's default
     std::string dataDir;      // settings folder; empty: memory only
     bool headless = true;
 };

@@ -18,8 +18,8 @@ class Collider;
 class ParticleSystem;
 class RigidBody;
 class SceneManager;
+class StepAction;
 class Terrain;
-class VehicleController;
 
 inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -86,7 +86,7 @@ struct PhysicsWorld::Impl {
     std::vector<RigidBody*> bodies;
     std::vector<Collider*> colliders;
     std::vector<ParticleSystem*> particles;
-    std::vector<VehicleController*> vehicles;
+    std::vector<StepAction*> actions;  // vehicles and the like, called around each step
     std::vector<Terrain*> terrains;
     TerrainCache terrainCache;  // kept across scene loads
     std::unordered_map<const GameObject*, RigidBody*> bodyAt;  // lookups only, never iterated
@@ -111,8 +111,8 @@ struct PhysicsWorld::Impl {
     void refreshCollider(Collider& collider);
     void addParticles(ParticleSystem& system);
     void removeParticles(ParticleSystem& system);
-    void addVehicle(VehicleController& vehicle);
-    void removeVehicle(VehicleController& vehicle);
+    void addStepAction(StepAction& action);
+    void removeStepAction(StepAction& action);
 
     // Before a step: structure, then poses set by scripts.
     void sync();

@@ -11,8 +11,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ParticleSystem.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/StepAction.h"
 #include "platform/physics/Terrain.h"
-#include "platform/vehicle/VehicleController.h"
 
 namespace bh {
 
@@ -50,7 +50,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(float seconds) {
     Impl& w = *impl_;
     w.sync();
-    for (VehicleController* v : w.vehicles) v->stepVehicle(seconds);
+    for (StepAction* a : w.actions) a->beforeStep(seconds);
     for (RigidBody* b : w.bodies) b->awake_ = b->inWorld_ && b->body_->isActive();
     w.world.stepSimulation(seconds, 0, seconds);
     ++w.steps;
@@ -88,7 +88,7 @@ PhysicsWorld::Impl::Impl(SceneManager& s) : scenes(s) {
 
 PhysicsWorld::Impl::~Impl() {
     // Components that outlive the world let go of it; their Bullet objects leave it first.
-    for (VehicleController* v : std::vector<VehicleController*>(vehicles)) v->onDisable();
+    for (StepAction* a : std::vector<StepAction*>(actions)) a->worldClosing();
     for (ParticleSystem* p : std::vector<ParticleSystem*>(particles)) p->onDisable();
     for (Terrain* t : std::vector<Terrain*>(terrains)) t->onDisable();
     for (Collider* c : std::vector<Collider*>(colliders)) {
@@ -128,8 +128,7 @@ void PhysicsWorld::Impl::removeBulletBody(RigidBody& b) {
 void PhysicsWorld::Impl::removeBody(RigidBody& b, bool teardown) {
     auto it = std::find(bodies.begin(), bodies.end(), &b);
     if (it == bodies.end()) return;
-    for (VehicleController* v : vehicles)
-        if (v->chassisBody() == &b) v->detachFromBody();
+    for (StepAction* a : actions) a->bodyRemoved(b);
     if (b.inWorld_ && !teardown) wakeTouching(b.body_.get());
     removeBulletBody(b);
     for (Collider* c : std::vector<Collider*>(b.attached_)) {
@@ -202,15 +201,12 @@ void PhysicsWorld::Impl::addParticles(ParticleSystem& p) {
 
 void PhysicsWorld::Impl::removeParticles(ParticleSystem& p) { eraseOne(particles, &p); }
 
-void PhysicsWorld::Impl::addVehicle(VehicleController& v) {
-    if (std::find(vehicles.begin(), vehicles.end(), &v) == vehicles.end()) vehicles.push_back(&v);
+void PhysicsWorld::Impl::addStepAction(StepAction& a) {
+    if (std::find(actions.begin(), actions.end(), &a) == actions.end()) actions.push_back(&a);
     structureDirty = true;
 }
 
-void PhysicsWorld::Impl::removeVehicle(VehicleController& v) {
-    v.detachFromBody();
-    eraseOne(vehicles, &v);
-}
+void PhysicsWorld::Impl::removeStepAction(StepAction& a) { eraseOne(actions, &a); }
 
 // ---- Impl: structure ----
 
@@ -338,8 +334,7 @@ void PhysicsWorld::Impl::resolveOwners() {
         std::stable_sort(writeOrder.begin(), writeOrder.end(),
                          [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
     }
-    for (VehicleController* v : vehicles)
-        if (!v->bulletVehicle()) v->attachToBody();
+    for (StepAction* a : actions) a->afterSync();
 }
 
 void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
@@ -477,8 +472,7 @@ void PhysicsWorld::Impl::teleportBody(RigidBody& b) {
             c->object_->setWorldTransform(toBt(pos, rot) * toBt(c->framePosition_, c->frameRotation_));
             world.updateSingleAabb(c->object_.get());
         }
-    for (VehicleController* v : vehicles)
-        if (v->chassisBody() == &b && v->bulletVehicle()) v->bulletVehicle()->resetSuspension();
+    for (StepAction* a : actions) a->bodyPlaced(b);
 }
 
 void PhysicsWorld::Impl::pushPoses() {

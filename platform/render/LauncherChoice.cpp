@@ -15,14 +15,20 @@ namespace bh {
 namespace {
 std::string pathIn(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "launcher.json").string(); }
 
-bool offered(const std::string& game) {
-    for (const char* g : kLauncherGames)
-        if (game == g) return true;
+bool isOffered(const std::string& game, const std::vector<GameCard>& offered) {
+    for (const GameCard& g : offered)
+        if (game == g.game) return true;
     return false;
+}
+
+std::string names(const std::vector<GameCard>& offered) {
+    std::string out;
+    for (const GameCard& g : offered) out += (out.empty() ? "" : ", ") + g.game;
+    return out;
 }
 }  // namespace
 
-std::string loadLauncherChoice(const std::string& dataDir) {
+std::string loadLauncherChoice(const std::string& dataDir, const std::vector<GameCard>& offered) {
     if (dataDir.empty()) return "";
     std::string path = pathIn(dataDir);
     std::error_code ec;
@@ -33,8 +39,9 @@ std::string loadLauncherChoice(const std::string& dataDir) {
         logError("launcher: " + error + "; the last choice is forgotten");
         return "";
     }
-    if (!j.is_object() || !j.contains("game") || !j["game"].is_string() || !offered(j["game"].get<std::string>())) {
-        logError("launcher: " + path + ": field 'game' must be one of missions, levels, tour; the last choice is forgotten");
+    if (!j.is_object() || !j.contains("game") || !j["game"].is_string() || !isOffered(j["game"].get<std::string>(), offered)) {
+        logError("launcher: " + path + ": field 'game' must be one of " + names(offered) +
+                 "; the last choice is forgotten");
         return "";
     }
     return j["game"].get<std::string>();

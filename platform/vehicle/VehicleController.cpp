@@ -115,8 +115,12 @@ private:
 
 VehicleController::VehicleController() = default;
 
-VehicleController::~VehicleController() {
-    if (world_) world_->impl().removeVehicle(*this);
+VehicleController::~VehicleController() { leaveWorld(); }
+
+void VehicleController::leaveWorld() {
+    if (!world_) return;
+    detachFromBody();
+    world_->impl().removeStepAction(*this);
 }
 
 btRaycastVehicle* VehicleController::bulletVehicle() const { return action_ ? &action_->vehicle : nullptr; }
@@ -139,11 +143,11 @@ void VehicleController::captureWheelRest() {
 
 void VehicleController::onEnable() {
     world_ = services().physics;
-    if (world_) world_->impl().addVehicle(*this);
+    if (world_) world_->impl().addStepAction(*this);
 }
 
 void VehicleController::onDisable() {
-    if (world_) world_->impl().removeVehicle(*this);
+    leaveWorld();
     world_ = nullptr;
     if (isPlayer && services().audio) services().audio->setEngineSpeed(0);
 }
@@ -186,8 +190,20 @@ void VehicleController::detachFromBody() {
     body_ = nullptr;
 }
 
-void VehicleController::stepVehicle(float dt) {
-    if (action_) action_->step(dt);
+void VehicleController::afterSync() {
+    if (!action_) attachToBody();
+}
+
+void VehicleController::beforeStep(float seconds) {
+    if (action_) action_->step(seconds);
+}
+
+void VehicleController::bodyRemoved(const RigidBody& body) {
+    if (body_ == &body) detachFromBody();
+}
+
+void VehicleController::bodyPlaced(const RigidBody& body) {
+    if (body_ == &body && action_) action_->vehicle.resetSuspension();
 }
 
 float VehicleController::speed() const {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/physics/StepAction.h"
 
 class btRaycastVehicle;
 
@@ -28,7 +29,7 @@ class VehicleAction;
 //                           tiltSteering, else the steerLeft/steerRight arrows; with
 //                           keysWithTouch, the keyboard and controller axes as well, so a
 //                           desktop player can drive a scene laid out for touch
-class VehicleController : public Component {
+class VehicleController : public Component, private StepAction {
 public:
     VehicleController();
     ~VehicleController() override;
@@ -96,15 +97,21 @@ public:
     void fixedUpdate() override;
     void update() override;
 
-    // Called by the physics world when the chassis body appears or goes. Platform code only.
-    void attachToBody();
-    void detachFromBody();
     btRaycastVehicle* bulletVehicle() const;
     RigidBody* chassisBody() const { return body_; }
-    // Suspension, engine and tyre forces for one step, just before Bullet's step.
-    void stepVehicle(float dt);
 
 private:
+    // The physics world's calls: the chassis body appears or goes, a step is due.
+    void afterSync() override;
+    // Suspension, engine and tyre forces for one step, just before Bullet's step.
+    void beforeStep(float seconds) override;
+    void bodyRemoved(const RigidBody& body) override;
+    void bodyPlaced(const RigidBody& body) override;
+    void worldClosing() override { onDisable(); }
+
+    void attachToBody();
+    void detachFromBody();
+    void leaveWorld();
     void readInput(float dt);
     void applyControls();
     void placeWheelObjects();

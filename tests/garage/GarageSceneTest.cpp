@@ -7,13 +7,13 @@
 #include <set>
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "missions/Mission2Play.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
-#include "shell/SettingsKeys.h"
 #include "shell/VehicleSelection.h"
 
 namespace {

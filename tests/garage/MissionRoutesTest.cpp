@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/Mission2Play.h"
 #include "missions/MissionPass.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Terrain.h"
 #include "platform/vehicle/VehicleController.h"
-#include "shell/SettingsKeys.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/Mission2Play.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
-#include "shell/SettingsKeys.h"
 #include "shell/VehicleSelection.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SettingsKeys.h"
 #include "levels/AI.h"
 #include "levels/retainInformation.h"
 #include "levels/truckMaxSpeedControl.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
-#include "shell/SettingsKeys.h"
 
 namespace levelstest {
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "levels/AI.h"
 #include "levels/collisionDetection.h"
 #include "levels/retainInformation.h"
@@ -14,7 +15,6 @@
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
-#include "shell/SettingsKeys.h"
 
 namespace {
 

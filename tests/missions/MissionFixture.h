@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/Mission2Play.h"
 #include "missions/MissionPass.h"
 #include "missions/MissionsScript.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "shell/SettingsKeys.h"
 
 // Puts every class-wide member back to its program-start value.
 inline void resetMissionState() {

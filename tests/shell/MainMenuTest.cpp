@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "common/SettingsKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Ui.h"
-#include "shell/SettingsKeys.h"
 #include "shell/mainmenuAI.h"
 
 using namespace bh;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/SettingsKeys.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/settings/SettingsStore.h"
 #include "shell/AdsManager.h"
 #include "shell/ApplicationManager.h"
-#include "shell/SettingsKeys.h"
 #include "shell/addScript.h"
 #include "shell/mainCameraRotation.h"
 #include "shell/menuScript.h"

@@ -1,28 +1,26 @@
-// Launcher: the first screen of a plain `boxhaul`: three ways to play, the last one picked
-// ready to go again.
+// Launcher: the first screen of a plain `boxhaul`: the ways to play of the games index, the
+// last one picked ready to go again.
 #include <SDL.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/data/GamesIndex.h"
 #include "platform/render/LauncherChoice.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/Screenshot.h"
 #include "platform/render/sdl/WindowApp.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/system/StopSignal.h"
 
 namespace bh {
 
 namespace {
-struct Card {
-    const char* game;
-    const char* title;
-    const char* blurb;
-    const char* icon;
-    Vec4 colour;
+struct Card : GameCard {
     bool installed = true;
 };
 
@@ -30,8 +28,10 @@ const Vec4 kWhite{1, 1, 1, 1};
 const Vec4 kInk{0.12f, 0.14f, 0.19f, 1};
 const Vec4 kAccent{1.0f, 0.78f, 0.18f, 1};
 
-Rect cardRect(int i, int selected) {
-    Rect r{70.0f + static_cast<float>(i) * 400.0f, 226, 340, 376};
+// Cards are 340 wide with 60 between them, centred in the reference width.
+Rect cardRect(int i, int count, int selected) {
+    float left = (kReferenceWidth - (static_cast<float>(count) * 400.0f - 60.0f)) / 2;
+    Rect r{left + static_cast<float>(i) * 400.0f, 226, 340, 376};
     if (i == selected) r.y -= 10;
     return r;
 }
@@ -95,25 +95,30 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
         exitCode = kExitNoDisplay;
         return "";
     }
+    GamesIndex index;
+    if (!loadGamesIndex(assetsRoot + "/" + kGamesIndexFile, index, error)) {
+        logError("boxhaul: " + error);
+        GlWindow::releaseShared();
+        exitCode = kExitBadData;
+        return "";
+    }
     window->setTitle("Boxhaul");
-    Card cards[3] = {
-        {"missions", "Missions", "Town and forest deliveries against the clock. Earn money, buy vehicles.", "flag",
-         Vec4(0.90f, 0.42f, 0.16f, 1)},
-        {"levels", "Timed levels", "Timed runs along one valley road. Finish one to open the next.", "clock",
-         Vec4(0.18f, 0.55f, 0.85f, 1)},
-        {"tour", "Level tour", "Drive level after level with your rig and keep every box on board.", "truck",
-         Vec4(0.22f, 0.62f, 0.36f, 1)},
-    };
+    std::vector<Card> cards;
     std::error_code ec;
-    for (Card& c : cards)
+    for (const GameCard& g : index.launcher) {
+        Card c;
+        static_cast<GameCard&>(c) = g;
         c.installed = std::filesystem::exists(assetsRoot + "/games/" + c.game + ".json", ec);
+        cards.push_back(c);
+    }
+    const int count = static_cast<int>(cards.size());
 
-    std::string last = loadLauncherChoice(dataDir);
+    std::string last = loadLauncherChoice(dataDir, index.launcher);
     int selected = 0;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < count; ++i)
         if (last == cards[i].game) selected = i;
     if (!cards[selected].installed)
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < count; ++i)
             if (cards[i].installed) {
                 selected = i;
                 break;
@@ -137,13 +142,13 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
             return "";
         }
         auto cardAt = [&](Vec2 p) {
-            for (int i = 0; i < 3; ++i)
-                if (cardRect(i, selected).contains(p) && cards[i].installed) return i;
+            for (int i = 0; i < count; ++i)
+                if (cardRect(i, count, selected).contains(p) && cards[i].installed) return i;
             return -1;
         };
         auto move = [&](int step) {
-            for (int k = 1; k <= 3; ++k) {
-                int i = ((selected + step * k) % 3 + 3) % 3;
+            for (int k = 1; k <= count; ++k) {
+                int i = ((selected + step * k) % count + count) % count;
                 if (cards[i].installed) {
                     selected = i;
                     return;
@@ -223,8 +228,9 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
             ui.text({0, 52, kReferenceWidth, 120}, "BOXHAUL", 104, kWhite, 1, true);
             ui.text({0, 160, kReferenceWidth, 40}, "Haul the cargo. Beat the clock. Keep every box.", 26,
                     Vec4(1, 1, 1, 0.92f), 1, false);
-            for (int i = 0; i < 3; ++i)
-                drawCard(ui, cards[i], cardRect(i, selected), i == selected, last == cards[i].game, i == hovered);
+            for (int i = 0; i < count; ++i)
+                drawCard(ui, cards[i], cardRect(i, count, selected), i == selected, last == cards[i].game,
+                         i == hovered);
             ui.text({0, 616, kReferenceWidth, 30}, "Left / Right to choose  ·  Enter to play  ·  Esc to quit  ·  F11 full screen",
                     18, Vec4(1, 1, 1, 0.9f), 1, false);
             ui.end();

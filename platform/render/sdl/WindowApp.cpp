@@ -11,11 +11,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/sdl/SdlInput.h"
 #include "platform/render/gl/GameRenderer.h"
 #include "platform/render/sdl/GlWindow.h"
+#include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/Screenshot.h"
-#include "platform/script/Recorder.h"
+#include "platform/render/sdl/SdlInput.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/StopSignal.h"
 

@@ -11,9 +11,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/sdl/SdlInput.h"
 #include "platform/render/gl/UiRenderer.h"
-#include "platform/script/Recorder.h"
+#include "platform/render/sdl/Recorder.h"
+#include "platform/render/sdl/SdlInput.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Ui.h"

@@ -179,18 +179,22 @@ TEST_F(RenderTest, SceneFilesSetRenderComponentsAndAMisspeltPrimitiveStopsTheLoa
 
 TEST_F(RenderTest, LauncherRemembersTheLastChoiceAndForgetsADamagedOne) {
     std::string data = (dir / "data").string();
-    EXPECT_EQ(loadLauncherChoice(data), "");  // nothing yet, and no folder either
+    GamesIndex index;
+    std::string indexError;
+    ASSERT_TRUE(loadGamesIndex(std::string(BOXHAUL_ASSETS) + "/" + kGamesIndexFile, index, indexError)) << indexError;
+    const std::vector<GameCard>& offered = index.launcher;
+    EXPECT_EQ(loadLauncherChoice(data, offered), "");  // nothing yet, and no folder either
     std::string error;
     ASSERT_TRUE(saveLauncherChoice(data, "tour", error)) << error;
-    EXPECT_EQ(loadLauncherChoice(data), "tour");
+    EXPECT_EQ(loadLauncherChoice(data, offered), "tour");
     ASSERT_TRUE(saveLauncherChoice(data, "levels", error)) << error;
-    EXPECT_EQ(loadLauncherChoice(data), "levels");
+    EXPECT_EQ(loadLauncherChoice(data, offered), "levels");
     EXPECT_FALSE(fs::exists(dir / "data" / "launcher.json.tmp"));
 
     for (const char* damaged : {"{\"game\": ", "{\"game\": \"sandbox\"}", "[1, 2]", "{\"game\": 3}"}) {
         std::ofstream(dir / "data" / "launcher.json") << damaged;
         errors.clear();
-        EXPECT_EQ(loadLauncherChoice(data), "") << damaged;
+        EXPECT_EQ(loadLauncherChoice(data, offered), "") << damaged;
         ASSERT_EQ(errors.size(), 1u) << damaged;
         EXPECT_NE(errors[0].find("launcher.json"), std::string::npos) << errors[0];
     }

@@ -1,5 +1,5 @@
 // Recorder: command lines with folded frame counts.
-#include "platform/script/Recorder.h"
+#include "platform/render/sdl/Recorder.h"
 
 namespace bh {
 

@@ -1,5 +1,5 @@
 // SdlInput: device events into Input, and into autopilot commands while recording.
-#include "platform/input/sdl/SdlInput.h"
+#include "platform/render/sdl/SdlInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/gl/UiRenderer.h"
-#include "platform/script/Recorder.h"
+#include "platform/render/sdl/Recorder.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Ui.h"
