@@ -1,7 +1,9 @@
 // boxhaul: command line, game choice, window or headless run.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -44,9 +46,7 @@ std::string defaultAssets() {
     return std::string(BOXHAUL_SOURCE_DIR) + "/assets";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app{"Boxhaul: drive a truck with loose cargo over rough roads against the clock."};
     app.set_version_flag("--version", std::string("boxhaul ") + BOXHAUL_VERSION);
     std::string game, script, dataDir = defaultDataDir(), assets = defaultAssets(), record, screenshot;
@@ -161,4 +161,21 @@ int main(int argc, char** argv) {
         window.recorder = recorder.get();
     }
     return bh::runWindowed(engine, window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Hooks contain their own faults; this catches what escapes the engine itself (start-up,
+    // the script runner, the window), so that the program ends with a message, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::cerr << "boxhaul: stopped by an internal error: " << e.what() << "\n";
+    } catch (...) {
+        std::fflush(stdout);
+        std::cerr << "boxhaul: stopped by an internal error of unknown kind\n";
+    }
+    return bh::kExitInternalError;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 
 namespace bh {
@@ -427,7 +428,11 @@ void LocalAdService::update(float realSeconds) {
         size_t count = list.size();
         for (size_t i = 0; i < count; ++i) {
             AdHandler handler = list[i];  // a copy: the handler may register more and grow the list
-            handler(n);
+            try {
+                handler(n);
+            } catch (...) {
+                reportCallbackFault(std::string("handler of the ad notice ") + adEventName(n.event));
+            }
         }
     }
     delivering_.clear();

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scheduler.h"
@@ -9,10 +10,13 @@
 
 namespace bh {
 
+Component::~Component() {
+    if (faulted_) forgetHookFaults(*this);
+}
+
 Transform& Component::transform() const { return object_->transform(); }
 
 ComponentId Component::id() const { return ComponentId{object_->id(), serial_}; }
-
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -20,8 +24,8 @@ void Component::setEnabled(bool on) {
     bool shouldNotify = enabled_ && created_ && object_->activeInHierarchy();
     if (shouldNotify != enabledNotified_) {
         enabledNotified_ = shouldNotify;
-        if (shouldNotify) onEnable();
-        else onDisable();
+        if (shouldNotify) Hooks::enable(*this);
+        else Hooks::disable(*this);
     }
 }
 

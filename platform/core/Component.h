@@ -23,7 +23,7 @@ struct Collision {
 
 class Component {
 public:
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -38,7 +38,36 @@ public:
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
 
-    // ---- Hooks, called by the engine on the main thread. None of them may block. ----
+    // ---- Hooks ----
+    // The engine calls these on the main thread, one at a time, and only through Hooks.h.
+    //
+    // Order. onCreate, onEnable and onDisable walk an object's subtree parents first, and on
+    // one object its components in the order they were added. onStart runs in creation order;
+    // update and fixedUpdate in execution order (the class's registered order, lower first,
+    // then creation order), whatever the hierarchy. onDestroy runs parents first (each
+    // component's onDisable just before its onDestroy); onSceneLoaded goes to the persistent
+    // components in scene order once every object of the new scene has had its onCreate.
+    //
+    // A throw. Whatever a hook throws is caught where the engine called it and reported on
+    // stderr with the class, the hook and the object's path (once per hook and component);
+    // the frame goes on with the next component, and the throwing component keeps its place
+    // (a hook that runs once, like onCreate or onStart, counts as run). A throw never crosses
+    // a frame and never reaches the caller of an engine function.
+    //
+    // What a hook may do. Create objects and add components: a new component's onCreate (and
+    // onEnable) run at once when its object is live, its onStart at the next start pass, its
+    // first update in the next frame. Show, hide and re-parent objects at once: the hooks that
+    // this causes run inside that call, and walks over child lists see the change. Destroy
+    // objects, remove components and request scene loads: deferred to the end of the frame,
+    // and until then the object or component is still there and still found. Hooks of an
+    // object that is going (onDisable, onDestroy) may create objects; children they give to an
+    // object that is going go with it. A hook must not block, delete objects or components
+    // itself, or call back into Engine::tick or SceneManager::loadNow.
+    //
+    // References. A registered reference field (an object, a component, or a list of them)
+    // that names an object or component that went reads as missing (nullptr) from the end of
+    // that frame on; so do class-wide component references. Pointers kept anywhere else must
+    // be ObjectId or ComponentId handles, looked up when used.
 
     // Once, when the object is first active in a loaded scene (or at once when added to an
     // active object at run time). Every onCreate of a loading scene runs before any onStart.
@@ -79,6 +108,7 @@ protected:
 private:
     friend class GameObject;
     friend class SceneManager;
+    friend void reportHookFault(Component&, std::string_view, std::string_view) noexcept;
     GameObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
     uint64_t serial_ = 0;
@@ -87,6 +117,7 @@ private:
     bool started_ = false;
     bool removePending_ = false;
     bool enabledNotified_ = false;  // onEnable delivered and onDisable not yet
+    bool faulted_ = false;          // a hook threw: its reports are remembered until it goes
 };
 
 }  // namespace bh

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
@@ -43,7 +44,14 @@ void GameObject::refreshActive(bool parentActive) {
         activeInHierarchy_ = now;
         notifyActivation();
     }
-    for (GameObject* c : children_) c->refreshActive(activeInHierarchy_);
+    // The hooks run below may add, move or re-parent children: walk by index and start over
+    // when the list changed under us. Children already brought up to date change nothing on
+    // a second visit, so each hook still runs once.
+    for (size_t i = 0; i < children_.size(); ++i) {
+        const uint32_t edits = childEdits_;
+        children_[i]->refreshActive(activeInHierarchy_);
+        if (childEdits_ != edits) i = static_cast<size_t>(-1);
+    }
 }
 
 void GameObject::notifyActivation() {
@@ -53,13 +61,13 @@ void GameObject::notifyActivation() {
         if (activeInHierarchy_ && !c->created_) {
             c->created_ = true;
             scenes_.registerComponent(c);
-            c->onCreate();
+            Hooks::create(*c);
         }
         bool shouldBeEnabled = activeInHierarchy_ && c->enabled_ && c->created_;
         if (shouldBeEnabled != c->enabledNotified_) {
             c->enabledNotified_ = shouldBeEnabled;
-            if (shouldBeEnabled) c->onEnable();
-            else c->onDisable();
+            if (shouldBeEnabled) Hooks::enable(*c);
+            else Hooks::disable(*c);
         }
     }
 }
@@ -78,6 +86,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     parent_ = parent;
     if (parent) {
         parent->children_.push_back(this);
+        ++parent->childEdits_;
     } else if (persistent_) {
         scenes_.persistentRoots_.push_back(this);
     } else {
@@ -119,10 +128,10 @@ Component* GameObject::addComponent(const ClassInfo& info) {
     if (activeInHierarchy_) {
         raw->created_ = true;
         scenes_.registerComponent(raw);
-        raw->onCreate();
+        Hooks::create(*raw);
         if (raw->enabled_ && activeInHierarchy_ && !raw->enabledNotified_) {
             raw->enabledNotified_ = true;
-            raw->onEnable();
+            Hooks::enable(*raw);
         }
     }
     return raw;

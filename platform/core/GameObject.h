@@ -84,6 +84,7 @@ private:
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
+    uint32_t childEdits_ = 0;  // bumped whenever children_ changes, so walks can tell
     std::vector<std::unique_ptr<Component>> components_;
 };
 

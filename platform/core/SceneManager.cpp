@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scheduler.h"
@@ -67,6 +68,7 @@ GameObject* SceneManager::createObject(std::string name, GameObject* parent) {
         o->parent_ = parent;
         o->persistent_ = parent->persistent_;
         parent->children_.push_back(o);
+        ++parent->childEdits_;
         o->refreshActive(parent->activeInHierarchy_);
     } else if (building_) {
         builtRoots_.push_back(o);
@@ -202,7 +204,7 @@ void SceneManager::runStarts() {
             continue;
         }
         c->started_ = true;
-        c->onStart();
+        Hooks::start(*c);
     }
     startBatch_.clear();
 }
@@ -212,7 +214,7 @@ void SceneManager::runFixedUpdates() {
     // dispatch_ may gain holes (set to nullptr) while iterating, never new entries.
     for (size_t i = 0; i < dispatch_.size(); ++i) {
         Component* c = dispatch_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (c && c->started_ && c->isActiveAndEnabled()) Hooks::fixedUpdate(*c);
     }
 }
 
@@ -220,7 +222,7 @@ void SceneManager::runUpdates() {
     refreshDispatch();
     for (size_t i = 0; i < dispatch_.size(); ++i) {
         Component* c = dispatch_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c && c->started_ && c->isActiveAndEnabled()) Hooks::update(*c);
     }
 }
 
@@ -228,6 +230,7 @@ void SceneManager::detach(GameObject* o) {
     auto& list = o->parent_ ? o->parent_->children_ : (o->persistent_ ? persistentRoots_ : sceneRoots_);
     auto it = std::find(list.begin(), list.end(), o);
     if (it != list.end()) list.erase(it);
+    if (o->parent_) ++o->parent_->childEdits_;
     if (!o->parent_) {
         auto bt = std::find(builtRoots_.begin(), builtRoots_.end(), o);
         if (bt != builtRoots_.end()) builtRoots_.erase(bt);
@@ -246,9 +249,9 @@ void SceneManager::destroyNow(GameObject* object) {
             Component* c = o->components_[i].get();
             if (c->enabledNotified_) {
                 c->enabledNotified_ = false;
-                c->onDisable();
+                Hooks::disable(*c);
             }
-            if (c->created_) c->onDestroy();
+            if (c->created_) Hooks::destroy(*c);
         }
     }
     detach(object);
@@ -273,10 +276,10 @@ void SceneManager::endOfFrame() {
         GameObject& o = c->gameObject();
         if (c->enabledNotified_) {
             c->enabledNotified_ = false;
-            c->onDisable();
+            Hooks::disable(*c);
         }
         if (c->created_) {
-            c->onDestroy();
+            Hooks::destroy(*c);
             unregisterComponent(c);
         }
         if (services().scheduler) services().scheduler->forget(c->id());
@@ -323,7 +326,7 @@ void SceneManager::performLoad(int index) {
                 if (c->created_) listeners.push_back(c->id());
         });
     for (ComponentId id : listeners)
-        if (Component* c = find(id)) c->onSceneLoaded(index);
+        if (Component* c = find(id)) Hooks::sceneLoaded(*c, index);
 }
 
 void SceneManager::activateBuiltScene(const std::vector<GameObject*>& roots) {

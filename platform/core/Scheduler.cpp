@@ -2,10 +2,10 @@
 #include "platform/core/Scheduler.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneManager.h"
@@ -94,12 +94,7 @@ void Scheduler::runDue(double now) {
             std::function<void()> fn = std::move(actions_[e.action]);
             actions_[e.action] = nullptr;
             freeActions_.push_back(e.action);
-            if (!c) continue;
-            try {
-                fn();
-            } catch (const std::exception& ex) {
-                logError("timed sequence of " + c->classInfo().name + " failed: " + ex.what());
-            }
+            if (c) guardHook(*c, "after", fn, "timed sequence");
             continue;
         }
         if (!c) continue;
@@ -110,11 +105,7 @@ void Scheduler::runDue(double now) {
             next.seq = nextSeq_++;
             push(next);
         }
-        try {
-            e.op->call(*c, OpArg{});
-        } catch (const std::exception& ex) {
-            logError("delayed call " + c->classInfo().name + "." + e.op->name + " failed: " + ex.what());
-        }
+        Hooks::operation(*c, *e.op, OpArg{}, "delayed call");
     }
     for (const Entry& e : deferred) push(e);
 }

@@ -1,10 +1,10 @@
 // Contact notices: this step's touching collider pairs against the last step's; only the
 // new ones are told, after the step, to the scripts of both sides.
 #include <algorithm>
-#include <exception>
 #include <tuple>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneManager.h"
@@ -130,28 +130,21 @@ void PhysicsWorld::dispatchNotices() {
             Component* c = w.scenes.find(id);
             other = w.scenes.find(n.other);
             if (!c || !other || !c->isActiveAndEnabled()) continue;
-            const char* hook = "onTriggerEnter";
-            try {
-                switch (n.kind) {
-                    case Notice::Kind::Trigger:
-                        c->onTriggerEnter(*other);
-                        break;
-                    case Notice::Kind::Collision: {
-                        hook = "onCollisionEnter";
-                        Collision col;
-                        col.other = other;
-                        col.point = n.point;
-                        col.relativeVelocity = n.relativeVelocity;
-                        c->onCollisionEnter(col);
-                        break;
-                    }
-                    case Notice::Kind::Particle:
-                        hook = "onParticleHit";
-                        c->onParticleHit(*other);
-                        break;
+            switch (n.kind) {
+                case Notice::Kind::Trigger:
+                    Hooks::triggerEnter(*c, *other);
+                    break;
+                case Notice::Kind::Collision: {
+                    Collision col;
+                    col.other = other;
+                    col.point = n.point;
+                    col.relativeVelocity = n.relativeVelocity;
+                    Hooks::collisionEnter(*c, col);
+                    break;
                 }
-            } catch (const std::exception& e) {
-                logError(c->classInfo().name + "." + hook + " on '" + self->path() + "' failed: " + e.what());
+                case Notice::Kind::Particle:
+                    Hooks::particleHit(*c, *other);
+                    break;
             }
         }
     }

@@ -14,6 +14,7 @@ class GameObject;
 
 // Exit codes of a scripted run.
 constexpr int kExitOk = 0;
+constexpr int kExitInternalError = 1;  // a fault of the program itself, reported on stderr
 constexpr int kExitBadData = 2;    // bad options or data files
 constexpr int kExitBadScript = 3;  // a malformed line, or a command that finds nothing
 

@@ -1,9 +1,8 @@
 // UI model: registration, layout and button actions.
 #include "platform/ui/Ui.h"
 
-#include <exception>
-
 #include "platform/core/GameObject.h"
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
@@ -100,11 +99,7 @@ void Button::click() {
             arg.kind = ArgKind::Object;
             arg.object = scenes.find(self);
         }
-        try {
-            op->call(*comp, arg);
-        } catch (const std::exception& e) {
-            logError("button action " + b.className + "." + b.operation + " failed: " + e.what());
-        }
+        Hooks::operation(*comp, *op, arg, "button action");
     }
 }
 
