@@ -37,6 +37,8 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // True from its onDestroy (or its object's) until the end of that frame, when it is freed.
+    bool gone() const;
 
     // ---- Hooks ----
     // The engine calls these on the main thread, one at a time, and only through Hooks.h.
@@ -116,6 +118,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool removePending_ = false;
+    bool going_ = false;  // removed this frame: hooks done, freed with the frame's end
     bool enabledNotified_ = false;  // onEnable delivered and onDisable not yet
     bool faulted_ = false;          // a hook threw: its reports are remembered until it goes
 };

@@ -63,6 +63,8 @@ public:
     void removeComponent(Component* component);
 
     bool persistent() const { return persistent_; }
+    // True from its onDestroy until the end of that frame, when it is freed. (destroy() only
+    // queues: until the frame ends the object is neither pending nor gone.)
     bool destroyPending() const { return destroyPending_; }
     SceneManager& scenes() const { return scenes_; }
 
@@ -92,6 +94,8 @@ private:
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && !removePending_ && object_->activeInHierarchy();
 }
+
+inline bool Component::gone() const { return going_ || object_->destroyPending_; }
 
 template <class T>
 T* GameObject::getComponent() const {

@@ -67,6 +67,16 @@ std::vector<const FieldInfo*> ClassInfo::allFields() const {
     return out;
 }
 
+const std::vector<const FieldInfo*>& ClassInfo::referenceFields() const {
+    if (!referencesKnown_) {
+        Registry::instance().settle();
+        for (const FieldInfo* f : allFields())
+            if (f->dropGone) referenceFields_.push_back(f);
+        referencesKnown_ = true;
+    }
+    return referenceFields_;
+}
+
 bool ClassInfo::isA(const ClassInfo& other) const {
     for (const ClassInfo* c = this; c; c = c->base)
         if (c == &other) return true;
@@ -111,6 +121,12 @@ const ClassInfo* Registry::find(std::type_index type) const {
     settle();
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
+}
+
+void Registry::dropGoneStatics() const {
+    for (const auto& [name, info] : byName_)
+        for (const StaticInfo& s : info->statics)
+            if (s.dropGone) s.dropGone();
 }
 
 std::vector<const ClassInfo*> Registry::all() const {

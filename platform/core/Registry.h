@@ -44,6 +44,9 @@ struct FieldInfo {
     std::function<Component*(GameObject&)> findOn;
     std::function<FieldValue(const Component&)> get;
     std::function<void(Component&, const FieldValue&)> set;
+    // Reference fields only: sets every reference to an object or component that is going
+    // to nullptr (list entries too, keeping the list's length and order).
+    std::function<void(Component&)> dropGone;
 };
 
 // Argument of an operation called by a button or by name.
@@ -65,6 +68,7 @@ struct StaticInfo {
     FieldKind kind;
     std::function<FieldValue()> get;
     std::function<void(const FieldValue&)> set;
+    std::function<void()> dropGone;  // class-wide references only, as in FieldInfo
 };
 
 struct ClassInfo {
@@ -83,7 +87,13 @@ struct ClassInfo {
     const StaticInfo* findStatic(std::string_view n) const;
     // Fields including the base classes', base first.
     std::vector<const FieldInfo*> allFields() const;
+    // The reference fields (with dropGone), base classes' included; worked out once.
+    const std::vector<const FieldInfo*>& referenceFields() const;
     bool isA(const ClassInfo& other) const;
+
+private:
+    mutable std::vector<const FieldInfo*> referenceFields_;
+    mutable bool referencesKnown_ = false;
 };
 
 template <class T>
@@ -102,6 +112,8 @@ public:
     const ClassInfo& of() const;
     // Every class, by name.
     std::vector<const ClassInfo*> all() const;
+    // Clears the class-wide component references that name a component that is going.
+    void dropGoneStatics() const;
 
     // Registration may run before base classes register (static initialisation order), so
     // base links and orders are settled lazily, at the first lookup.
@@ -166,6 +178,7 @@ public:
             f.set = [member](Component& c, const FieldValue& v) {
                 static_cast<T&>(c).*member = dynamic_cast<U*>(std::get<Component*>(v));
             };
+            f.dropGone = [member](Component& c) { dropIfGone(static_cast<T&>(c).*member); };
         } else if constexpr (detail::ComponentPtrVector<M>::value) {
             using U = typename detail::ComponentPtrVector<M>::elem;
             f.kind = FieldKind::ComponentList;
@@ -181,10 +194,19 @@ public:
                 dst.clear();
                 for (Component* x : std::get<std::vector<Component*>>(v)) dst.push_back(dynamic_cast<U*>(x));
             };
+            f.dropGone = [member](Component& c) {
+                for (U*& u : static_cast<T&>(c).*member) dropIfGone(u);
+            };
         } else {
             f.kind = detail::FieldTraits<M>::kind;
             f.get = [member](const Component& c) -> FieldValue { return static_cast<const T&>(c).*member; };
             f.set = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = std::get<M>(v); };
+            if constexpr (std::is_same_v<M, GameObject*>)
+                f.dropGone = [member](Component& c) { dropIfGone(static_cast<T&>(c).*member); };
+            if constexpr (std::is_same_v<M, std::vector<GameObject*>>)
+                f.dropGone = [member](Component& c) {
+                    for (GameObject*& o : static_cast<T&>(c).*member) dropIfGone(o);
+                };
         }
         info_.fields.push_back(std::move(f));
         return *this;
@@ -235,10 +257,12 @@ public:
             s.kind = FieldKind::ComponentRef;
             s.get = [member]() -> FieldValue { return static_cast<Component*>(*member); };
             s.set = [member](const FieldValue& v) { *member = dynamic_cast<U*>(std::get<Component*>(v)); };
+            s.dropGone = [member] { dropIfGone(*member); };
         } else {
             s.kind = detail::FieldTraits<M>::kind;
             s.get = [member]() -> FieldValue { return *member; };
             s.set = [member](const FieldValue& v) { *member = std::get<M>(v); };
+            if constexpr (std::is_same_v<M, GameObject*>) s.dropGone = [member] { dropIfGone(*member); };
         }
         info_.statics.push_back(std::move(s));
         return *this;
@@ -253,6 +277,9 @@ public:
 private:
     template <class U>
     static Component* findComponent(GameObject& o);
+    // A reference to something that is going becomes nullptr.
+    template <class U>
+    static void dropIfGone(U*& ref);
     ClassInfo& info_;
     friend class Registry;
 };
@@ -267,6 +294,16 @@ template <class T>
 template <class U>
 Component* ClassBuilder<T>::findComponent(GameObject& o) {
     return o.getComponent<U>();
+}
+
+template <class T>
+template <class U>
+void ClassBuilder<T>::dropIfGone(U*& ref) {
+    if constexpr (std::is_same_v<U, GameObject>) {
+        if (ref && ref->destroyPending()) ref = nullptr;
+    } else {
+        if (ref && static_cast<const Component*>(ref)->gone()) ref = nullptr;
+    }
 }
 
 template <class T>

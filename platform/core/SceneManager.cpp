@@ -28,6 +28,8 @@ void SceneManager::clear() {
     pendingStart_.clear();
     destroyQueue_.clear();
     removeQueue_.clear();
+    goingObjects_.clear();
+    goingComponents_.clear();
     slots_.clear();
     generations_.clear();
     freeSlots_.clear();
@@ -238,24 +240,69 @@ void SceneManager::detach(GameObject* o) {
     o->parent_ = nullptr;
 }
 
-// Destroys a subtree now: onDisable and onDestroy for every created component, children first
-// get theirs after their parent, then the slots are freed.
-void SceneManager::destroyNow(GameObject* object) {
-    std::vector<GameObject*> subtree;
-    walk(*object, [&](GameObject& o) { subtree.push_back(&o); });
-    for (GameObject* o : subtree) o->destroyPending_ = true;
-    for (GameObject* o : subtree) {
+// Takes a subtree down: onDisable and onDestroy for every created component, parents first.
+// The objects stay in their slots, marked as going, until finishGoing releases them.
+void SceneManager::beginDestroy(GameObject* object) {
+    const size_t first = goingObjects_.size();
+    auto collect = [this](GameObject& root) {
+        walk(root, [this](GameObject& o) {
+            if (o.destroyPending_) return;
+            o.destroyPending_ = true;
+            goingObjects_.push_back(&o);
+        });
+    };
+    collect(*object);
+    for (size_t k = first; k < goingObjects_.size(); ++k) {
+        GameObject* o = goingObjects_[k];
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
+            if (c->going_) continue;  // removed this frame: its hooks have run
             if (c->enabledNotified_) {
                 c->enabledNotified_ = false;
                 Hooks::disable(*c);
             }
             if (c->created_) Hooks::destroy(*c);
         }
+        // Children that these hooks gave to objects that are going go with them.
+        if (k + 1 == goingObjects_.size())
+            for (size_t j = first; j < goingObjects_.size(); ++j)
+                for (size_t i = 0; i < goingObjects_[j]->children_.size(); ++i)
+                    if (!goingObjects_[j]->children_[i]->destroyPending_) collect(*goingObjects_[j]->children_[i]);
     }
-    detach(object);
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) freeSlot(*it);
+}
+
+// Releases what began going this frame: references to it are cleared first, then removed
+// components are dropped and destroyed objects freed.
+void SceneManager::finishGoing() {
+    if (goingObjects_.empty() && goingComponents_.empty()) return;
+    clearReferencesToGoing();
+    for (Component* c : goingComponents_) {
+        GameObject& o = c->gameObject();
+        auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                               [c](const auto& p) { return p.get() == c; });
+        if (it != o.components_.end()) o.components_.erase(it);
+    }
+    goingComponents_.clear();
+    // An object is unhooked from whatever holds it unless that goes too (a hook may have
+    // moved it out of its subtree); children go before their parents.
+    for (GameObject* o : goingObjects_)
+        if (!o->parent_ || !o->parent_->destroyPending_) detach(o);
+    for (auto it = goingObjects_.rbegin(); it != goingObjects_.rend(); ++it) freeSlot(*it);
+    goingObjects_.clear();
+}
+
+// Every registered reference field of what stays, and every class-wide component reference,
+// that names something going now reads as missing. It runs only when something goes.
+void SceneManager::clearReferencesToGoing() {
+    for (const auto& slot : slots_) {
+        GameObject* o = slot.get();
+        if (!o || o->destroyPending_) continue;
+        for (const auto& c : o->components_) {
+            if (c->going_) continue;
+            for (const FieldInfo* f : c->info_->referenceFields()) f->dropGone(*c);
+        }
+    }
+    Registry::instance().dropGoneStatics();
 }
 
 void SceneManager::freeSlot(GameObject* o) {
@@ -272,8 +319,7 @@ void SceneManager::endOfFrame() {
     // Removed components first, then destroyed objects; hooks may queue more, handled in turn.
     for (size_t i = 0; i < removeQueue_.size(); ++i) {
         Component* c = find(removeQueue_[i]);
-        if (!c) continue;
-        GameObject& o = c->gameObject();
+        if (!c || c->going_) continue;
         if (c->enabledNotified_) {
             c->enabledNotified_ = false;
             Hooks::disable(*c);
@@ -283,16 +329,16 @@ void SceneManager::endOfFrame() {
             unregisterComponent(c);
         }
         if (services().scheduler) services().scheduler->forget(c->id());
-        auto it = std::find_if(o.components_.begin(), o.components_.end(),
-                               [c](const auto& p) { return p.get() == c; });
-        if (it != o.components_.end()) o.components_.erase(it);
+        c->going_ = true;
+        goingComponents_.push_back(c);
     }
     removeQueue_.clear();
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
         GameObject* o = find(destroyQueue_[i]);
-        if (o && !o->destroyPending_) destroyNow(o);
+        if (o && !o->destroyPending_) beginDestroy(o);
     }
     destroyQueue_.clear();
+    finishGoing();
     if (requestedIndex_ >= 0) {
         int index = requestedIndex_;
         requestedIndex_ = -1;
@@ -304,7 +350,8 @@ void SceneManager::performLoad(int index) {
     // The old scene goes whole; persistent objects stay.
     std::vector<GameObject*> old = sceneRoots_;
     for (GameObject* r : old)
-        if (find(r->id()) && !r->destroyPending_) destroyNow(r);
+        if (find(r->id()) && !r->destroyPending_) beginDestroy(r);
+    finishGoing();
     sceneRoots_.clear();
     currentIndex_ = index;
     building_ = true;

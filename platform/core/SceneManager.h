@@ -82,7 +82,9 @@ private:
     void unregisterComponent(Component* c);
     void wantStart(Component* c) { pendingStart_.push_back(c); }
     void activateBuiltScene(const std::vector<GameObject*>& newRoots);
-    void destroyNow(GameObject* object);
+    void beginDestroy(GameObject* object);
+    void finishGoing();
+    void clearReferencesToGoing();
     void freeSlot(GameObject* object);
     void detach(GameObject* object);
     void performLoad(int index);
@@ -116,6 +118,8 @@ private:
 
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> removeQueue_;
+    std::vector<GameObject*> goingObjects_;     // taken down this frame, released by finishGoing
+    std::vector<Component*> goingComponents_;
 };
 
 template <class T>

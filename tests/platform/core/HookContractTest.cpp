@@ -179,3 +179,129 @@ TEST(ChildWalks, HooksMayAddAndMoveSiblingsWhileTheParentIsShown) {
 }
 
 }  // namespace
+
+// ---- References to what went ----
+
+namespace {
+
+class Holder : public Component {
+public:
+    static inline Witness* single = nullptr;
+    static inline GameObject* singleObject = nullptr;
+    GameObject* target = nullptr;
+    Witness* witness = nullptr;
+    std::vector<GameObject*> targets;
+    std::vector<Witness*> witnesses;
+};
+
+}  // namespace
+
+BH_REGISTER(Holder) {
+    c.field("target", &Holder::target)
+        .field("witness", &Holder::witness)
+        .field("targets", &Holder::targets)
+        .field("witnesses", &Holder::witnesses, Access::Private)
+        .classWide("single", &Holder::single)
+        .classWide("singleObject", &Holder::singleObject);
+}
+
+namespace {
+
+TEST(References, ToDestroyedObjectsAndRemovedComponentsReadAsMissing) {
+    Engine engine{EngineOptions{}};
+    SceneManager& scenes = engine.scenes();
+    GameObject* doomed = scenes.createObject("doomed");
+    auto* doomedWitness = scenes.createObject("doomedChild", doomed)->addComponent<Witness>();
+    GameObject* kept = scenes.createObject("kept");
+    auto* keptWitness = kept->addComponent<Witness>();
+    auto* removed = kept->addComponent<Witness>();
+    // One holder live, one on an object that was never shown (its hooks never ran).
+    auto* live = scenes.createObject("live")->addComponent<Holder>();
+    GameObject* hiddenObject = scenes.createObject("hidden");
+    hiddenObject->setActive(false);
+    auto* hidden = hiddenObject->addComponent<Holder>();
+    for (Holder* h : {live, hidden}) {
+        h->target = doomed;
+        h->witness = doomedWitness;
+        h->targets = {kept, doomed, doomed->child(0)};
+        h->witnesses = {removed, keptWitness, doomedWitness};
+    }
+    Holder::single = removed;
+    Holder::singleObject = doomed;
+    engine.tick(1.0f / 60);
+
+    scenes.destroy(doomed);
+    kept->removeComponent(removed);
+    // Until the frame ends nothing has gone.
+    EXPECT_EQ(live->target, doomed);
+    EXPECT_EQ(Holder::single, removed);
+    engine.tick(1.0f / 60);
+
+    for (Holder* h : {live, hidden}) {
+        EXPECT_EQ(h->target, nullptr);
+        EXPECT_EQ(h->witness, nullptr);
+        EXPECT_EQ(h->targets, (std::vector<GameObject*>{kept, nullptr, nullptr}));
+        EXPECT_EQ(h->witnesses, (std::vector<Witness*>{nullptr, keptWitness, nullptr}));
+    }
+    EXPECT_EQ(Holder::single, nullptr);
+    EXPECT_EQ(Holder::singleObject, nullptr);
+}
+
+TEST(References, FromPersistentObjectsIntoTheOldSceneReadAsMissingAfterALoad) {
+    Engine engine{EngineOptions{}};
+    SceneManager& scenes = engine.scenes();
+    scenes.setSceneList({"a", "b"});
+    scenes.setBuilder([](int index, SceneManager& s) {
+        s.createObject("scene" + std::to_string(index))->addComponent<Witness>();
+        return true;
+    });
+    ASSERT_TRUE(scenes.loadNow(0));
+    GameObject* rig = scenes.createObject("rig");
+    auto* holder = rig->addComponent<Holder>();
+    scenes.markPersistent(rig);
+    holder->target = scenes.findByName("scene0");
+    holder->witness = holder->target->getComponent<Witness>();
+    holder->targets = {rig};
+    scenes.loadScene(1);
+    engine.tick(1.0f / 60);
+    EXPECT_EQ(holder->target, nullptr);
+    EXPECT_EQ(holder->witness, nullptr);
+    EXPECT_EQ(holder->targets, (std::vector<GameObject*>{rig}));
+}
+
+// On its way out, adds a child to its own object and moves its sibling out of the subtree.
+class Clinger : public Component {
+public:
+    static inline GameObject* rescue = nullptr;
+    void onDestroy() override {
+        gameObject().scenes().createObject("lateChild", &gameObject())->addComponent<Witness>();
+        if (rescue) rescue->setParent(nullptr);
+    }
+};
+
+}  // namespace
+
+BH_REGISTER(Clinger) {}
+
+namespace {
+
+TEST(ChildWalks, WhatAGoingHookAttachesOrMovesGoesWithTheSubtree) {
+    Engine engine{EngineOptions{}};
+    SceneManager& scenes = engine.scenes();
+    GameObject* root = scenes.createObject("root");
+    scenes.createObject("clinger", root)->addComponent<Clinger>();
+    GameObject* sibling = scenes.createObject("sibling", root);
+    Clinger::rescue = sibling;
+    ObjectId siblingId = sibling->id();
+    size_t before = scenes.objectCount();
+    scenes.destroy(root);
+    engine.tick(1.0f / 60);
+    Clinger::rescue = nullptr;
+    EXPECT_EQ(scenes.find(siblingId), nullptr);
+    EXPECT_EQ(scenes.findByName("lateChild", true), nullptr);
+    EXPECT_EQ(scenes.objectCount(), before - 3);
+    for (GameObject* r : scenes.sceneRoots()) EXPECT_NE(r->name(), "sibling");
+    engine.tick(1.0f / 60);  // nothing left dangling for the next frame to trip over
+}
+
+}  // namespace
