@@ -240,6 +240,8 @@ void UiSystem::keys(const Input& input) {
 
     auto press = [&](Button* b) {
         ++keyClicks_;
+        // Whoever works the game by keys or a pad gets a highlight on the screen that follows.
+        keyMode_ = true;
         b->click();
     };
     // Shortcuts first: the topmost reachable button that takes the key.

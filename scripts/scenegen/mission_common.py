@@ -25,8 +25,11 @@ def hud(controls_hint=True):
               name="CargoWatch", children=[
                   obj("cargoBadgeIcon", "Icon", {**at(30, 0, 34, 34, 0, 0.5), **image(WHITE, "icon:truck", False)}),
                   label("cargoBadgeText", "CARGO WATCH", rt([0, 0, 1, 1], [22, 0, -50, 0]), 20, WHITE, True, name="Text")]),
-        button("hudMenu", "MENU", at(-100, 52, 150, 66, 1, 0), [click("run", "Mission2Play", "MainMenu")], NAVY2, 28,
+        # Leaving from the HUD asks first; the pause button (P, Escape, a controller's Start) stops the clock.
+        button("hudMenu", "MENU", at(-100, 52, 150, 66, 1, 0), [click("pause", "PauseMenu", "AskLeave")], NAVY2, 28,
                name="HudMenu"),
+        shortcut(icon_button("hudPause", "pause", at(-215, 52, 66, 66, 1, 0), [click("pause", "PauseMenu", "Pause")],
+                             name="HudPause"), "pause back"),
         obj("carControls", "CarControls", FULL, [
             obj("gas", "Accelerator", {**at(-110, -120, 150, 200, 1, 1), **image([0.2, 0.7, 0.35, 0.85], "round"),
                                         "HoldButton": {}},
@@ -98,7 +101,27 @@ def panels_without_sound(town, info_title, info_body):
             button("rateLater", "LATER", at(315, 0, 120, 60), [click("rateUs", "ObjectSwitch", "hide")], NAVY2, 24,
                    name="Later"),
         ]),
+        pause_panels(restart),
         loading(),
+    ])
+
+
+def pause_panels(restart):
+    """The pause panel and the leave question, with the PauseMenu that shows them."""
+    resume = [click("pause", "PauseMenu", "Resume")]
+    return obj("pause", "Pause", {"PauseMenu": {"PausePanel": "#pausePanel", "ConfirmPanel": "#leavePanel"}}, [
+        card_panel("pausePanel", "PausePanel", "PAUSED", NAVY2, None, [
+            shortcut(button("pauseResume", "RESUME", at(0, -25, 360, 84), resume, GREEN, 36, name="Resume"), "pause back"),
+            button("pauseRestart", "RESTART", at(-95, 90, 170, 72), resume + [click("run", "Mission2Play", "RestartMission", "self")],
+                   ORANGE, 28, name=restart),
+            button("pauseMenu", "MAIN MENU", at(95, 90, 170, 72), [click("pause", "PauseMenu", "AskLeave")], NAVY2, 26,
+                   name="PauseMainMenu")], layout=at(0, 0, 480, 360)),
+        card_panel("leavePanel", "LeavePanel", "LEAVE THIS MISSION?", RED,
+                   "The clock stops here and this run's coins are lost.", [
+            shortcut(button("leaveStay", "STAY", at(120, 110, 220, 80), [click("pause", "PauseMenu", "Stay")], GREEN, 32,
+                            name="Stay"), "back"),
+            button("leaveGo", "LEAVE", at(-120, 110, 220, 80), resume + [click("run", "Mission2Play", "MainMenu")], NAVY2, 32,
+                   name="Leave")], layout=at(0, 0, 720, 360)),
     ])
 
 

@@ -81,6 +81,12 @@ def button(id, caption, layout, actions, color=GREEN, size=34, name=None, active
     return obj(id, name, comps, kids, active=active)
 
 
+def shortcut(button_obj, keys):
+    """Gives a button the keys that press it while it can be reached: "back", "pause"."""
+    button_obj["components"]["Button"]["shortcut"] = keys
+    return button_obj
+
+
 def icon_button(id, icon, layout, actions, color=NAVY2, name=None, active=True, icon_color=WHITE, pad=22):
     comps = {**layout, **image(color, "round"), "Button": {"onClick": actions}}
     kids = [obj(id + "Icon", "Icon", {**rt([0, 0, 1, 1], [0, 0, -pad, -pad]), **image(icon_color, "icon:" + icon, False)})]
