@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     bh::setLogSink([](std::string_view) {});
     std::vector<std::filesystem::path> games;
     for (const auto& e : std::filesystem::directory_iterator(root + "/games"))
-        if (e.path().extension() == ".json") games.push_back(e.path());
+        // index.json lists the launcher's games; it is not a scene list itself.
+        if (e.path().extension() == ".json" && e.path().filename() != "index.json") games.push_back(e.path());
     std::sort(games.begin(), games.end());
     int status = 0;
     for (const auto& g : games) {
