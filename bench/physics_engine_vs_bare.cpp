@@ -361,8 +361,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     shared.reset();
+    // `--case sandbox` or `--case town` measures one case alone (for a profiler).
+    std::string only = argc > 2 && std::string(argv[1]) == "--case" ? argv[2] : "";
     for (Case which : {Case::Sandbox, Case::Town}) {
         std::string name = which == Case::Sandbox ? "sandbox" : "town";
+        if (!only.empty() && only != name) continue;
         std::string what = which == Case::Sandbox ? "sandbox drive" : "started town mission 1, driving";
         Result whole = measure(which, true);
         figures::report(name + "_step_vs_bare_bullet", what + ", engine frame / bare Bullet step, follow camera on",

@@ -43,6 +43,13 @@ constexpr int KinematicMask = Dynamic | Triggers;
 constexpr int BodyTriggerMask = Solid | Triggers;
 }  // namespace group
 
+// Where a collider's shape sits in the world; the scale is the absolute world scale.
+struct ShapeFrame {
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1.0f};
+};
+
 // A new touching pair of colliders found after a step, or a particle hit.
 struct Notice {
     enum class Kind { Trigger, Collision, Particle } kind = Kind::Trigger;
@@ -92,6 +99,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const GameObject*, RigidBody*> bodyAt;  // lookups only, never iterated
     std::vector<RigidBody*> writeOrder;                         // bodies, parents first
     bool structureDirty = true;
+    uint64_t nextColliderOrder = 0;
     size_t steps = 0;
 
     std::vector<ContactPair> lastPairs;
@@ -101,6 +109,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactPair> pairsNow;
     std::vector<Notice> dispatching;
     std::vector<ComponentId> receivers;
+    std::vector<Collider*> queryScratch;
 
     // Registration, from the components' onEnable/onDisable.
     // `teardown`: called from a destructor while the scene is going away; touch no objects.
@@ -126,6 +135,8 @@ struct PhysicsWorld::Impl {
     void collectContacts();
 
     RigidBody* nearestBody(const GameObject& object) const;
+    // A collider's shape frame where Bullet has it (position, rotation, absolute scale).
+    ShapeFrame frameInWorld(const Collider& collider) const;
     // The collider a Bullet object (and, for a compound, its child index) stands for.
     Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     GameObject* ownerOf(const Collider& collider) const;

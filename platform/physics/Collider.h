@@ -72,15 +72,18 @@ private:
     // The objects from this one up to its body's (or the root), as they were then: while
     // nothing was added or removed, only a new parent somewhere can change the owner.
     std::vector<const GameObject*> chain_;
-    // Static scenery: the world pose last given to Bullet.
+    uint64_t order_ = 0;  // registration order: queries list colliders in it
+    // Static scenery: the world pose last given to Bullet, and the world scale then.
     Vec3 seenPosition_{0.0f};
     Quat seenRotation_{1, 0, 0, 0};
+    Vec3 seenScale_{1.0f};
     // Part of a body: the pose relative to the body's object (from local transforms only),
     // and the shape's frame in the body object's frame, in world units.
     Vec3 relPosition_{0.0f};
     Quat relRotation_{1, 0, 0, 0};
     Vec3 framePosition_{0.0f};
     Quat frameRotation_{1, 0, 0, 0};
+    Vec3 frameScale_{1.0f};  // the object's world scale (absolute) when the body was built
 };
 
 class BoxCollider : public Collider {

@@ -158,6 +158,7 @@ void PhysicsWorld::Impl::removeBody(RigidBody& b, bool teardown) {
 void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (std::find(colliders.begin(), colliders.end(), &c) != colliders.end()) return;
     colliders.push_back(&c);
+    c.order_ = nextColliderOrder++;
     c.resolved_ = false;
     c.body_ = nullptr;
     structureDirty = true;
@@ -246,6 +247,7 @@ void PhysicsWorld::Impl::attachStatic(Collider& c) {
     relativePose(c.gameObject(), nullptr, pos, rot, scale);
     c.seenPosition_ = pos;
     c.seenRotation_ = rot;
+    c.seenScale_ = glm::abs(scale);
     btTransform frame = toBt(pos + rot * (c.center * glm::abs(scale) + c.shapeOffset_), rot);
     c.link_ = PhysicsLink{nullptr, &c};
     if (c.isTrigger) {
@@ -346,6 +348,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
     Vec3 bodyPos, bodyScale;
     Quat bodyRot;
     relativePose(o, nullptr, bodyPos, bodyRot, bodyScale);
+    b.scaleUsed_ = bodyScale;
     bodyScale = glm::abs(bodyScale);
     b.comUsed_ = b.centerOfMass * bodyScale;
     b.depth_ = 0;
@@ -367,6 +370,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
         c->relRotation_ = rr;
         c->framePosition_ = bodyScale * rp + rr * (c->center * worldScale(c->gameObject()) + c->shapeOffset_);
         c->frameRotation_ = rr;
+        c->frameScale_ = worldScale(c->gameObject());
         if (!c->isTrigger) b.solid_.push_back(c);
     }
 
@@ -538,6 +542,7 @@ void PhysicsWorld::Impl::pushPoses() {
         if (pos == c->seenPosition_ && rot == c->seenRotation_) continue;
         c->seenPosition_ = pos;
         c->seenRotation_ = rot;
+        c->seenScale_ = glm::abs(scale);
         wakeTouching(c->object_.get());
         c->object_->setWorldTransform(toBt(pos + rot * (c->center * glm::abs(scale) + c->shapeOffset_), rot));
         world.updateSingleAabb(c->object_.get());

@@ -43,7 +43,11 @@ public:
     void dispatchNotices();
 
     // Every collider (trigger or not) overlapping the sphere, one entry per collider, each
-    // named by the collider's own object. A collider touching the sphere's surface counts.
+    // named by the collider's own object, in the order the colliders joined. A collider
+    // touching the sphere's surface counts. Colliders are where the physics world has them
+    // (as of the last step, or as placed through their body since); only what Bullet's
+    // broadphase finds near the sphere is tested, so the cost follows what is near. Colliders
+    // that joined or left since the last step are all posed by their Transforms.
     std::vector<GameObject*> overlapSphere(Vec3 centre, float radius);
     std::vector<Collider*> overlapSphereColliders(Vec3 centre, float radius);
 

@@ -11,16 +11,10 @@ namespace bh {
 
 namespace {
 
-struct Frame {
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-};
-
-// The collider's shape frame in the world, from its Transform: right after a step that is
-// where Bullet has it, and it also holds for colliders that joined since.
-Frame frameOf(const Collider& c) {
-    Frame f;
+// The collider's shape frame in the world, from its Transform: for colliders that have not
+// joined Bullet yet.
+ShapeFrame frameFromTransform(const Collider& c) {
+    ShapeFrame f;
     relativePose(c.gameObject(), nullptr, f.position, f.rotation, f.scale);
     f.scale = glm::abs(f.scale);
     f.position += f.rotation * (c.center * f.scale + c.shapeOffset());
@@ -45,6 +39,81 @@ struct Touching : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// Whether the collider's shape, at `f`, overlaps the sphere or touches its surface.
+bool overlaps(Collider& c, btCollisionShape* shape, const ShapeFrame& f, Vec3 centre, float radius,
+              btCollisionWorld& world, btCollisionObject& probe) {
+    // A collider exactly on the surface counts, whatever the rounding of its pose.
+    float reach = radius + 1e-5f * (1.0f + radius + glm::length(centre - f.position));
+    switch (c.kind()) {
+        case Collider::Kind::Box: {
+            auto& box = static_cast<BoxCollider&>(c);
+            Vec3 half = glm::abs(box.size * f.scale) * 0.5f;
+            Vec3 local = glm::inverse(f.rotation) * (centre - f.position);
+            Vec3 nearest = glm::clamp(local, -half, half);
+            Vec3 d = local - nearest;
+            return glm::dot(d, d) <= reach * reach;
+        }
+        case Collider::Kind::Sphere: {
+            auto& sphere = static_cast<SphereCollider&>(c);
+            float r = std::fabs(sphere.radius) * std::max(f.scale.x, std::max(f.scale.y, f.scale.z));
+            return glm::length(centre - f.position) <= reach + r;
+        }
+        case Collider::Kind::Capsule: {
+            auto& cap = static_cast<CapsuleCollider&>(c);
+            int a = std::clamp(cap.direction, 0, 2);
+            float r = std::fabs(cap.radius) * std::max(f.scale[(a + 1) % 3], f.scale[(a + 2) % 3]);
+            float half = std::max(0.0f, std::fabs(cap.height) * f.scale[a] * 0.5f - r);
+            Vec3 axis(0.0f);
+            axis[a] = 1.0f;
+            Vec3 dir = f.rotation * axis;
+            return pointSegmentDistance(centre, f.position - dir * half, f.position + dir * half) <= reach + r;
+        }
+        default: {
+            btCollisionObject shapeObject;
+            shapeObject.setCollisionShape(shape);
+            shapeObject.setWorldTransform(toBt(f.position, f.rotation));
+            Touching result;
+            world.contactPairTest(&probe, &shapeObject, result);
+            return result.hit;
+        }
+    }
+}
+
+}  // namespace
+
+// Where Bullet has the collider: static scenery at the pose it was given, a body's collider
+// at the body's pose (a kinematic body's as it was given) and its place on the body.
+ShapeFrame PhysicsWorld::Impl::frameInWorld(const Collider& c) const {
+    ShapeFrame f;
+    if (RigidBody* b = c.body_) {
+        Vec3 position;
+        Quat rotation;
+        if (b->kinematic_) {
+            position = b->kinematicPosition_;
+            rotation = b->kinematicRotation_;
+        } else {
+            btTransform pose = b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
+            position = toVec(pose.getOrigin());
+            rotation = glm::normalize(toQuat(pose.getRotation()));
+        }
+        if (&c.gameObject() != &b->gameObject()) {
+            position = position + rotation * (b->scaleUsed_ * c.relPosition_);
+            rotation = rotation * c.relRotation_;
+        }
+        f.position = position;
+        f.rotation = rotation;
+        f.scale = c.frameScale_;
+    } else {
+        f.position = c.seenPosition_;
+        f.rotation = c.seenRotation_;
+        f.scale = c.seenScale_;
+    }
+    f.position += f.rotation * (c.center * f.scale + c.shapeOffset());
+    return f;
+}
+
 std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float radius) {
     Impl& w = *impl_;
     std::vector<Collider*> out;
@@ -53,44 +122,42 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
     btCollisionObject probe;
     probe.setCollisionShape(&probeShape);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
-    for (Collider* c : w.colliders) {
-        // A collider that has not joined the world yet gets its shape now; one that has
-        // keeps the shape Bullet holds.
-        if (!c->shape_ && !c->ensureShape(w.nearestBody(c->gameObject()) != nullptr)) continue;
-        Frame f = frameOf(*c);
-        // A collider exactly on the surface counts, whatever the rounding of its pose.
-        float reach = radius + 1e-5f * (1.0f + radius + glm::length(centre - f.position));
-        bool overlaps = false;
-        Collider::Kind kind = c->kind();
-        if (kind == Collider::Kind::Box) {
-            auto* box = static_cast<BoxCollider*>(c);
-            Vec3 half = glm::abs(box->size * f.scale) * 0.5f;
-            Vec3 local = glm::inverse(f.rotation) * (centre - f.position);
-            Vec3 nearest = glm::clamp(local, -half, half);
-            Vec3 d = local - nearest;
-            overlaps = glm::dot(d, d) <= reach * reach;
-        } else if (kind == Collider::Kind::Sphere) {
-            auto* sphere = static_cast<SphereCollider*>(c);
-            float r = std::fabs(sphere->radius) * std::max(f.scale.x, std::max(f.scale.y, f.scale.z));
-            overlaps = glm::length(centre - f.position) <= reach + r;
-        } else if (kind == Collider::Kind::Capsule) {
-            auto* cap = static_cast<CapsuleCollider*>(c);
-            int a = std::clamp(cap->direction, 0, 2);
-            float r = std::fabs(cap->radius) * std::max(f.scale[(a + 1) % 3], f.scale[(a + 2) % 3]);
-            float half = std::max(0.0f, std::fabs(cap->height) * f.scale[a] * 0.5f - r);
-            Vec3 axis(0.0f);
-            axis[a] = 1.0f;
-            Vec3 dir = f.rotation * axis;
-            overlaps = pointSegmentDistance(centre, f.position - dir * half, f.position + dir * half) <= reach + r;
-        } else {
-            btCollisionObject shapeObject;
-            shapeObject.setCollisionShape(c->shape_.get());
-            shapeObject.setWorldTransform(toBt(f.position, f.rotation));
-            Touching result;
-            w.world.contactPairTest(&probe, &shapeObject, result);
-            overlaps = result.hit;
+
+    if (w.structureDirty) {
+        // Colliders joined or left since the last step: every collider, posed by its
+        // Transform; one that has not joined the world yet gets its shape now.
+        for (Collider* c : w.colliders) {
+            if (!c->shape_ && !c->ensureShape(w.nearestBody(c->gameObject()) != nullptr)) continue;
+            if (overlaps(*c, c->shape_.get(), frameFromTransform(*c), centre, radius, w.world, probe)) out.push_back(c);
         }
-        if (overlaps) out.push_back(c);
+        return out;
+    }
+
+    // Only what Bullet's broadphase has near the sphere. A body's bounds were taken at the
+    // start of the last step and cover its predicted move; the slack covers what the solver
+    // changed of it. A body found brings all of its colliders (its triggers ride along).
+    struct Near : btBroadphaseAabbCallback {
+        std::vector<Collider*>* found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            auto* link = object ? static_cast<const PhysicsLink*>(object->getUserPointer()) : nullptr;
+            if (!link) return true;
+            if (link->body) found->insert(found->end(), link->body->attached_.begin(), link->body->attached_.end());
+            else if (link->collider) found->push_back(link->collider);
+            return true;
+        }
+    } near;
+    std::vector<Collider*>& candidates = w.queryScratch;
+    candidates.clear();
+    near.found = &candidates;
+    constexpr float kSlack = 1.0f;
+    btVector3 reach(radius + kSlack, radius + kSlack, radius + kSlack);
+    w.broadphase.aabbTest(toBt(centre) - reach, toBt(centre) + reach, near);
+    std::sort(candidates.begin(), candidates.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (Collider* c : candidates) {
+        if (!c->shape_ || !c->resolved_) continue;
+        if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c), centre, radius, w.world, probe)) out.push_back(c);
     }
     return out;
 }

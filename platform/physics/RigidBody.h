@@ -114,6 +114,7 @@ private:
     Quat seenParentRotation_{1, 0, 0, 0};
     bool seenValid_ = false;
     Vec3 comUsed_{0.0f};  // the centre of mass the Bullet body was built with
+    Vec3 scaleUsed_{1.0f};  // the object's world scale then (signed), for its colliders' frames
     Vec3 kinematicPosition_{0.0f};  // the pose a kinematic body was last given
     Quat kinematicRotation_{1, 0, 0, 0};
     PhysicsLink link_;

@@ -130,4 +130,53 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSolidColliderAndSkipsTriggersUnlessAsk
     EXPECT_FALSE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 1, 0), 100, hit));
 }
 
+
+// The broadphase answers as the walk over every collider did: a moving truck with a bed, a
+// trigger and a child two levels down, falling boxes, a row of static posts, some of them
+// scaled; for every probe, the same colliders in registration order as boxes posed by their
+// Transforms give.
+TEST_F(PhysicsTest, OverlapSphereFindsWhatEveryColliderWouldInTheSameOrder) {
+    GameObject* truck = object("Truck", Vec3(0, 2, 0));
+    truck->transform().localRotation = quatFromEulerDegrees(Vec3(0, 30, 0));
+    truck->addComponent<RigidBody>()->setMass(800);
+    box("Bed", Vec3(0, 0, 0), Vec3(3, 0.4f, 6), false, truck);
+    GameObject* cab = object("Cab", Vec3(0, 0.8f, 2.2f), truck);
+    box("Seat", Vec3(0.4f, 0.3f, 0), Vec3(0.6f, 0.6f, 0.6f), false, cab);
+    GameObject* zone = box("Zone", Vec3(0, 1.5f, -1), Vec3(2.5f, 1.5f, 3), false, truck);
+    zone->getComponent<Collider>()->isTrigger = true;
+    box("Ground", Vec3(0, -0.5f, 0), Vec3(80, 1, 80), false);
+    for (int i = 0; i < 6; ++i) {
+        GameObject* post = box("Post" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 1.5f, 6), Vec3(0.5f, 3, 0.5f), false);
+        post->transform().localScale = Vec3(1.0f + 0.3f * i, 1, 1);
+        box("Crate" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 4.0f + i, 5.5f), Vec3(0.8f), true);
+    }
+    // Transforms give where every box collider is.
+    auto reference = [&](Vec3 centre, float radius) {
+        std::vector<GameObject*> out;
+        for (BoxCollider* c : engine.scenes().findObjectsOfType<BoxCollider>()) {
+            Vec3 scale = glm::abs(c->transform().lossyScale());
+            Vec3 local = glm::inverse(c->transform().rotation()) * (centre - c->transform().position());
+            Vec3 half = c->size * scale * 0.5f;
+            Vec3 d = local - glm::clamp(local, -half, half);
+            if (glm::length(d) <= radius + 1e-4f) out.push_back(&c->gameObject());
+        }
+        return out;
+    };
+    for (int frame = 0; frame < 90; ++frame) {
+        engine.tick(1.0f / 60.0f);
+        if (frame % 15 != 14) continue;
+        for (Vec3 centre : {Vec3(0, 2, 0), Vec3(1.5f, 3, -2), Vec3(-12, 2, 6), Vec3(3, 3, 5.5f), Vec3(8, 1, 6),
+                            Vec3(20, 6, 20)})
+            for (float radius : {0.3f, 1.5f, 4.0f}) {
+                std::vector<GameObject*> got = physics().overlapSphere(centre, radius), want = reference(centre, radius);
+                // The walk listed colliders in registration order, as findObjectsOfType does here.
+                EXPECT_EQ(got, want) << "frame " << frame << " at " << centre.x << "," << centre.y << "," << centre.z
+                                     << " r " << radius;
+            }
+    }
+    // A collider that joined this frame is found before any step.
+    GameObject* late = box("Late", Vec3(30, 1, 30), Vec3(1), false);
+    EXPECT_EQ(physics().overlapSphere(Vec3(30, 1, 30), 0.1f), std::vector<GameObject*>{late});
+}
+
 }  // namespace
