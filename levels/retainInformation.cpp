@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/Counters.h"
 #include "common/SettingsKeys.h"
 #include "levels/AI.h"
 #include "platform/core/GameObject.h"
@@ -109,7 +110,8 @@ void retainInformation::controlLevelButtonEnabling() {
     if (slot >= 0) {
         bh::SettingsStore& store = *bh::services().settings;
         const std::string key = keys::levelRecord(slot);
-        store.setInt(key, store.getInt(key, 0) + 1);
+        // A record at the top of the range stays there: wrapping would lock the next level.
+        store.setInt(key, counters::saturatingAdd(store.getInt(key, 0), 1));
         levelrecord[slot] = store.getInt(key, 0);
         setInteractable(buttonForSlot(slot), levelrecord[slot] >= 1);
         store.save();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "levels/truckMaxSpeedControl.h"
+#include "shell/AdsManager.h"
 #include "levelscenes/boxDetectionScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -149,10 +150,13 @@ void panelScript::prevFunction() {
 }
 
 void panelScript::frstFunction() {
-    // Everything active goes, the rig included; the level menu builds a fresh one.
+    // Everything active goes, the rig included; the level menu builds a fresh one. The
+    // advertising object stays: it lives for the whole run, and no later scene of this game
+    // brings a new one, so taking it down would end the adverts.
+    const bh::GameObject* adObject = AdsManager::instance ? AdsManager::instance->gameObject().root() : nullptr;
     std::vector<bh::GameObject*> doomed;
     scenes().forEachObject([&](bh::GameObject& o) {
-        if (o.activeInHierarchy()) doomed.push_back(&o);
+        if (o.activeInHierarchy() && o.root() != adObject) doomed.push_back(&o);
     });
     for (bh::GameObject* o : doomed) scenes().destroy(o);
     const int index = scenes().currentIndex();

@@ -23,9 +23,10 @@ void BoxChecker::update() {
 
 void BoxChecker::fixedUpdate() {
     if (NumObjsPlaced != kExpected || !GameManager::GameStart) return;
-    // The goal cut-scene hides the vehicle under its cargo; a held or finished mission is not
-    // lost for that.
-    if (GameManager::TimeFreeze || MissionPass::MissionComplete) return;
+    // The goal cut-scene hides the vehicle under its cargo; a mission held by the vehicle's
+    // arrival, or finished, is not lost for that. A box that fell into a goal holds the clock
+    // too, but the check goes on: that box has left the cargo place.
+    if ((GameManager::TimeFreeze && MissionPass::vehicleHolds) || MissionPass::MissionComplete) return;
     if (!location) return;
     int32_t count = 0;
     for (bh::GameObject* collider :

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/Counters.h"
 #include "common/SettingsKeys.h"
 #include "missions/MissionPass.h"
 #include "platform/anim/Animation.h"
@@ -69,7 +70,7 @@ void GameManager::TimeCounter() {
 void GameManager::update() {
     if (CoinCountText) CoinCountText->text = std::to_string(CoinsCounter);
     if (GameOver) {
-        MoneyCounter = MoneyCounter + 20 * CoinsCounter;
+        MoneyCounter = counters::saturatingAdd(MoneyCounter, 20 * int64_t{CoinsCounter});
         bh::services().settings->setInt(MoneyCounterKey, MoneyCounter);
         // The notice is consumed even without a panel, so the payout is made once.
         if (GameOverPanel) GameOverPanel->setActive(true);

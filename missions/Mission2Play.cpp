@@ -115,6 +115,7 @@ void Mission2Play::RateUsPop() {
 void Mission2Play::NextMission2Play() {
     MissionNoToPlay = MissionNoToPlay + 1;
     MissionPass::MissionComplete = false;
+    MissionPass::releaseHold();  // a box that fell into a goal after the completion held it
     Check = true;
     // The flag follows the mission now chosen, as the menu sets it.
     MissionsScript::PartsMission = !TownMissions && MissionNoToPlay >= 3 && MissionNoToPlay <= 5;
@@ -142,6 +143,7 @@ void Mission2Play::RestartMission(bh::GameObject* btn) {
     scenes.loadScene(scenes.currentIndex());
     GameManager::GameOver = false;
     MissionPass::MissionComplete = false;
+    MissionPass::releaseHold();  // the reloaded mission starts with its clock free
 }
 
 void Mission2Play::MainMenu() {
@@ -154,4 +156,5 @@ void Mission2Play::MainMenu() {
     bh::services().scenes->loadScene(1);
     GameManager::GameOver = false;
     MissionPass::MissionComplete = false;
+    MissionPass::releaseHold();  // the next mission chosen starts with its clock free
 }

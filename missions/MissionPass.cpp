@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/Counters.h"
 #include "missions/GameManager.h"
 #include "missions/Mission2Play.h"
 #include "missions/MissionsScript.h"
@@ -16,6 +17,7 @@ bool MissionPass::MissionComplete = false;
 bool MissionPass::Mission3Part1Complete = false;
 bool MissionPass::Mission4Part1Complete = false;
 bool MissionPass::Mission5Part1Complete = false;
+bool MissionPass::vehicleHolds = false;
 
 BH_REGISTER(MissionPass) {
     c.field("Mission3Part1", &MissionPass::Mission3Part1)
@@ -43,7 +45,7 @@ namespace {
 // Records `mission` as done when it is the one right after the stored count.
 void recordProgress(int32_t& count, const std::string& key) {
     const int32_t mission = Mission2Play::MissionNoToPlay;
-    if (mission != count + 1) return;
+    if (static_cast<int64_t>(mission) != static_cast<int64_t>(count) + 1) return;  // no wrap at the top
     count = mission;
     bh::services().settings->setInt(key, mission);
 }
@@ -52,13 +54,14 @@ void recordProgress(int32_t& count, const std::string& key) {
 
 void MissionPass::onTriggerEnter(bh::GameObject& other) {
     GameManager::TimeFreeze = true;
-    GameManager::MoneyCounter =
-        GameManager::MoneyCounter + 20 * GameManager::CoinsCounter + 5 * GameManager::time;
+    GameManager::MoneyCounter = counters::saturatingAdd(
+        GameManager::MoneyCounter, 20 * int64_t{GameManager::CoinsCounter} + 5 * int64_t{GameManager::time});
     bh::logLine(std::to_string(GameManager::time));
     bh::services().settings->setInt(GameManager::MoneyCounterKey, GameManager::MoneyCounter);
 
     if (MissionComplete) return;
     if (other.tag() == "Town Car Collider") {
+        vehicleHolds = true;
         goalCutScene(other);
         recordProgress(MissionsScript::TownMissionCount, MissionsScript::TownMissionCountkey);
         invoke("MissionDone", 4.0f);
@@ -66,6 +69,7 @@ void MissionPass::onTriggerEnter(bh::GameObject& other) {
         return;
     }
     if (other.tag() != "Forest Car Collider") return;
+    vehicleHolds = true;
 
     recordProgress(MissionsScript::ForestMissionCount, MissionsScript::ForestMissionCountkey);
     const int32_t mission = Mission2Play::MissionNoToPlay;
@@ -86,7 +90,7 @@ void MissionPass::onTriggerEnter(bh::GameObject& other) {
             Mission3Part1->setActive(false);
             if (!Mission3Part2) return;
             Mission3Part2->setActive(true);
-            GameManager::TimeFreeze = false;
+            releaseHold();
             break;
         case 4:
             playDonePanel();
@@ -96,7 +100,7 @@ void MissionPass::onTriggerEnter(bh::GameObject& other) {
             Mission4Part1->setActive(false);
             if (!Mission4Part2) return;
             Mission4Part2->setActive(true);
-            GameManager::TimeFreeze = false;
+            releaseHold();
             break;
         case 5:
             playDonePanel();
@@ -106,7 +110,7 @@ void MissionPass::onTriggerEnter(bh::GameObject& other) {
             Mission5Part1->setActive(false);
             if (!Mission5Part2) return;
             Mission5Part2->setActive(true);
-            GameManager::TimeFreeze = false;
+            releaseHold();
             break;
         default:
             break;
@@ -141,8 +145,13 @@ void MissionPass::SantaAnim() {
     Santa->setActive(false);
 }
 
-void MissionPass::MissionDone() {
+void MissionPass::releaseHold() {
     GameManager::TimeFreeze = false;
+    vehicleHolds = false;
+}
+
+void MissionPass::MissionDone() {
+    releaseHold();
     playDonePanel();
     if (!ChildrenCamera) return;
     ChildrenCamera->setActive(false);

@@ -46,6 +46,14 @@ class MissionPass : public bh::Component {
         Mission3Part1Complete = Mission4Part1Complete = Mission5Part1Complete = false;
     }
 
+    // Not in the data model: set while the hold of the countdown is the vehicle's arrival (its
+    // cut-scene hides the vehicle and its cargo). A hold that only a cargo box or another
+    // collider started leaves the cargo check on.
+    static bool vehicleHolds;
+    // Clears GameManager::TimeFreeze and the mark above: the goal steps that end the hold, and
+    // every way out of a mission scene (a hold must never outlive its scene).
+    static void releaseHold();
+
   private:
     void goalCutScene(bh::GameObject& collider);
     void playDonePanel();

@@ -1,6 +1,7 @@
 // The mission lists of the menu: unlocking by the stored counts and the choice of a mission.
 #include "missions/MissionsScript.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/SettingsKeys.h"
@@ -52,9 +53,11 @@ int32_t missionOf(const bh::GameObject* btn) {
 
 void MissionsScript::onStart() {
     bh::SettingsStore& store = *bh::services().settings;
-    TownMissionCount = store.getInt(TownMissionCountkey, 0);
+    // A negative stored count is read as no progress: mission 1 stays open, and playing it
+    // records it as done.
+    TownMissionCount = std::max(0, store.getInt(TownMissionCountkey, 0));
     bh::logLine(std::to_string(TownMissionCount));
-    ForestMissionCount = store.getInt(ForestMissionCountkey, 0);
+    ForestMissionCount = std::max(0, store.getInt(ForestMissionCountkey, 0));
     unlock(TownMissionButton, TownMissionCount);
     unlock(ForestMissionButton, ForestMissionCount);
 }

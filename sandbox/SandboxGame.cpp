@@ -1,6 +1,7 @@
 // The sandbox game's three small classes.
 #include "sandbox/SandboxGame.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -41,7 +42,7 @@ BH_REGISTER(SandboxTimer) { c.field("ticks", &SandboxTimer::ticks).field("label"
 void SandboxTimer::onStart() { after(1.0f, [this] { step(); }); }
 
 void SandboxTimer::step() {
-    --ticks;
+    if (ticks > std::numeric_limits<int32_t>::min()) --ticks;  // no wrap at the bottom
     bh::logLine("sandbox: tick " + std::to_string(ticks));
     if (label) label->text = std::to_string(ticks);
     if (ticks > 0) after(1.0f, [this] { step(); });

@@ -93,6 +93,20 @@ TEST_F(Records, CompletionRepeatsAddUp) {
     EXPECT_EQ(records->levelrecord[0], 3);
 }
 
+// A record at the top of its range stays there: wrapping would lock the next level again and
+// make the rate-us rule fire (the wrapped value is a multiple of 4).
+TEST_F(Records, ARecordAtTheTopOfItsRangeStaysThere) {
+    seed({{1, INT32_MAX}});
+    buttonsCreatedOpen = false;
+    load(1);
+    EXPECT_TRUE(interactable(3));
+    complete("2");
+    EXPECT_EQ(stored(1), INT32_MAX);
+    EXPECT_EQ(records->levelrecord[1], INT32_MAX);
+    EXPECT_TRUE(interactable(3));
+    EXPECT_FALSE(records->likeUsRateUs);
+}
+
 TEST_F(Records, ShowsTheScoreOfTheController) {
     load(1);
     ai->scoreCount = 42;

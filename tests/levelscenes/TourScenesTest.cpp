@@ -1,6 +1,7 @@
 // The tour game's scene data: the rig of the level menus, the level buttons and what every level holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
+#include "shell/AdsManager.h"
 #include "shell/mainCameraRotation.h"
 
 using namespace bh;
@@ -187,7 +189,11 @@ TEST_F(TourScenes, NextAfterTheLastLevelLeadsToTheFinaleAndBackToTheSecondMenu) 
     panel->goToForestMenu();
     frames(70);
     EXPECT_EQ(engine->scenes().currentIndex(), 2);
-    EXPECT_EQ(engine->scenes().persistentRoots().size(), 7u);
+    // The back sequence takes the rig down but leaves the advertising object to the run.
+    ASSERT_NE(AdsManager::instance, nullptr);
+    const auto& kept = engine->scenes().persistentRoots();
+    EXPECT_NE(std::find(kept.begin(), kept.end(), &AdsManager::instance->gameObject()), kept.end());
+    EXPECT_EQ(kept.size(), 8u);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

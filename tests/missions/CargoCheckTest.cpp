@@ -63,16 +63,18 @@ TEST_F(CargoCheckTest, FourOrSixBoxesLoseTheMissionOnceAndFiveAreFine) {
 TEST_F(CargoCheckTest, NoCheckBeforeTheStartInPartOneOrWhileTheGoalIsHandled) {
     struct Case {
         const char* what;
-        bool start, parts, freeze, complete;
+        bool start, parts, freeze, vehicleHolds, complete;
         bool* flag;
         int losses;
     };
     const Case cases[] = {
-        {"waiting for the start control", false, false, false, false, nullptr, 0},
-        {"part 1 of a two-part mission", true, true, false, false, nullptr, 0},
-        {"part 2 of a two-part mission", true, true, false, false, &MissionPass::Mission4Part1Complete, 1},
-        {"goal cut-scene", true, false, true, false, nullptr, 0},
-        {"mission complete", true, false, false, true, nullptr, 0},
+        {"waiting for the start control", false, false, false, false, false, nullptr, 0},
+        {"part 1 of a two-part mission", true, true, false, false, false, nullptr, 0},
+        {"part 2 of a two-part mission", true, true, false, false, false, &MissionPass::Mission4Part1Complete, 1},
+        {"goal cut-scene", true, false, true, true, false, nullptr, 0},
+        // A box that fell into a goal holds the clock but leaves the check on.
+        {"clock held by a box", true, false, true, false, false, nullptr, 1},
+        {"mission complete", true, false, false, false, true, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +82,7 @@ TEST_F(CargoCheckTest, NoCheckBeforeTheStartInPartOneOrWhileTheGoalIsHandled) {
         GameManager::GameStart = c.start;
         MissionsScript::PartsMission = c.parts;
         GameManager::TimeFreeze = c.freeze;
+        MissionPass::vehicleHolds = c.vehicleHolds;
         MissionPass::MissionComplete = c.complete;
         if (c.flag) *c.flag = true;
         build(3);

@@ -96,15 +96,28 @@ TEST_F(ClockTest, LastTenTicksRestartTheClipAndZeroEndsTheMissionOnce) {
     EXPECT_EQ(store().getInt(keys::kMoney), 160);
 }
 
-TEST_F(ClockTest, GameOverWithoutCoinsStillShowsThePanelAndWritesTheMoney) {
-    store().setInt(keys::kMoney, 40);
-    build();
-    frame();
-    GameManager::GameOver = true;
-    frame();
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_EQ(store().getInt(keys::kMoney), 40);
-    EXPECT_FALSE(GameManager::GameOver);
+TEST_F(ClockTest, GameOverPaysTheCoinsShowsThePanelAndWritesTheMoney) {
+    struct Case {
+        int32_t money, coins, expected;
+    };
+    // No coins still shows the panel; the payout stops at the top of the range.
+    for (const Case& c : {Case{40, 0, 40}, Case{40, 3, 100}, Case{INT32_MAX - 10, 1, INT32_MAX},
+                          Case{INT32_MAX, INT32_MAX, INT32_MAX}}) {
+        SCOPED_TRACE(c.money);
+        resetMissionState();
+        store().setInt(keys::kMoney, c.money);
+        build();
+        frame();
+        GameManager::CoinsCounter = c.coins;
+        GameManager::GameOver = true;
+        frame();
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_EQ(store().getInt(keys::kMoney), c.expected);
+        EXPECT_FALSE(GameManager::GameOver);
+        for (bh::GameObject* root : std::vector<bh::GameObject*>(engine.scenes().sceneRoots()))
+            engine.scenes().destroy(root);
+        frame();
+    }
 }
 
 TEST_F(ClockTest, ASceneStartedWithTheNoticeRaisedGetsNoTicks) {

@@ -118,6 +118,44 @@ TEST_F(FlowTest, RestartOfALaterMissionCountsAtOnce) {
     EXPECT_EQ(shownTime(), "40");
 }
 
+// A box that falls into a goal holds the clock for the rest of that scene, as goals do; every
+// way out of the scene lets it go, so the next mission has its clock and its cargo check.
+TEST_F(FlowTest, AHoldByABoxEndsWithTheSceneItHappenedIn) {
+    enum class Way { Restart, Menu, Next };
+    for (Way way : {Way::Restart, Way::Menu, Way::Next}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        resetMissionState();
+        Mission2Play::TownMissions = true;
+        Mission2Play::MissionNoToPlay = 2;
+        ASSERT_TRUE(engine.scenes().loadNow(3));
+        seconds(1.05f);
+        EXPECT_EQ(shownTime(), "35");
+        bh::GameObject* box = make("box");
+        box->setTag("box");
+        goal->onTriggerEnter(*box);
+        seconds(2);
+        EXPECT_EQ(shownTime(), "35");  // held
+        EXPECT_TRUE(GameManager::TimeFreeze);
+        EXPECT_FALSE(MissionPass::vehicleHolds);
+        switch (way) {
+            case Way::Restart:
+                run->RestartMission(make("TownRestart"));
+                break;
+            case Way::Menu:
+                run->MainMenu();
+                break;
+            case Way::Next:
+                run->NextMission2Play();
+                break;
+        }
+        frames(2);
+        EXPECT_FALSE(GameManager::TimeFreeze);
+        if (way == Way::Menu) continue;
+        seconds(1);
+        EXPECT_EQ(shownTime(), way == Way::Next ? "40" : "35");  // the reloaded mission counts
+    }
+}
+
 TEST_F(FlowTest, MissionOneAfterACompletedMissionCountsAtOnce) {
     Mission2Play::TownMissions = true;
     GameManager::GameStart = true;  // left set by the mission before

@@ -49,6 +49,9 @@ TEST_F(GoalTest, EveryEntryHoldsTheCountAndPaysTheAward) {
         {"Town Car Collider", 3, 10, 500, 610, false},
         {"Forest Car Collider", 0, 0, 7, 7, true},
         {"ground", 1, 1, 0, 25, true},
+        // The money stops at the top of its range instead of wrapping into a debt.
+        {"box", 3, 12, INT32_MAX - 100, INT32_MAX, false},
+        {"Town Car Collider", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

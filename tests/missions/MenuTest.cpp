@@ -43,9 +43,13 @@ TEST_F(MenuTest, CountsFromTheStoreUnlockMissionsUpToCountPlusOne) {
         int32_t town, forest;
         bool stored;
         int townOpen, forestOpen;
+        int32_t townRead, forestRead;  // a damaged (negative) count reads as no progress
     };
+    const int32_t top = INT32_MAX, bottom = INT32_MIN;
     const Case cases[] = {
-        {0, 0, false, 1, 1}, {2, 0, true, 3, 1}, {4, 1, true, 5, 2}, {5, 9, true, 5, 5}, {-2, 3, true, 0, 4},
+        {0, 0, false, 1, 1, 0, 0},           {2, 0, true, 3, 1, 2, 0},
+        {4, 1, true, 5, 2, 4, 1},            {5, 9, true, 5, 5, 5, 9},
+        {-2, 3, true, 1, 4, 0, 3},           {bottom, top, true, 1, 5, 0, top},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.town) + "/" + std::to_string(c.forest));
@@ -57,11 +61,11 @@ TEST_F(MenuTest, CountsFromTheStoreUnlockMissionsUpToCountPlusOne) {
         }
         build();
         frame();
-        EXPECT_EQ(MissionsScript::TownMissionCount, c.town);
-        EXPECT_EQ(MissionsScript::ForestMissionCount, c.forest);
+        EXPECT_EQ(MissionsScript::TownMissionCount, c.townRead);
+        EXPECT_EQ(MissionsScript::ForestMissionCount, c.forestRead);
         EXPECT_EQ(pressable(menu->TownMissionButton), c.townOpen);
         EXPECT_EQ(pressable(menu->ForestMissionButton), c.forestOpen);
-        EXPECT_TRUE(logged(std::to_string(c.town)));
+        EXPECT_TRUE(logged(std::to_string(c.townRead)));
     }
 }
 

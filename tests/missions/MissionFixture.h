@@ -30,6 +30,7 @@ inline void resetMissionState() {
     MissionPass::Mission3Part1Complete = false;
     MissionPass::Mission4Part1Complete = false;
     MissionPass::Mission5Part1Complete = false;
+    MissionPass::vehicleHolds = false;
     MissionsScript::TownMissionCount = 0;
     MissionsScript::ForestMissionCount = 0;
     MissionsScript::TownMissionCountkey = keys::kTownMissions;
