@@ -1,46 +1,29 @@
-// Bounded JSON reading.
+// Bounded JSON reading of data files, with messages that name the file.
 #include "platform/data/JsonFile.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace bh {
 
 bool parseJsonText(const std::string& text, const std::string& what, nlohmann::json& out, std::string& error) {
-    bool tooDeep = false;
-    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    try {
-        out = nlohmann::json::parse(text, limitDepth);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = what + ": not valid JSON: " + e.what();
-        return false;
-    }
-    if (tooDeep) {
-        error = what + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return false;
-    }
-    return true;
+    JsonFault fault;
+    if (parseJsonBounded(text, kMaxJsonDepth, out, fault)) return true;
+    error = what + ": " + fault.reason + (fault.detail.empty() ? "" : " (" + fault.detail + ")");
+    return false;
 }
 
 bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open file";
+    std::string text, why;
+    if (readRegularFile(path, kMaxDataFileBytes, text, why) != FileRead::Ok) {
+        error = path + ": cannot be read: " + why;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    auto size = static_cast<size_t>(in.tellg());
-    if (size > kMaxDataFileBytes) {
-        error = path + ": file is larger than " + std::to_string(kMaxDataFileBytes) + " bytes";
-        return false;
-    }
-    in.seekg(0);
-    std::string text(size, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
     return parseJsonText(text, path, out, error);
+}
+
+bool readFloats(const nlohmann::json& v, size_t n, float* out) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!jsonToFloat(v[i], out[i])) return false;
+    return true;
 }
 
 }  // namespace bh

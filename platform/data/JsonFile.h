@@ -1,9 +1,11 @@
-// Bounded reading of JSON files: size and nesting depth are limited.
+// Data files of the assets folder: bounded JSON reading and the shared field-value checks.
 #pragma once
 
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonRead.h"
 
 namespace bh {
 
@@ -13,5 +15,8 @@ constexpr int kMaxJsonDepth = 64;
 // Parses `path`; on failure returns false with `error` naming the file and what is wrong.
 bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& error);
 bool parseJsonText(const std::string& text, const std::string& what, nlohmann::json& out, std::string& error);
+
+// `v` is a list of exactly `n` numbers, each within float range.
+bool readFloats(const nlohmann::json& v, size_t n, float* out);
 
 }  // namespace bh

@@ -22,12 +22,17 @@ bool loadGameList(const std::string& path, GameList& out, std::string& error) {
         error = path + ": field 'scenes': expected a non-empty list of scene files";
         return false;
     }
+    if (j.contains("name") && !j["name"].is_string()) {
+        error = path + ": field 'name': expected a string";
+        return false;
+    }
     out.name = j.value("name", std::string());
     out.scenes.clear();
     for (size_t i = 0; i < j["scenes"].size(); ++i) {
         const json& s = j["scenes"][i];
-        if (!s.is_string() || s.get<std::string>().empty()) {
-            error = path + ": field 'scenes[" + std::to_string(i) + "]': expected a file name";
+        if (!s.is_string() || !isConfinedPath(s.get<std::string>())) {
+            error = path + ": field 'scenes[" + std::to_string(i) +
+                    "]': expected a file name inside the assets folder (relative, without '..')";
             return false;
         }
         out.scenes.push_back(s.get<std::string>());
@@ -51,9 +56,18 @@ class Loader {
 public:
     Loader(std::string root, SceneManager& scenes) : root_(std::move(root)), scenes_(scenes) {}
 
-    bool load(const std::string& scenePath, std::string& error);
+    // Every fault, including one the checks below did not foresee, becomes an error message.
+    bool load(const std::string& scenePath, std::string& error) {
+        try {
+            return loadFile(scenePath, error);
+        } catch (const std::exception& e) {
+            error = at_ + (at_.empty() ? "" : ": ") + e.what();
+            return false;
+        }
+    }
 
 private:
+    bool loadFile(const std::string& scenePath, std::string& error);
     std::string fail(const ObjectEntry& s, const std::string& field, const std::string& msg) const {
         std::string where = s.file + ": object '" + s.id + "'";
         if (!field.empty()) where += ": field '" + field + "'";
@@ -74,11 +88,31 @@ private:
 
     std::string root_;
     SceneManager& scenes_;
+    // Where the loader is, for the message of a fault that nothing above foresaw.
+    std::string at_;
     std::vector<ObjectEntry> specs_;
     std::map<std::string, size_t> byId_;
 };
 
 std::string path(const std::string& root, const std::string& rel) { return root.empty() ? rel : root + "/" + rel; }
+
+// The string under `key`, or "" when it is missing or not a string (the caller reports that).
+std::string stringOr(const json& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+constexpr const char* kConfined = "expected a file name inside the assets folder (relative, without '..')";
+// A quaternion [x, y, z, w] as written, normalised; one of zero length has no direction.
+bool quatFromComponents(const float* v, Quat& out) {
+    Quat q(v[3], v[0], v[1], v[2]);
+    float length = glm::length(q);
+    if (!std::isfinite(length) || length < 1e-6f) return false;
+    out = q / length;
+    return true;
+}
+
+constexpr const char* kFloats = " (numbers up to 3.4e38 in size)";
 
 // Merges `over` into `base`: objects merge key by key, everything else is replaced.
 void mergeInto(json& base, const json& over) {
@@ -91,7 +125,12 @@ void mergeInto(json& base, const json& over) {
     }
 }
 
-bool Loader::load(const std::string& scenePath, std::string& error) {
+bool Loader::loadFile(const std::string& scenePath, std::string& error) {
+    at_ = scenePath;
+    if (!isConfinedPath(scenePath)) {
+        error = scenePath + ": " + kConfined;
+        return false;
+    }
     json j;
     if (!readJsonFile(path(root_, scenePath), j, error)) return false;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
@@ -135,11 +174,14 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
     s.id = prefix + o["id"].get<std::string>();
     s.file = file;
     s.scope = scope.empty() ? prefix : scope;
+    at_ = s.file + ": object '" + s.id + "'";
     for (auto it = o.begin(); it != o.end(); ++it)
         if (!kKeys.count(it.key())) {
             error = fail(s, it.key(), "unknown field");
             return false;
         }
+    for (const char* key : {"name", "tag"})
+        if (o.contains(key) && !o[key].is_string()) return error = fail(s, key, "expected a string"), false;
     if (byId_.count(s.id)) {
         error = fail(s, "id", "duplicate id (first in " + specs_[byId_[s.id]].file + ")");
         return false;
@@ -159,8 +201,8 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
             error = fail(s, "prefab", "prefabs nested more than 8 deep (a prefab that includes itself?)");
             return false;
         }
-        if (!o["prefab"].is_string()) {
-            error = fail(s, "prefab", "expected a file name");
+        if (!o["prefab"].is_string() || !isConfinedPath(o["prefab"].get<std::string>())) {
+            error = fail(s, "prefab", kConfined);
             return false;
         }
         std::string prefabFile = o["prefab"].get<std::string>();
@@ -171,17 +213,26 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         }
         if (!p.is_object() || !p.contains("objects") || !p["objects"].is_array() || p["objects"].empty() ||
             !p["objects"][0].is_object()) {
-            error = prefabFile + ": field 'objects': expected a non-empty list; the first is the root";
+            error = fail(s, "prefab", prefabFile + ": field 'objects': expected a non-empty list; the first is the root");
             return false;
         }
         // The prefab's first object is the root and takes the instance's id and fields; the
         // others become "instance.inner" and are found by their inner ids from inside.
         json objects = p["objects"];
-        std::string rootInner = objects[0].value("id", std::string());
+        for (size_t i = 1; i < objects.size(); ++i)
+            if (!objects[i].is_object())
+                return error = fail(s, "prefab", prefabFile + ": objects[" + std::to_string(i) + "]: expected an object"),
+                       false;
+        std::string rootInner = stringOr(objects[0], "id");
         std::string instanceId = o["id"].get<std::string>();
         std::string innerPrefix = prefix + instanceId + ".";
-        json overrides = o.value("overrides", json::object());
+        json overrides = o.contains("overrides") ? o["overrides"] : json::object();
         if (!overrides.is_object()) return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
+        for (auto it = overrides.begin(); it != overrides.end(); ++it)
+            if (!it.value().is_object())
+                return error = fail(s, "overrides." + it.key(), "expected an object of fields"), false;
+        if (o.contains("children") && !o["children"].is_array())
+            return error = fail(s, "children", "expected a list of objects"), false;
         json rootObj = objects[0];
         json own = o;
         for (const char* k : {"prefab", "overrides", "id", "children", "parent"}) own.erase(k);
@@ -191,7 +242,7 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
         for (size_t i = 1; i < objects.size(); ++i) {
             json inner = objects[i];
-            std::string innerId = inner.value("id", std::string());
+            std::string innerId = stringOr(inner, "id");
             if (overrides.contains(innerId)) mergeInto(inner, overrides[innerId]);
             bool underRoot = !inner.contains("parent") || inner["parent"] == "#" + rootInner;
             if (underRoot) inner.erase("parent");
@@ -248,42 +299,38 @@ bool Loader::createObjects(std::string& error) {
             create(p);
             parentObj = p.object;
         }
-        s.object = scenes_.createObject(s.data.value("name", s.id), parentObj);
+        s.object = scenes_.createObject(s.data.contains("name") ? s.data["name"].get<std::string>() : s.id,
+                                        parentObj);
     };
     for (ObjectEntry& s : specs_) create(s);
-    return true;
-}
-
-bool readNumbers(const json& v, size_t n, float* out) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
     return true;
 }
 
 bool Loader::applyObject(ObjectEntry& s, std::string& error) {
     const json& d = s.data;
     GameObject& o = *s.object;
-    if (d.contains("name") && !d["name"].is_string()) return error = fail(s, "name", "expected a string"), false;
-    if (d.contains("tag")) {
-        if (!d["tag"].is_string()) return error = fail(s, "tag", "expected a string"), false;
-        o.setTag(d["tag"].get<std::string>());
-    }
+    at_ = s.file + ": object '" + s.id + "'";
+    if (d.contains("tag")) o.setTag(d["tag"].get<std::string>());
     Transform& t = o.transform();
     float v[4];
     if (d.contains("position")) {
-        if (!readNumbers(d["position"], 3, v)) return error = fail(s, "position", "expected [x, y, z]"), false;
+        if (!readFloats(d["position"], 3, v))
+            return error = fail(s, "position", std::string("expected [x, y, z]") + kFloats), false;
         t.localPosition = Vec3(v[0], v[1], v[2]);
     }
     if (d.contains("rotation")) {
-        if (readNumbers(d["rotation"], 3, v)) t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
-        else if (readNumbers(d["rotation"], 4, v)) t.localRotation = glm::normalize(Quat(v[3], v[0], v[1], v[2]));
-        else return error = fail(s, "rotation", "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]"), false;
+        Quat q;
+        if (readFloats(d["rotation"], 3, v)) t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
+        else if (readFloats(d["rotation"], 4, v) && quatFromComponents(v, q)) t.localRotation = q;
+        else
+            return error = fail(s, "rotation",
+                                std::string("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w] "
+                                            "of non-zero length") + kFloats),
+                   false;
     }
     if (d.contains("scale")) {
-        if (!readNumbers(d["scale"], 3, v)) return error = fail(s, "scale", "expected [x, y, z]"), false;
+        if (!readFloats(d["scale"], 3, v))
+            return error = fail(s, "scale", std::string("expected [x, y, z]") + kFloats), false;
         t.localScale = Vec3(v[0], v[1], v[2]);
     }
     if (d.contains("persistent")) {
@@ -328,37 +375,39 @@ GameObject* Loader::resolve(const ObjectEntry& s, const std::string& field, cons
 
 bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const FieldInfo& f, const json& v,
                         FieldValue& out, std::string& error) {
-    auto bad = [&](const char* expected) {
-        error = fail(s, name, std::string("expected ") + expected);
+    auto bad = [&](const std::string& expected) {
+        error = fail(s, name, "expected " + expected);
         return false;
     };
+    const std::string floats = kFloats;
     float n[4];
     switch (f.kind) {
         case FieldKind::Bool:
             if (!v.is_boolean()) return bad("true or false");
             out = v.get<bool>();
             return true;
-        case FieldKind::Int:
-            if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-                return bad("a 32-bit integer");
-            out = static_cast<int32_t>(v.get<int64_t>());
+        case FieldKind::Int: {
+            int32_t i = 0;
+            if (!jsonToInt32(v, i)) return bad("a 32-bit integer");
+            out = i;
             return true;
+        }
         case FieldKind::Float:
-            if (!v.is_number()) return bad("a number");
-            out = v.get<float>();
+            if (!jsonToFloat(v, n[0])) return bad("a number" + floats);
+            out = n[0];
             return true;
         case FieldKind::String:
             if (!v.is_string()) return bad("a string");
             out = v.get<std::string>();
             return true;
         case FieldKind::Vec3:
-            if (!readNumbers(v, 3, n)) return bad("[x, y, z]");
+            if (!readFloats(v, 3, n)) return bad("[x, y, z]" + floats);
             out = Vec3(n[0], n[1], n[2]);
             return true;
         case FieldKind::Color:
-            if (readNumbers(v, 4, n)) out = Vec4(n[0], n[1], n[2], n[3]);
-            else if (readNumbers(v, 3, n)) out = Vec4(n[0], n[1], n[2], 1.0f);
-            else return bad("[r, g, b] or [r, g, b, a]");
+            if (readFloats(v, 4, n)) out = Vec4(n[0], n[1], n[2], n[3]);
+            else if (readFloats(v, 3, n)) out = Vec4(n[0], n[1], n[2], 1.0f);
+            else return bad("[r, g, b] or [r, g, b, a]" + floats);
             return true;
         case FieldKind::Object: {
             if (v.is_null()) return out = static_cast<GameObject*>(nullptr), true;
@@ -410,18 +459,19 @@ bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const Fie
             std::vector<int32_t> xs;
             if (!v.is_array()) return bad("a list of integers");
             for (const json& x : v) {
-                if (!x.is_number_integer()) return bad("a list of integers");
-                xs.push_back(x.get<int32_t>());
+                int32_t i = 0;
+                if (!jsonToInt32(x, i)) return bad("a list of 32-bit integers");
+                xs.push_back(i);
             }
             out = xs;
             return true;
         }
         case FieldKind::FloatList: {
             std::vector<float> xs;
-            if (!v.is_array()) return bad("a list of numbers");
+            if (!v.is_array()) return bad("a list of numbers" + floats);
             for (const json& x : v) {
-                if (!x.is_number()) return bad("a list of numbers");
-                xs.push_back(x.get<float>());
+                if (!jsonToFloat(x, n[0])) return bad("a list of numbers" + floats);
+                xs.push_back(n[0]);
             }
             out = xs;
             return true;
@@ -438,9 +488,9 @@ bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const Fie
         }
         case FieldKind::Vec3List: {
             std::vector<Vec3> xs;
-            if (!v.is_array()) return bad("a list of [x, y, z]");
+            if (!v.is_array()) return bad("a list of [x, y, z]" + floats);
             for (const json& x : v) {
-                if (!readNumbers(x, 3, n)) return bad("a list of [x, y, z]");
+                if (!readFloats(x, 3, n)) return bad("a list of [x, y, z]" + floats);
                 xs.emplace_back(n[0], n[1], n[2]);
             }
             out = xs;
@@ -459,6 +509,7 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
         ctx.self = s.object;
         for (auto fit = it.value().begin(); fit != it.value().end(); ++fit) {
             const std::string field = it.key() + "." + fit.key();
+            at_ = s.file + ": object '" + s.id + "': field '" + field + "'";
             if (fit.key() == "enabled") {
                 if (!fit.value().is_boolean()) return error = fail(s, field, "expected true or false"), false;
                 comp->setEnabled(fit.value().get<bool>());

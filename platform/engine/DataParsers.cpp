@@ -2,6 +2,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/FieldParsers.h"
+#include "platform/data/JsonFile.h"
 #include "platform/ui/Ui.h"
 
 namespace bh {
@@ -41,7 +42,7 @@ bool parseBindings(Component& comp, const json& v, LoadContext& ctx, std::string
         } else if (b["arg"].is_number_integer()) {
             if (op->arg != ArgKind::Int) return error = at + bind.className + "." + bind.operation + " takes no integer", false;
             bind.arg.kind = ArgKind::Int;
-            bind.arg.intValue = b["arg"].get<int32_t>();
+            if (!jsonToInt32(b["arg"], bind.arg.intValue)) return error = at + "arg must be a 32-bit integer", false;
         } else if (b["arg"] == "self") {
             if (op->arg != ArgKind::Object) return error = at + bind.className + "." + bind.operation + " takes no object", false;
             bind.passSelf = true;
@@ -59,15 +60,6 @@ bool parseBindings(Component& comp, const json& v, LoadContext& ctx, std::string
     return true;
 }
 
-bool readVec(const json& v, int n, float* out) {
-    if (!v.is_array() || static_cast<int>(v.size()) != n) return false;
-    for (int i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
-    return true;
-}
-
 // "clips": {"show": {"loop": false, "keys": [{"t": 0, "position": [..], "scale": [..], "color": [..]}]}}
 bool parseClips(Component& comp, const json& v, LoadContext&, std::string& error) {
     auto& anim = static_cast<Animation&>(comp);
@@ -77,26 +69,27 @@ bool parseClips(Component& comp, const json& v, LoadContext&, std::string& error
         std::string at = "clip '" + it.key() + "': ";
         if (!c.is_object() || !c.contains("keys") || !c["keys"].is_array()) return error = at + "expected keys", false;
         AnimationClip clip;
+        if (c.contains("loop") && !c["loop"].is_boolean()) return error = at + "loop must be true or false", false;
         clip.loop = c.value("loop", false);
         float last = -1;
         for (const json& k : c["keys"]) {
             AnimationKey key;
             float n[4];
-            if (!k.is_object() || !k.contains("t") || !k["t"].is_number()) return error = at + "each key needs a time t", false;
-            key.time = k["t"].get<float>();
+            if (!k.is_object() || !k.contains("t") || !jsonToFloat(k["t"], key.time))
+                return error = at + "each key needs a time t (a number up to 3.4e38)", false;
             if (key.time < last) return error = at + "key times must not go back", false;
             last = key.time;
             if (k.contains("position")) {
-                if (!readVec(k["position"], 3, n)) return error = at + "position must be [x, y, z]", false;
+                if (!readFloats(k["position"], 3, n)) return error = at + "position must be [x, y, z]", false;
                 key.position = Vec3(n[0], n[1], n[2]);
             }
             if (k.contains("scale")) {
-                if (!readVec(k["scale"], 3, n)) return error = at + "scale must be [x, y, z]", false;
+                if (!readFloats(k["scale"], 3, n)) return error = at + "scale must be [x, y, z]", false;
                 key.scale = Vec3(n[0], n[1], n[2]);
             }
             if (k.contains("color")) {
-                if (readVec(k["color"], 4, n)) key.color = Vec4(n[0], n[1], n[2], n[3]);
-                else if (readVec(k["color"], 3, n)) key.color = Vec4(n[0], n[1], n[2], 1);
+                if (readFloats(k["color"], 4, n)) key.color = Vec4(n[0], n[1], n[2], n[3]);
+                else if (readFloats(k["color"], 3, n)) key.color = Vec4(n[0], n[1], n[2], 1);
                 else return error = at + "color must be [r, g, b] or [r, g, b, a]", false;
             }
             clip.keys.push_back(key);

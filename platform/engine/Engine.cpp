@@ -26,7 +26,8 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-    settings_.saveIfDirty();
+    // The last chance to keep this run's changes: tried even while failed saves wait to retry.
+    if (settings_.dirty()) settings_.save();
     // Objects go before the services they may touch in their destructors.
     scenes_.clear();
     physics_.reset();

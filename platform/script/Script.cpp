@@ -43,11 +43,14 @@ bool splitWords(const std::string& line, std::vector<std::string>& words, std::s
 }
 
 namespace {
+// Counts, indices and seconds stay far below this, so every later conversion to an integer fits.
+constexpr double kLargestNumber = 1e9;
+
 bool toNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return end && *end == '\0' && std::isfinite(out) && std::fabs(out) <= kLargestNumber;
 }
 
 bool isSelector(const std::string& s) {

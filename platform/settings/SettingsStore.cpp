@@ -6,6 +6,9 @@
 // settings.json and the folder is synced. At every instant settings.json is either the old or the
 // new complete file, and it is never rewritten in place, so a link is as good as a copy.
 // Load: a damaged file is moved aside under a fresh name and the backup is read instead.
+// Both sides use one size limit: a map that would not fit is not written at all.
+// A failed save is retried on a growing delay, reported once per streak of failures and once on
+// recovery, so a full disk does not flood the log with a line every frame.
 #include "platform/settings/SettingsStore.h"
 
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -22,6 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 namespace bh {
@@ -38,6 +43,9 @@ constexpr const char* kDamagedInfix = ".damaged-";
 constexpr size_t kMaxFileBytes = 1u << 20;
 // The format needs two levels; a little room for hand-edited extras that are then skipped.
 constexpr int kMaxDepth = 16;
+// Retry delays after a failed save: doubling from the first to the last.
+constexpr double kFirstRetrySeconds = 1.0;
+constexpr double kLastRetrySeconds = 60.0;
 
 using Values = std::map<std::string, int32_t, std::less<>>;
 
@@ -50,7 +58,7 @@ std::string quoted(const std::string& key) {
     return nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-struct FileRead {
+struct SettingsFile {
     enum class Kind { Missing, Ok, Damaged };
     Kind kind = Kind::Missing;
     std::string why;                   // what is wrong, for Damaged
@@ -59,23 +67,16 @@ struct FileRead {
     std::vector<std::string> skipped;  // keys whose values are not 32-bit integers
 };
 
-struct TooDeep {};
+}  // namespace
 
-// Checks the structure and collects the int32 values; false with `why` when the file is damaged.
-bool parseSettings(const std::string& bytes, Values& values, std::vector<std::string>& skipped,
-                   std::string& why) {
+bool parseSettingsText(const std::string& bytes, Values& values, std::vector<std::string>& skipped,
+                       std::string& why) {
     using nlohmann::json;
     json root;
-    try {
-        root = json::parse(bytes, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxDepth) throw TooDeep{};
-            return true;
-        });
-    } catch (const TooDeep&) {
-        why = "is nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return false;
-    } catch (const json::parse_error& e) {
-        why = "is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    JsonFault fault;
+    // Only the position is reported: the text near a fault may be anything the player typed.
+    if (!parseJsonBounded(bytes, kMaxDepth, root, fault)) {
+        why = "is damaged: " + fault.reason;
         return false;
     }
     if (!root.is_object()) {
@@ -93,15 +94,9 @@ bool parseSettings(const std::string& bytes, Values& values, std::vector<std::st
         return false;
     }
     for (const auto& [key, value] : items->items()) {
-        bool fits = false;
-        if (value.is_number_unsigned()) {
-            fits = value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-        } else if (value.is_number_integer()) {
-            auto v = value.get<int64_t>();
-            fits = v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-        }
-        if (fits) {
-            values[key] = static_cast<int32_t>(value.get<int64_t>());
+        int32_t v = 0;
+        if (jsonToInt32(value, v)) {
+            values[key] = v;
         } else {
             skipped.push_back(key);
         }
@@ -109,49 +104,23 @@ bool parseSettings(const std::string& bytes, Values& values, std::vector<std::st
     return true;
 }
 
-FileRead readSettingsFile(const fs::path& path) {
-    FileRead r;
-    // Non-blocking so that a FIFO planted under our name cannot hang the start-up.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return r;
-        r.kind = FileRead::Kind::Damaged;
-        r.why = "cannot be read: " + errnoText(errno);
-        return r;
+namespace {
+
+SettingsFile readSettingsFile(const fs::path& path) {
+    SettingsFile r;
+    std::string why;
+    switch (readRegularFile(path.string(), kMaxFileBytes, r.bytes, why)) {
+        case bh::FileRead::Missing:
+            return r;
+        case bh::FileRead::Failed:
+            r.kind = SettingsFile::Kind::Damaged;
+            r.why = why.rfind("is ", 0) == 0 ? why : "cannot be read: " + why;
+            return r;
+        case bh::FileRead::Ok:
+            break;
     }
-    r.kind = FileRead::Kind::Damaged;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        r.why = "cannot be read: " + errnoText(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        r.why = "is not a regular file";
-    } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-        r.why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    } else {
-        // Read one byte past the limit in case the file grows while we read it.
-        std::string bytes(kMaxFileBytes + 1, '\0');
-        size_t got = 0;
-        bool failed = false;
-        while (got < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                r.why = "cannot be read: " + errnoText(errno);
-                failed = true;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        if (!failed && got > kMaxFileBytes) {
-            r.why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        } else if (!failed) {
-            r.bytes = std::move(bytes);
-            if (parseSettings(r.bytes, r.values, r.skipped, r.why)) r.kind = FileRead::Kind::Ok;
-        }
-    }
-    ::close(fd);
+    r.kind = parseSettingsText(r.bytes, r.values, r.skipped, r.why) ? SettingsFile::Kind::Ok
+                                                                    : SettingsFile::Kind::Damaged;
     return r;
 }
 
@@ -237,15 +206,31 @@ fs::path copyAside(const fs::path& path, const std::string& bytes) {
     return {};
 }
 
-std::string serialize(const Values& values) {
-    nlohmann::ordered_json root;
-    root["format"] = 1;
-    root["values"] = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : values) root["values"][key] = value;
-    return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}  // namespace
+
+// Written by hand in the layout of a two-space indented dump: the library's insertion-ordered
+// object looks every key up on insertion, which made large saves quadratic.
+std::string serializeSettings(const Values& values) {
+    std::string out = "{\n  \"format\": 1,\n  \"values\": {";
+    bool first = true;
+    for (const auto& [key, value] : values) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        out += quoted(key);
+        out += ": ";
+        out += std::to_string(value);
+    }
+    out += first ? "}\n}\n" : "\n  }\n}\n";
+    return out;
 }
 
+namespace {
+
 std::atomic<unsigned> tempCounter{0};
+
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -303,30 +288,30 @@ bool SettingsStore::load() {
     const fs::path mainPath = dir / kFileName;
     const fs::path backupPath = dir / kBackupName;
 
-    FileRead main = readSettingsFile(mainPath);
-    if (main.kind == FileRead::Kind::Ok) return useFile(mainPath, main.bytes, main.values, main.skipped);
-    if (main.kind == FileRead::Kind::Damaged) {
+    SettingsFile main = readSettingsFile(mainPath);
+    if (main.kind == SettingsFile::Kind::Ok) return useFile(mainPath, main.bytes, main.values, main.skipped);
+    if (main.kind == SettingsFile::Kind::Damaged) {
         fs::path aside = moveAside(mainPath);
         logError("settings: " + mainPath.string() + " " + main.why + "; " +
                  (aside.empty() ? "could not move it aside (" + errnoText(errno) + ")"
                                 : "kept as " + aside.string()));
     }
 
-    FileRead backup = readSettingsFile(backupPath);
-    if (backup.kind == FileRead::Kind::Ok) {
+    SettingsFile backup = readSettingsFile(backupPath);
+    if (backup.kind == SettingsFile::Kind::Ok) {
         logError("settings: using the backup " + backupPath.string());
         useFile(backupPath, backup.bytes, backup.values, backup.skipped);
         // Put a main file back in place at the next save.
         dirty_ = true;
         return true;
     }
-    if (backup.kind == FileRead::Kind::Damaged) {
+    if (backup.kind == SettingsFile::Kind::Damaged) {
         fs::path aside = moveAside(backupPath);
         logError("settings: " + backupPath.string() + " " + backup.why + "; " +
                  (aside.empty() ? "could not move it aside (" + errnoText(errno) + ")"
                                 : "kept as " + aside.string()));
     }
-    if (main.kind == FileRead::Kind::Missing && backup.kind == FileRead::Kind::Missing) return true;
+    if (main.kind == SettingsFile::Kind::Missing && backup.kind == SettingsFile::Kind::Missing) return true;
     logError("settings: no readable settings in " + directory_ + "; starting empty");
     return false;
 }
@@ -336,29 +321,59 @@ bool SettingsStore::save() {
         dirty_ = false;
         return true;
     }
+    const std::string fault = write();
+    const double now = clock_ ? clock_() : monotonicSeconds();
+    if (!fault.empty()) {
+        if (failures_++ == 0) {
+            logError("settings: cannot save " + (fs::path(directory_) / kFileName).string() + ": " + fault +
+                     " (the previous file is kept; retrying, and reporting again only once it works)");
+        }
+        retryDelay_ = failures_ == 1 ? kFirstRetrySeconds : std::min(retryDelay_ * 2, kLastRetrySeconds);
+        nextTry_ = now + retryDelay_;
+        return false;
+    }
+    if (failures_ > 0) {
+        logError("settings: saved " + (fs::path(directory_) / kFileName).string() + " again after " +
+                 std::to_string(failures_) + (failures_ == 1 ? " failed attempt" : " failed attempts"));
+    }
+    failures_ = 0;
+    dirty_ = false;
+    return true;
+}
+
+void SettingsStore::saveIfDirty() {
+    if (!dirty_) return;
+    if (failures_ > 0 && (clock_ ? clock_() : monotonicSeconds()) < nextTry_) return;
+    save();
+}
+
+std::string SettingsStore::write() {
     const fs::path dir(directory_);
     const fs::path mainPath = dir / kFileName;
-    auto fail = [&](const std::string& what, int err) {
-        logError("settings: cannot save " + mainPath.string() + ": " + what + ": " + errnoText(err) +
-                 " (the previous file is kept)");
-        return false;
-    };
+    auto failed = [](const std::string& what, int err) { return what + ": " + errnoText(err); };
+
+    // The reader's limit holds here too: a file the next start would refuse is never written.
+    const std::string bytes = serializeSettings(values_);
+    if (bytes.size() > kMaxFileBytes) {
+        return "the file would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+               std::to_string(kMaxFileBytes) + " a settings file may hold";
+    }
 
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return fail("cannot create the folder " + directory_, ec.value());
+    if (ec) return failed("cannot create the folder " + directory_, ec.value());
 
     auto tempName = [&] {
         return dir / (std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
                       std::to_string(tempCounter.fetch_add(1)));
     };
     const fs::path temp = tempName();
-    if (!writeNewFile(temp, serialize(values_))) return fail("writing " + temp.string(), errno);
+    if (!writeNewFile(temp, bytes)) return failed("writing " + temp.string(), errno);
 
     // The current file becomes the backup only when it is a good one: a damaged file must not
     // push the last good backup out.
-    FileRead current = readSettingsFile(mainPath);
-    if (current.kind == FileRead::Kind::Ok) {
+    SettingsFile current = readSettingsFile(mainPath);
+    if (current.kind == SettingsFile::Kind::Ok) {
         const fs::path link = tempName();
         if (::link(mainPath.c_str(), link.c_str()) != 0 && !writeNewFile(link, current.bytes)) {
             logError("settings: cannot keep a backup in " + directory_ + ": " + errnoText(errno));
@@ -371,15 +386,12 @@ bool SettingsStore::save() {
     if (::rename(temp.c_str(), mainPath.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return fail("replacing the file", err);
+        return failed("replacing the file", err);
     }
-    if (!syncFolder(dir)) {
-        // The new file is in place but may not survive a power cut; stay dirty to try again.
-        logError("settings: cannot sync the folder " + directory_ + ": " + errnoText(errno));
-        return false;
-    }
-    dirty_ = false;
-    return true;
+    // The new file is in place but may not survive a power cut until the folder is synced; the
+    // store stays dirty to try again.
+    if (!syncFolder(dir)) return failed("cannot sync the folder " + directory_, errno);
+    return {};
 }
 
 }  // namespace bh

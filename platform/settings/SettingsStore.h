@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,15 +25,19 @@ class SettingsStore {
     int32_t getInt(std::string_view key) const { return getInt(key, 0); }
     int32_t getInt(std::string_view key, int32_t fallback) const;
     void setInt(std::string_view key, int32_t value);
-    // Makes everything set so far permanent. False (and reported) when the write failed; the
-    // previous file is then still whole.
+    // Makes everything set so far permanent. False when the write failed (a full disk, no
+    // permission, a map too large for the file); the previous file is then still whole. The first
+    // failure of a streak is reported, and the first success after it.
     bool save();
 
-    // Saved by the engine at the end of a frame in which a value changed, and at exit.
+    // Saved by the engine at the end of a frame in which a value changed, and at exit. After a
+    // failed save the next attempt waits 1 s, then twice as long each time up to 60 s.
     bool dirty() const { return dirty_; }
-    void saveIfDirty() {
-        if (dirty_) save();
-    }
+    void saveIfDirty();
+    // Failed saves since the last one that worked.
+    int failedSaves() const { return failures_; }
+    // Seconds on a monotonic clock, for the retry delays; tests set their own.
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
     const std::map<std::string, int32_t, std::less<>>& values() const { return values_; }
     const std::string& directory() const { return directory_; }
@@ -44,10 +49,22 @@ class SettingsStore {
                  const std::vector<std::string>& skipped);
     // Removes temporary files left by saves that were interrupted.
     void removeStaleTemps() const;
+    // One save attempt; returns what went wrong, or "" when the new file is in place.
+    std::string write();
 
     std::string directory_;
     std::map<std::string, int32_t, std::less<>> values_;
     bool dirty_ = false;
+    std::function<double()> clock_;
+    int failures_ = 0;
+    double retryDelay_ = 0;
+    double nextTry_ = 0;
 };
+
+// The file format on its own, for tools that check it: reading gives the int32 values and the
+// keys skipped for not being int32, or false with `why`; writing gives what reading takes back.
+bool parseSettingsText(const std::string& bytes, std::map<std::string, int32_t, std::less<>>& values,
+                       std::vector<std::string>& skipped, std::string& why);
+std::string serializeSettings(const std::map<std::string, int32_t, std::less<>>& values);
 
 }  // namespace bh

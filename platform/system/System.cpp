@@ -7,7 +7,6 @@
 #endif
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 extern char** environ;
@@ -154,36 +154,6 @@ bool spawnOpener(const std::string& url, std::string& error) {
 }
 #endif
 
-bool readBounded(const std::string& path, std::string& text, std::string& why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok) why = "not a regular file";
-    text.assign(kMaxBuildFileBytes + 1, '\0');
-    size_t got = 0;
-    while (ok && got < text.size()) {
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            ok = false;
-        }
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    if (ok && got > kMaxBuildFileBytes) {
-        why = "larger than " + std::to_string(kMaxBuildFileBytes) + " bytes";
-        ok = false;
-    }
-    return ok;
-}
-
 bool isAdKey(const std::string& key) {
     if (key.size() != kAdKeyLength) return false;
     for (char c : key) {
@@ -241,20 +211,14 @@ bool loadBuildSettings(const std::string& path, BuildSettings& out, std::string&
 
     std::string text;
     std::string why;
-    if (!readBounded(path, text, why)) return fault("", "cannot be read: " + why);
-    json root;
-    try {
-        // The parser's own message quotes the text near the fault, which may be the ad key; only
-        // the position is passed on.
-        bool tooDeep = false;
-        root = json::parse(text, [&](int depth, json::parse_event_t, json&) {
-            if (depth > 8) tooDeep = true;
-            return !tooDeep;
-        });
-        if (tooDeep) return fault("", "nested too deeply");
-    } catch (const json::parse_error& e) {
-        return fault("", "not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    if (readRegularFile(path, kMaxBuildFileBytes, text, why) != FileRead::Ok) {
+        return fault("", "cannot be read: " + why);
     }
+    json root;
+    JsonFault bad;
+    // The parser's own message quotes the text near the fault, which may be the ad key; only
+    // the position is passed on.
+    if (!parseJsonBounded(text, 8, root, bad)) return fault("", bad.reason);
     if (!root.is_object()) return fault("", "must be a JSON object");
 
     static const std::set<std::string> known = {"adKey",      "interstitialUnit", "rewardedUnit",
@@ -292,9 +256,9 @@ bool loadBuildSettings(const std::string& path, BuildSettings& out, std::string&
     auto number_field = [&](const char* field, double low, double high, double& target) {
         auto it = root.find(field);
         if (it == root.end()) return true;
-        if (!it->is_number()) return fault(field, "must be a number");
-        double value = it->get<double>();
-        if (!std::isfinite(value) || value < low || value > high) {
+        double value = 0;
+        if (!jsonToDouble(*it, value)) return fault(field, "must be a number");
+        if (value < low || value > high) {
             return fault(field, high == std::numeric_limits<double>::max()
                                     ? "must be at least " + json(low).dump()
                                     : "must be from " + json(low).dump() + " to " + json(high).dump());
@@ -307,11 +271,12 @@ bool loadBuildSettings(const std::string& path, BuildSettings& out, std::string&
         return false;
     }
     if (auto it = root.find("adSeed"); it != root.end()) {
-        if (!it->is_number_unsigned() || it->get<uint64_t>() > std::numeric_limits<unsigned>::max()) {
+        uint32_t seed = 0;
+        if (!jsonToUint32(*it, seed)) {
             return fault("adSeed", "must be a whole number from 0 to " +
-                                       std::to_string(std::numeric_limits<unsigned>::max()));
+                                       std::to_string(std::numeric_limits<uint32_t>::max()));
         }
-        read.adSeed = static_cast<unsigned>(it->get<uint64_t>());
+        read.adSeed = seed;
     }
 
     out = std::move(read);

@@ -1,6 +1,10 @@
 // Scene files: what loads, and how every kind of fault is reported.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +28,7 @@ public:
     GameObject* other = nullptr;
     Text* text = nullptr;
     std::vector<GameObject*> list;
+    std::vector<int32_t> ints;
     int32_t secret = 0;
     void Hit() { ++count; }
     void Add(int32_t n) { count += n; }
@@ -35,7 +40,7 @@ public:
 BH_REGISTER(Target) {
     c.field("count", &Target::count).field("speed", &Target::speed).field("label", &Target::label)
         .field("axis", &Target::axis).field("other", &Target::other).field("text", &Target::text)
-        .field("list", &Target::list).field("secret", &Target::secret, Access::Private)
+        .field("list", &Target::list).field("ints", &Target::ints).field("secret", &Target::secret, Access::Private)
         .op("Hit", &Target::Hit).op("Add", &Target::Add).op("Named", &Target::Named);
 }
 
@@ -168,18 +173,25 @@ struct FaultCase {
     const char* what;
     const char* scene;
     std::vector<const char*> mentions;  // the message must name each of these
+    const char* prefab = nullptr;       // written as prefabs/p.json when given
 };
 
 class SceneFaults : public SceneLoaderTest, public ::testing::WithParamInterface<FaultCase> {};
 
+// Faults in a prefab are named by the prefab's file (the case lists it); the others by the scene's.
 TEST_P(SceneFaults, StopTheLoadNamingFileObjectAndField) {
     const FaultCase& c = GetParam();
+    if (c.prefab) write("prefabs/p.json", c.prefab);
     std::string err = load(c.scene);
     ASSERT_NE(err, "") << c.what;
-    EXPECT_NE(err.find("scenes/s.json"), std::string::npos) << err;
+    if (!c.prefab) {
+        EXPECT_NE(err.find("scenes/s.json"), std::string::npos) << err;
+    }
     for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
     EXPECT_TRUE(engine.scenes().failed());
 }
+
+constexpr const char* kPrefab = R"({"objects": [{"id": "root"}, {"id": "wheel", "name": "Wheel"}]})";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SceneFaults,
@@ -217,7 +229,77 @@ INSTANTIATE_TEST_SUITE_P(
                   {"'b'", "onClick", "no Target"}},
         FaultCase{"unknown object key", R"({"objects": [{"id": "a", "colour": 1}]})", {"'a'", "colour"}},
         FaultCase{"bad position", R"({"objects": [{"id": "a", "position": [1, 2]}]})", {"'a'", "position"}},
-        FaultCase{"not JSON", R"({"objects": [)", {"not valid JSON"}}),
+        FaultCase{"not JSON", R"({"objects": [)", {"not valid JSON"}},
+        FaultCase{"name that is not a string", R"({"objects": [{"id": "a", "name": 5}]})", {"'a'", "name"}},
+        FaultCase{"tag that is not a string", R"({"objects": [{"id": "a", "tag": ["x"]}]})", {"'a'", "tag"}},
+        FaultCase{"number beyond a double", R"({"objects": [{"id": "a",
+                     "position": [1e400, 0, 0]}]})", {"number too large", "line 2"}},
+        FaultCase{"negative number beyond a double", R"({"objects": [{"id": "a", "scale": [-2e308, 1, 1]}]})",
+                  {"number too large"}},
+        FaultCase{"position beyond a float", R"({"objects": [{"id": "a", "position": [1e39, 0, 0]}]})",
+                  {"'a'", "position", "3.4e38"}},
+        FaultCase{"scale beyond a float", R"({"objects": [{"id": "a", "scale": [1, 3.5e38, 1]}]})",
+                  {"'a'", "scale", "3.4e38"}},
+        FaultCase{"rotation beyond a float", R"({"objects": [{"id": "a", "rotation": [0, 0, -1e39]}]})",
+                  {"'a'", "rotation"}},
+        FaultCase{"quaternion of zero length", R"({"objects": [{"id": "a", "rotation": [0, 0, 0, 0]}]})",
+                  {"'a'", "rotation", "non-zero"}},
+        FaultCase{"float field beyond a float",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"speed": 3.5e38}}}]})",
+                  {"'x'", "Target.speed", "3.4e38"}},
+        FaultCase{"colour beyond a float",
+                  R"({"objects": [{"id": "x", "components": {"MeshRenderer": {"color": [1e39, 0, 0]}}}]})",
+                  {"'x'", "MeshRenderer.color"}},
+        FaultCase{"size beyond a float",
+                  R"({"objects": [{"id": "x", "components": {"MeshRenderer": {"size": [1, 1, 1e39]}}}]})",
+                  {"'x'", "MeshRenderer.size"}},
+        FaultCase{"integer above the signed 64-bit range",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"count": 18446744073709551615}}}]})",
+                  {"'x'", "Target.count", "32-bit"}},
+        FaultCase{"integer list above 32 bits",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"ints": [1, 4294967297]}}}]})",
+                  {"'x'", "Target.ints", "32-bit"}},
+        FaultCase{"integer list below 32 bits",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"ints": [-2147483649]}}}]})",
+                  {"'x'", "Target.ints", "32-bit"}},
+        FaultCase{"binding argument above 32 bits",
+                  R"({"objects": [{"id": "t", "components": {"Target": {}}},
+                     {"id": "b", "components": {"Button": {"onClick": [{"target": "#t", "class": "Target", "op": "Add", "arg": 4294967296}]}}}]})",
+                  {"'b'", "onClick", "32-bit"}},
+        FaultCase{"animation loop that is not true or false",
+                  R"({"objects": [{"id": "x", "components": {"Animation": {"clips": {"c": {"loop": 1, "keys": []}}}}}]})",
+                  {"'x'", "Animation.clips", "loop"}},
+        FaultCase{"animation key time beyond a float",
+                  R"({"objects": [{"id": "x", "components": {"Animation": {"clips": {"c": {"keys": [{"t": 1e39}]}}}}}]})",
+                  {"'x'", "Animation.clips", "time"}},
+        FaultCase{"prefab path above the assets folder",
+                  R"({"objects": [{"id": "a", "prefab": "../../../../etc/passwd"}]})", {"'a'", "prefab", "inside"}},
+        FaultCase{"absolute prefab path", R"({"objects": [{"id": "a", "prefab": "/etc/passwd"}]})",
+                  {"'a'", "prefab", "inside"}},
+        FaultCase{"prefab path through dots", R"({"objects": [{"id": "a", "prefab": "prefabs/../prefabs/p.json"}]})",
+                  {"'a'", "prefab", "inside"}},
+        FaultCase{"prefab that is a folder", R"({"objects": [{"id": "a", "prefab": "prefabs"}]})",
+                  {"'a'", "prefab", "folder"}},
+        FaultCase{"prefab instance children that are not a list",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "children": 3}]})", {"'a'", "children"},
+                  kPrefab},
+        FaultCase{"prefab overrides that are not an object",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "overrides": [1]}]})",
+                  {"'a'", "overrides"}, kPrefab},
+        FaultCase{"prefab override value that is not an object",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "overrides": {"wheel": 3}}]})",
+                  {"'a'", "overrides.wheel"}, kPrefab},
+        FaultCase{"prefab object whose id is a number", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {"prefabs/p.json", "'id'"}, R"({"objects": [{"id": "root"}, {"id": 7}]})"},
+        FaultCase{"prefab root whose id is a number", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {}, R"({"objects": [{"id": 7}, {"id": "x", "parent": "#7"}]})"},
+        FaultCase{"prefab entry that is not an object", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {"prefabs/p.json", "objects[1]"}, R"({"objects": [{"id": "root"}, 5]})"},
+        FaultCase{"number beyond a double in a prefab",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})", {"prefabs/p.json", "number too large"},
+                  R"({"objects": [{"id": "root", "position": [0, 1e999, 0]}]})"},
+        FaultCase{"float beyond range in a prefab", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {"prefabs/p.json", "position"}, R"({"objects": [{"id": "root", "position": [0, 1e39, 0]}]})"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -232,6 +314,41 @@ TEST_F(SceneLoaderTest, DeeplyNestedFileIsRefused) {
     EXPECT_NE(err.find("nested deeper"), std::string::npos) << err;
 }
 
+// Data names files only inside its folder, and a file that is not a regular one is never read: a
+// FIFO would block the load, a link to nothing is reported as such.
+TEST_F(SceneLoaderTest, PrefabFilesOutsideTheFolderOrNotRegularAreRefused) {
+    const fs::path outside = dir.parent_path() / ("boxhaul-outside-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(outside) << "top secret words";
+    ASSERT_EQ(::mkfifo((dir / "prefabs/fifo.json").c_str(), 0600), 0);
+    fs::create_symlink(dir / "prefabs/nothing.json", dir / "prefabs/dangling.json");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"../" + outside.filename().string(), "inside the assets folder"},
+        {outside.string(), "inside the assets folder"},
+        {"prefabs/fifo.json", "not a regular file"},
+        {"prefabs/dangling.json", "link to a file that does not exist"},
+    };
+    for (const auto& [prefab, reason] : cases) {
+        SCOPED_TRACE(prefab);
+        std::string err = load(R"({"objects": [{"id": "a", "prefab": ")" + prefab + R"("}]})");
+        EXPECT_NE(err.find(reason), std::string::npos) << err;
+        EXPECT_EQ(err.find("secret"), std::string::npos) << err;
+    }
+    fs::remove(outside);
+}
+
+TEST_F(SceneLoaderTest, NumbersAtTheEdgesOfTheirRangesLoad) {
+    std::string err = load(R"({"objects": [{"id": "t", "name": "T", "position": [3.4e38, -3.4e38, 1e-50],
+       "components": {"Target": {"count": -2147483648, "ints": [2147483647, -2147483648], "speed": -3.4e38}}}]})");
+    ASSERT_EQ(err, "");
+    GameObject* t = engine.scenes().findByName("T");
+    ASSERT_NE(t, nullptr);
+    auto* target = t->getComponent<Target>();
+    EXPECT_EQ(target->count, INT32_MIN);
+    EXPECT_EQ(target->ints, (std::vector<int32_t>{INT32_MAX, INT32_MIN}));
+    EXPECT_FLOAT_EQ(target->speed, -3.4e38f);
+    EXPECT_FLOAT_EQ(t->transform().position().x, 3.4e38f);
+}
+
 TEST(GameList, NeedsAListOfScenes) {
     GameList list;
     std::string error;
@@ -242,6 +359,27 @@ TEST(GameList, NeedsAListOfScenes) {
     std::ofstream(path) << R"({"name": "x", "scenes": ["scenes/a.json", "scenes/b.json"]})";
     EXPECT_TRUE(loadGameList(path.string(), list, error));
     EXPECT_EQ(list.scenes.size(), 2u);
+    fs::remove(path);
+}
+
+TEST(GameList, FaultsAreReportedWithTheField) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"name": 3, "scenes": ["scenes/a.json"]})", "'name'"},
+        {R"({"name": "x", "scenes": ["scenes/a.json"], "extra": 1e400})", "number too large"},
+        {R"({"name": "x", "scenes": ["../../etc/passwd"]})", "scenes[0]"},
+        {R"({"name": "x", "scenes": ["scenes/a.json", "/etc/passwd"]})", "scenes[1]"},
+        {R"({"name": "x", "scenes": [7]})", "scenes[0]"},
+    };
+    auto path = fs::temp_directory_path() / ("boxhaul-gamelist-" + std::to_string(::getpid()) + ".json");
+    for (const auto& [text, field] : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(path) << text;
+        GameList list;
+        std::string error;
+        EXPECT_FALSE(loadGameList(path.string(), list, error));
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(field), std::string::npos) << error;
+    }
     fs::remove(path);
 }
 

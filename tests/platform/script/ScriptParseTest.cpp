@@ -45,6 +45,13 @@ TEST(ScriptParse, MalformedLinesAreNamedByFileAndLine) {
         {"print settings", "settings"},
         {"print scene now", "scene"},
         {"press \"tag:unterminated", "quote"},
+        // Numbers whose later conversion to a frame count or an index would overflow.
+        {"frames 1e300", "whole number"},
+        {"load 1e20", "scene index"},
+        {"load 4294967296", "scene index"},
+        {"wait 1e300", "wait"},
+        {"wait inf", "wait"},
+        {"frames nan", "whole number"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> cmds;

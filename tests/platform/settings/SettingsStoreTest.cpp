@@ -265,6 +265,13 @@ std::string oversized() {
     return s + "\"last\": 1}}";
 }
 
+// Wide rather than deep: a million bytes of empty objects in one list.
+std::string wide() {
+    std::string s = "[";
+    while (s.size() < 1000000) s += "{},";
+    return s + "{}]";
+}
+
 std::string deeplyNested() {
     return "{\"format\": 1, \"values\": {\"a\": " + std::string(100000, '[') + std::string(100000, ']') +
            "}}";
@@ -283,6 +290,10 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndTheBackupUsed) {
         {"values missing", [] { return std::string("{\"format\": 1}"); }},
         {"larger than 1 MiB", oversized},
         {"nested 100000 deep", deeplyNested},
+        {"350000 empty objects", wide},
+        {"a lone number beyond a double", [] { return std::string("1e400"); }},
+        {"a value beyond a double", [] { return std::string("{\"format\": 1, \"values\": {\"a\": -1e400}}"); }},
+        {"a format beyond a double", [] { return std::string("{\"format\": 1e999, \"values\": {}}"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,17 +326,159 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndTheBackupUsed) {
     }
 }
 
-TEST_F(SettingsStoreTest, UnreadableFileIsMovedAside) {
-    fs::create_directories(mainFile() / "inside");
-    writeFile(backupFile(), settingsText(kGood));
-    SettingsStore s(dir_.string());
+// Anything but a regular file under the name is reported with what it is and moved aside whole
+// (a link is moved, not what it points to); a FIFO is never opened in a way that could block.
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileIsReportedAndMovedAside) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* reason;
+        std::function<bool(const fs::path&)> keptWhole;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [this] { fs::create_directories(mainFile() / "inside"); }, "not a regular file",
+         [](const fs::path& p) { return fs::is_directory(p / "inside"); }},
+        {"FIFO", [this] { ::mkfifo(mainFile().c_str(), 0600); }, "not a regular file",
+         [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+        {"link to nothing", [this] { fs::create_symlink(dir_ / "gone.json", mainFile()); },
+         "link to a file that does not exist",
+         [this](const fs::path& p) { return fs::read_symlink(p) == dir_ / "gone.json"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.plant();
+        writeFile(backupFile(), settingsText(kGood));
+        SettingsStore s(dir_.string());
+        ErrorCapture errors;
+        EXPECT_TRUE(s.load());
+        EXPECT_EQ(s.values(), kGood);
+        auto aside = damagedCopies(dir_, "settings.json");
+        ASSERT_EQ(aside.size(), 1u) << errors.all();
+        EXPECT_TRUE(c.keptWhole(aside[0]));
+        EXPECT_NE(errors.all().find(c.reason), std::string::npos) << errors.all();
+        EXPECT_NE(errors.all().find("using the backup"), std::string::npos) << errors.all();
+    }
+}
+
+// The writer keeps to the reader's size limit: a map whose file would pass it is not written, the
+// old file stays, the fault is reported and the values stay in memory for a later, smaller save.
+// The largest map that fits is written and read back whole.
+TEST_F(SettingsStoreTest, MapTooLargeForTheFileIsNotWritten) {
+    auto progress = [](int n) {
+        Values v;
+        for (int i = 0; i < n; ++i) v["Progress?" + std::to_string(i)] = i;
+        return v;
+    };
+    // The largest number of keys whose file fits, found by halving.
+    int fits = 1, fails = 200000;
+    while (fails - fits > 1) {
+        int mid = (fits + fails) / 2;
+        (serializeSettings(progress(mid)).size() <= (1u << 20) ? fits : fails) = mid;
+    }
+    saveValues(kGood);
+    const std::string old = readFile(mainFile());
+    {
+        SettingsStore s(dir_.string());
+        ASSERT_TRUE(s.load());
+        for (const auto& [k, v] : progress(fails)) s.setInt(k, v);
+        ErrorCapture errors;
+        EXPECT_FALSE(s.save());
+        EXPECT_TRUE(s.dirty());
+        EXPECT_EQ(readFile(mainFile()), old);
+        EXPECT_FALSE(hasTempFiles(dir_));
+        EXPECT_NE(errors.all().find("more than the 1048576"), std::string::npos) << errors.all();
+    }
+    Values largest = progress(fits);
+    SettingsStore smaller(dir_.string());
+    for (const auto& [k, v] : largest) smaller.setInt(k, v);
+    ASSERT_TRUE(smaller.save());
+    SettingsStore again(dir_.string());
     ErrorCapture errors;
-    EXPECT_TRUE(s.load());
-    EXPECT_EQ(s.values(), kGood);
-    auto aside = damagedCopies(dir_, "settings.json");
-    ASSERT_EQ(aside.size(), 1u) << errors.all();
-    EXPECT_TRUE(fs::is_directory(aside[0] / "inside"));
-    EXPECT_NE(errors.all().find("not a regular file"), std::string::npos) << errors.all();
+    EXPECT_TRUE(again.load());
+    EXPECT_EQ(again.values(), largest);
+    EXPECT_TRUE(errors.lines.empty()) << errors.all();
+}
+
+// Keys of any bytes come back as written (bytes that are not UTF-8 come back replaced).
+TEST(SettingsFormat, WrittenTextReadsBackToTheSameMap) {
+    const Values values = {{"", 0},          {"quote \" and \\", 1}, {"tab\tnew\nline", -2147483647 - 1},
+                           {"\x01\x1f", 2147483647}, {"caf\xc3\xa9 \xe2\x82\xac", 7}};
+    Values back;
+    std::vector<std::string> skipped;
+    std::string why;
+    ASSERT_TRUE(parseSettingsText(serializeSettings(values), back, skipped, why)) << why;
+    EXPECT_EQ(back, values);
+    EXPECT_TRUE(skipped.empty());
+    EXPECT_EQ(serializeSettings({}), "{\n  \"format\": 1,\n  \"values\": {}\n}\n");
+    EXPECT_EQ(serializeSettings({{"a", 1}, {"b", 2}}),
+              "{\n  \"format\": 1,\n  \"values\": {\n    \"a\": 1,\n    \"b\": 2\n  }\n}\n");
+    back.clear();
+    ASSERT_TRUE(parseSettingsText(serializeSettings({{"bad \xff", 3}}), back, skipped, why)) << why;
+    EXPECT_EQ(back, (Values{{"bad \xef\xbf\xbd", 3}}));
+}
+
+// A save that keeps failing is tried again on a growing delay and reported once; the save that
+// works again is reported once too. Frames come every 1/60 s of a clock the test sets.
+TEST_F(SettingsStoreTest, FailedSavesBackOffAndAreReportedOncePerStreak) {
+    writeFile(root_ / "blocker", "x");
+    const fs::path blocked = root_ / "blocker" / "data";
+    SettingsStore s(blocked.string());
+    double now = 100;
+    s.setClock([&] { return now; });
+    s.setInt("Coins", 5);
+    ErrorCapture errors;
+    std::vector<double> failedAt;
+    for (int frame = 0; frame < 600; ++frame, now += 1.0 / 60) {
+        int before = s.failedSaves();
+        s.saveIfDirty();
+        if (s.failedSaves() != before) failedAt.push_back(now - 100);
+    }
+    // Tried at once, then 1, 2 and 4 seconds after each failure (to the next frame): four attempts
+    // in ten seconds of play.
+    ASSERT_EQ(failedAt.size(), 4u) << ::testing::PrintToString(failedAt);
+    EXPECT_NEAR(failedAt[1], 1, 0.1);
+    EXPECT_NEAR(failedAt[2], 3, 0.1);
+    EXPECT_NEAR(failedAt[3], 7, 0.1);
+    ASSERT_EQ(errors.lines.size(), 1u) << errors.all();
+    EXPECT_NE(errors.lines[0].find("cannot save"), std::string::npos);
+
+    // The delay doubles up to a minute and stays there.
+    for (int i = 0; i < 20; ++i) {
+        now += 1000;
+        s.saveIfDirty();
+    }
+    int failures = s.failedSaves();
+    now += 59;
+    s.saveIfDirty();
+    EXPECT_EQ(s.failedSaves(), failures);
+    now += 1.5;
+    s.saveIfDirty();
+    EXPECT_EQ(s.failedSaves(), failures + 1);
+    EXPECT_EQ(errors.lines.size(), 1u) << errors.all();
+
+    // The way clears: the next due attempt works, is reported once, and the streak is over.
+    fs::remove(root_ / "blocker");
+    now += 61;
+    s.saveIfDirty();
+    EXPECT_FALSE(s.dirty());
+    EXPECT_EQ(s.failedSaves(), 0);
+    ASSERT_EQ(errors.lines.size(), 2u) << errors.all();
+    EXPECT_NE(errors.lines[1].find("again after " + std::to_string(failures + 1) + " failed attempts"),
+              std::string::npos)
+        << errors.lines[1];
+    SettingsStore check(blocked.string());
+    EXPECT_TRUE(check.load());
+    EXPECT_EQ(check.getInt("Coins"), 5);
+
+    // A new streak is reported again, and retried at once rather than after the old delay.
+    writeFile(root_ / "blocker2", "x");
+    SettingsStore t((root_ / "blocker2" / "data").string());
+    t.setClock([&] { return now; });
+    t.setInt("Coins", 1);
+    t.saveIfDirty();
+    EXPECT_EQ(errors.lines.size(), 3u) << errors.all();
 }
 
 TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {

@@ -1,5 +1,6 @@
 // Safe address opening and the validation of build settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -373,6 +374,16 @@ TEST(BuildSettings, UnreadableFilesNameTheFileAndNeverTheKey) {
         {"a list", [&] { writeFile(file, "[" + valid + "]"); }, "must be a JSON object"},
         {"a folder", [&] { fs::create_directory(file); }, "cannot be read"},
         {"huge", [&] { writeFile(file, valid + std::string(100000, ' ')); }, "cannot be read"},
+        {"a number beyond a double",
+         [&] {
+             std::string text = valid;
+             text.replace(text.find("0.75"), 4, "1e400");
+             writeFile(file, text);
+         },
+         "a number too large at line"},
+        {"a FIFO", [&] { ::mkfifo(file.c_str(), 0600); }, "not a regular file"},
+        {"a link to nothing", [&] { fs::create_symlink(dir.path / "gone.json", file); },
+         "link to a file that does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
