@@ -92,7 +92,8 @@ def _refs(v, fn):
 
 def _inner_ids(flats):
     """Inner ids by position: the old id without the instance's id in front, the old id when every
-    instance has the same one (objects shared between scenes), a name used once, or partN."""
+    instance has the same one (objects shared between scenes), the name (numbered when it repeats),
+    or partN."""
     first = flats[0]
     root_id = first[0][0]["id"]
     ids = ["root"]
@@ -105,6 +106,8 @@ def _inner_ids(flats):
             cand = oid
         elif name and names.count(name) == 1:
             cand = name
+        elif name:
+            cand = "%s%d" % (name, names[:i].count(name))  # edge1, edge2
         else:
             cand = "part%d" % i
         if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", cand) or cand in ids:

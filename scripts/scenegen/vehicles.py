@@ -1,5 +1,6 @@
 # The seven vehicles: a look (meshes and wheels) and a driving prefab (body, wheels, cargo, camera).
 from ui import *
+from instancing import instance, named
 
 GLASS = [0.16, 0.24, 0.34, 1]
 DARK = [0.14, 0.14, 0.16, 1]
@@ -178,9 +179,14 @@ def driving(s, idx):
 
 
 def write_all():
-    for i, s in enumerate(SPECS):
+    drives = {f"prefabs/vehicle_{s['key']}.json": tidy(driving(s, i)) for i, s in enumerate(SPECS)}
+    # Every vehicle carries the same five boxes: one prefab, placed on each bed.
+    write("prefabs/vehicle_cargo.json", instance(list(drives.values()), "prefabs/vehicle_cargo.json",
+                                                 named(r"Cargo\d", "RigidBody")))
+    for s in SPECS:
         write(f"prefabs/vehicle_{s['key']}_look.json", tidy(look(s)))
-        write(f"prefabs/vehicle_{s['key']}.json", tidy(driving(s, i)))
+    for rel, doc in drives.items():
+        write(rel, doc)
 
 
 if __name__ == "__main__":

@@ -368,4 +368,6 @@ if __name__ == "__main__":
         write_instanced("scenes/levels_%d.json" % i, scene(i), [
             ("prefabs/levels%d_tree.json" % i, named("tree")), ("prefabs/levels%d_rock.json" % i, named("rock")),
             ("prefabs/levels%d_road.json" % i, named("road", "BoxCollider")),
-            ("prefabs/levels%d_finish.json" % i, named("finish", "triggerDetect"))], write)
+            ("prefabs/levels%d_finish.json" % i, named("finish", "triggerDetect")),
+            ("prefabs/levels%d_pillar.json" % i, named("pillar")), ("prefabs/levels%d_rail.json" % i, named("rail")),
+            ("prefabs/levels%d_bump.json" % i, named("bump"))], write)
