@@ -147,10 +147,10 @@ def instance(docs, prefab, match):
 
     id_named = [all(follows_id(f, n) for f in flats) for n in range(len(shape))]
     id_named[0] = False
-    renames = {}  # old id -> new id, for references
-    for f in flats:
+    renames = {id(d): {} for d in docs}  # per scene: old id -> the instance's inner id, for references
+    for f, (doc, _, _) in zip(flats, found):
         for n, (o, _) in enumerate(f[1:], 1):
-            renames[o["id"]] = f[0][0]["id"] + "." + ids[n]
+            renames[id(doc)][o["id"]] = f[0][0]["id"] + "." + ids[n]
 
     def local(f):
         # An inner object's data with references inside the instance made local.
@@ -190,7 +190,8 @@ def instance(docs, prefab, match):
             inst["overrides"] = overrides
         objs[i] = inst
     for doc in docs:
-        doc["objects"] = _refs(doc["objects"], lambda r: "#" + renames[r[1:]] if r[1:] in renames else r)
+        names = renames[id(doc)]
+        doc["objects"] = _refs(doc["objects"], lambda r: "#" + names[r[1:]] if r[1:] in names else r)
     objects = []
     for n, t in enumerate(templates):
         o = {"id": ids[n]}
