@@ -1,7 +1,9 @@
-// Frames per second of the window renderer at 1280x720 on the busiest scene of all the games
-// (most meshes and terrain), with the median and 99th-percentile frame time, against an empty
-// frame (clear and present) measured in the same run. Needs a display: without one it runs
-// itself again under xvfb-run, with llvmpipe on 2 threads unless LP_NUM_THREADS says otherwise.
+// Frame time of the window renderer at 1280x720 on every drivable scene (town, forest, both level
+// scenes, a tour level), each reached through its start-up script in bench/drive and measured
+// while the vehicle drives, with the median and 99th-percentile frame time against the aim of
+// 60 fps, and an empty frame (clear and present) measured in the same run. Needs a display:
+// without one it runs itself again under xvfb-run, with llvmpipe on 2 threads unless
+// LP_NUM_THREADS says otherwise. `--only LABEL` measures one scene.
 //
 // Also a picture tool for scene work:
 //   bench_render_fps --shot FILE --game NAME --scene INDEX [--script FILE] [--frames N]
@@ -10,91 +12,40 @@
 // advert screen, then runs N more frames, and writes a PNG.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/DriveStage.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Startup.h"
-#include "platform/physics/Terrain.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GameRenderer.h"
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/Screenshot.h"
-#include "platform/render/sdl/WindowApp.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+using bh::bench::kHeight;
+using bh::bench::kWidth;
 
-struct Choice {
-    std::string game;
-    int scene = 0;
-    long weight = 0;
-};
-
-// `adverts` false runs the game as a headless run would: a shown advert closes at once.
-std::unique_ptr<bh::Engine> makeEngine(const std::string& game, bool adverts = true) {
-    bh::EngineOptions o;
-    o.assetsRoot = BOXHAUL_ASSETS;
-    o.game = game;
-    o.headless = !adverts;
-    auto e = std::make_unique<bh::Engine>(o);
-    bh::setUpAdService(*e, bh::AdOverrides{});
-    if (!e->start()) return nullptr;
-    return e;
-}
-
-// How much a scene gives the renderer to do: meshes, plus terrain triangles in hundreds.
-long sceneWeight(bh::Engine& e) {
-    long w = 0;
-    for (auto* m : e.scenes().findObjectsOfType<bh::MeshRenderer>())
-        if (m->isActiveAndEnabled()) ++w;
-    for (auto* t : e.scenes().findObjectsOfType<bh::Terrain>()) w += static_cast<long>(t->mesh().indices.size() / 300);
-    return w;
-}
-
-Choice busiestScene() {
-    Choice best;
-    bh::setErrorSink([](std::string_view) {});
-    bh::setLogSink([](std::string_view) {});
-    for (const auto& entry : fs::directory_iterator(std::string(BOXHAUL_ASSETS) + "/games")) {
-        if (entry.path().extension() != ".json") continue;
-        std::string game = entry.path().stem().string();
-        auto e = makeEngine(game);
-        if (!e) continue;
-        for (int i = 0; i < e->scenes().sceneCount(); ++i) {
-            if (i > 0 && !e->scenes().loadNow(i)) continue;
-            e->tick(1.0f / 60.0f);
-            long w = sceneWeight(*e);
-            if (w > best.weight) best = {game, i, w};
-        }
-    }
-    bh::setErrorSink({});
-    bh::setLogSink({});
-    return best;
-}
+constexpr double kFrameAimMs = 1000.0 / 60.0;
+constexpr double kP99Aim = 1.5;  // times the median
 
 struct Stage {
     std::unique_ptr<bh::Engine> engine;
     bh::GlWindow* window = nullptr;
     std::unique_ptr<bh::GameRenderer> renderer;
-    Choice scene;
 };
 
 Stage& stage() {
@@ -102,36 +53,16 @@ Stage& stage() {
     return s;
 }
 
-bool setUp(const Choice& c, std::string& error, bool adverts = true) {
-    Stage& s = stage();
-    s.scene = c;
-    bh::setLogSink([](std::string_view) {});
-    s.engine = makeEngine(c.game, adverts);
-    if (!s.engine) {
-        error = "cannot start game " + c.game;
-        return false;
-    }
-    if (c.scene > 0 && !s.engine->scenes().loadNow(c.scene)) {
-        error = "cannot load scene " + std::to_string(c.scene);
-        return false;
-    }
-    bh::WindowOptions wo;
-    wo.width = kWidth;
-    wo.height = kHeight;
-    wo.screenshotPath = "(benchmark)";  // exact size, no vsync
-    s.window = bh::GlWindow::acquire(wo, error);
-    if (!s.window) return false;
-    s.window->setVsync(false);
-    s.renderer = std::make_unique<bh::GameRenderer>();
-    return s.renderer->init(error);
-}
-
-// One presented frame; glFinish makes the time the frame's, not the queue's.
-double frame(bool drawScene) {
+// One frame as the player meets it: the engine's step (when there is a scene), the draw and the
+// present; glFinish makes the time the frame's, not the queue's. `drawTime` gets the part after
+// the engine's step.
+double frame(bool drawScene, double& drawTime) {
     Stage& s = stage();
     int w = 0, h = 0;
     s.window->drawableSize(w, h);
     auto t0 = std::chrono::steady_clock::now();
+    if (drawScene) s.engine->tick(1.0f / 60.0f);
+    auto t1 = std::chrono::steady_clock::now();
     if (drawScene) {
         s.renderer->draw(*s.engine, w, h);
     } else {
@@ -141,17 +72,22 @@ double frame(bool drawScene) {
     }
     s.window->swap();
     glFinish();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto t2 = std::chrono::steady_clock::now();
+    drawTime = std::chrono::duration<double>(t2 - t1).count();
+    return std::chrono::duration<double>(t2 - t0).count();
 }
 
 struct Summary {
+    std::string label;
     double median = 0, p99 = 0;
+    double drawMedian = 0;  // without the engine's step
 };
-Summary sceneSummary, emptySummary;
+std::vector<Summary> summaries;
+Summary emptySummary;
 
-Summary summarise(std::vector<double> t) {
+Summary summarise(std::string label, std::vector<double> t) {
     std::sort(t.begin(), t.end());
-    Summary s;
+    Summary s{std::move(label)};
     if (t.empty()) return s;
     s.median = t[t.size() / 2];
     s.p99 = t[std::min(t.size() - 1, static_cast<size_t>(static_cast<double>(t.size()) * 0.99))];
@@ -159,41 +95,51 @@ Summary summarise(std::vector<double> t) {
 }
 
 void runFrames(benchmark::State& state, bool drawScene, Summary& out) {
-    std::vector<double> times;
-    for (int i = 0; i < 60; ++i) frame(drawScene);  // warm caches, shaders, text
+    std::vector<double> times, draws;
+    double draw = 0;
+    for (int i = 0; i < 60; ++i) frame(drawScene, draw);  // warm caches, shaders, text
     for (auto _ : state) {
-        stage().engine->tick(1.0f / 60.0f);  // the world moves as in play; not timed
-        double t = frame(drawScene);
+        double t = frame(drawScene, draw);
         state.SetIterationTime(t);
         times.push_back(t);
+        draws.push_back(draw);
     }
-    out = summarise(times);
+    std::string label = out.label;
+    out = summarise(label, times);
+    out.drawMedian = summarise(label, draws).median;
     state.counters["median_ms"] = out.median * 1e3;
     state.counters["p99_ms"] = out.p99 * 1e3;
-    state.counters["fps"] = out.median > 0 ? 1.0 / out.median : 0;
+    state.counters["p99_over_median"] = out.median > 0 ? out.p99 / out.median : 0;
 }
 
-void BM_EmptyFrame(benchmark::State& state) { runFrames(state, false, emptySummary); }
-void BM_BusiestScene(benchmark::State& state) {
-    runFrames(state, true, sceneSummary);
-    state.SetLabel(stage().scene.game + " scene " + std::to_string(stage().scene.scene));
-    state.counters["p99_over_median"] = sceneSummary.median > 0 ? sceneSummary.p99 / sceneSummary.median : 0;
+void emptyFrame(benchmark::State& state) {
+    emptySummary.label = "empty";
+    runFrames(state, false, emptySummary);
 }
-BENCHMARK(BM_EmptyFrame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusiestScene)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// Without a display, run again under a virtual one.
-void ensureDisplay(int argc, char** argv) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
-    if (std::getenv("BOXHAUL_BENCH_UNDER_XVFB")) return;
-    setenv("BOXHAUL_BENCH_UNDER_XVFB", "1", 1);
-    setenv("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "2", 1);
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1280x720x24")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    // No xvfb-run: carry on, and let the window say what is missing.
+void drive(benchmark::State& state, const bh::bench::DriveScene* scene) {
+    Stage& s = stage();
+    std::string error;
+    s.engine = bh::bench::startDriving(*scene, error);
+    if (!s.engine) {
+        state.SkipWithError(error.c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    // A fresh renderer per scene, as a scene change in play starts from the caches it has.
+    s.renderer = std::make_unique<bh::GameRenderer>();
+    if (!s.renderer->init(error)) {
+        state.SkipWithError(error.c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    summaries.push_back({scene->label});
+    runFrames(state, true, summaries.back());
+    state.SetLabel(scene->game + " " + scene->label);
+    s.renderer.reset();
+    s.engine.reset();
 }
 
 std::string argValue(int argc, char** argv, const char* name, const char* fallback) {
@@ -202,17 +148,43 @@ std::string argValue(int argc, char** argv, const char* name, const char* fallba
     return fallback;
 }
 
+// The game at `scene` as a window run would see it; adverts stay up only when asked for, as
+// those the game asks for on the way would hide the scene.
+std::unique_ptr<bh::Engine> makeEngine(const std::string& game, int scene, bool adverts, std::string& error) {
+    bh::EngineOptions o;
+    o.assetsRoot = BOXHAUL_ASSETS;
+    o.game = game;
+    o.headless = !adverts;
+    auto e = std::make_unique<bh::Engine>(o);
+    bh::setUpAdService(*e, bh::AdOverrides{});
+    bh::setLogSink([](std::string_view) {});
+    if (!e->start()) {
+        error = "cannot start game " + game;
+        return nullptr;
+    }
+    if (scene > 0 && !e->scenes().loadNow(scene)) {
+        error = "cannot load scene " + std::to_string(scene);
+        return nullptr;
+    }
+    return e;
+}
+
 int shot(int argc, char** argv) {
-    Choice c{argValue(argc, argv, "--game", "sandbox"), std::atoi(argValue(argc, argv, "--scene", "0").c_str()), 0};
     std::string error;
     std::string ad = argValue(argc, argv, "--ad", "");
-    // Adverts the game asks for on the way would hide the scene; they stay up only when asked for.
-    if (!setUp(c, error, !ad.empty())) {
+    Stage& s = stage();
+    s.engine = makeEngine(argValue(argc, argv, "--game", "sandbox"), std::atoi(argValue(argc, argv, "--scene", "0").c_str()),
+                          !ad.empty(), error);
+    if (s.engine) s.window = bh::bench::openWindow(error);
+    if (s.window) {
+        s.renderer = std::make_unique<bh::GameRenderer>();
+        if (!s.renderer->init(error)) s.renderer.reset();
+    }
+    bh::setLogSink({});
+    if (!s.renderer) {
         std::fprintf(stderr, "render_fps: %s\n", error.c_str());
         return 1;
     }
-    bh::setLogSink({});
-    Stage& s = stage();
     std::string script = argValue(argc, argv, "--script", "");
     if (!script.empty()) {
         std::ifstream in(script);
@@ -264,14 +236,14 @@ int shot(int argc, char** argv) {
 void tearDown() {
     Stage& s = stage();
     s.renderer.reset();
-    bh::GlWindow::releaseShared();
+    bh::bench::closeWindow();
     s.engine.reset();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ensureDisplay(argc, argv);
+    bh::bench::ensureDisplay(argc, argv);
     bool shooting = false;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--shot") shooting = true;
@@ -280,24 +252,44 @@ int main(int argc, char** argv) {
         tearDown();
         return code;
     }
-    Choice c = busiestScene();
+    std::string only = argValue(argc, argv, "--only", "");
     std::string error;
-    if (c.game.empty() || !setUp(c, error)) {
-        std::fprintf(stderr, "render_fps: no scene to draw: %s\n", error.c_str());
-        tearDown();
+    stage().window = bh::bench::openWindow(error);
+    if (!stage().window) {
+        std::fprintf(stderr, "render_fps: no window: %s\n", error.c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("EmptyFrame", emptyFrame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+    for (const bh::bench::DriveScene& scene : bh::bench::driveScenes()) {
+        if (!only.empty() && scene.label != only) continue;
+        benchmark::RegisterBenchmark(("Drive/" + scene.label).c_str(), drive, &scene)
+            ->UseManualTime()
+            ->Iterations(600)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // Our own option is not the library's.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--only" && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const char* lp = std::getenv("LP_NUM_THREADS");
-    std::printf(
-        "render_fps: %s scene %d at %dx%d (LP_NUM_THREADS=%s): median %.2f ms (%.0f fps), p99 %.2f ms "
-        "(%.2fx median; aim < 1.5), %.1fx the empty frame (%.2f ms)\n",
-        c.game.c_str(), c.scene, kWidth, kHeight, lp ? lp : "unset", sceneSummary.median * 1e3,
-        sceneSummary.median > 0 ? 1.0 / sceneSummary.median : 0.0, sceneSummary.p99 * 1e3,
-        sceneSummary.median > 0 ? sceneSummary.p99 / sceneSummary.median : 0.0,
-        emptySummary.median > 0 ? sceneSummary.median / emptySummary.median : 0.0, emptySummary.median * 1e3);
+    std::printf("render_fps at %dx%d, LP_NUM_THREADS=%s, empty frame %.2f ms\n", kWidth, kHeight, lp ? lp : "unset",
+                emptySummary.median * 1e3);
+    for (const Summary& s : summaries) {
+        std::printf("render_fps %s: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms\n", s.label.c_str(),
+                    s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0, s.p99 * 1e3, s.drawMedian * 1e3);
+        bh::bench::printFigure("render " + s.label + " median frame", s.median * 1e3, "ms", kFrameAimMs, true);
+        bh::bench::printFigure("render " + s.label + " p99 / median", s.median > 0 ? s.p99 / s.median : 0, "x", kP99Aim,
+                               true);
+    }
     tearDown();
     return 0;
 }
