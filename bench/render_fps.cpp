@@ -11,6 +11,7 @@
 // loads that scene directly, runs the autopilot script (press, axis, wait, ...), puts up the
 // advert screen, then runs N more frames, and writes a PNG.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -81,7 +82,15 @@ struct Summary {
     std::string label;
     double median = 0, p99 = 0;
     double drawMedian = 0;  // without the engine's step
+    double cpuPerFrame = 0;  // processor time of every thread of the process, rasteriser included
 };
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 std::vector<Summary> summaries;
 Summary emptySummary;
 
@@ -98,6 +107,7 @@ void runFrames(benchmark::State& state, bool drawScene, Summary& out) {
     std::vector<double> times, draws;
     double draw = 0;
     for (int i = 0; i < 60; ++i) frame(drawScene, draw);  // warm caches, shaders, text
+    double cpu0 = processCpuSeconds();
     for (auto _ : state) {
         double t = frame(drawScene, draw);
         state.SetIterationTime(t);
@@ -107,6 +117,7 @@ void runFrames(benchmark::State& state, bool drawScene, Summary& out) {
     std::string label = out.label;
     out = summarise(label, times);
     out.drawMedian = summarise(label, draws).median;
+    out.cpuPerFrame = times.empty() ? 0 : (processCpuSeconds() - cpu0) / static_cast<double>(times.size());
     state.counters["median_ms"] = out.median * 1e3;
     state.counters["p99_ms"] = out.p99 * 1e3;
     state.counters["p99_over_median"] = out.median > 0 ? out.p99 / out.median : 0;
@@ -284,8 +295,9 @@ int main(int argc, char** argv) {
     std::printf("render_fps at %dx%d, LP_NUM_THREADS=%s, empty frame %.2f ms\n", kWidth, kHeight, lp ? lp : "unset",
                 emptySummary.median * 1e3);
     for (const Summary& s : summaries) {
-        std::printf("render_fps %s: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms\n", s.label.c_str(),
-                    s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0, s.p99 * 1e3, s.drawMedian * 1e3);
+        std::printf("render_fps %s: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms; processor %.2f ms a frame\n",
+                    s.label.c_str(), s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0, s.p99 * 1e3, s.drawMedian * 1e3,
+                    s.cpuPerFrame * 1e3);
         bh::bench::printFigure("render " + s.label + " median frame", s.median * 1e3, "ms", kFrameAimMs, true);
         bh::bench::printFigure("render " + s.label + " p99 / median", s.median > 0 ? s.p99 / s.median : 0, "x", kP99Aim,
                                true);

@@ -5,6 +5,8 @@
 
 #include "platform/ads/LocalAdService.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace bh {
 
@@ -19,11 +21,18 @@ GameRenderer::~GameRenderer() {
 }
 
 bool GameRenderer::init(std::string& error) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = name && isSoftwareRenderer(name);
     if (!scene_.init(error)) return false;
     return ui_.init(error);
 }
 
 void GameRenderer::draw(Engine& engine, int width, int height) {
+    // The first frame stores the automatic choice, so that the options show what is drawn.
+    SettingsStore& settings = engine.settings();
+    RenderQuality automatic = software_ ? RenderQuality::Low : RenderQuality::High;
+    if (!settings.hasKey(kQualityKey)) storeQuality(settings, automatic);
+    scene_.setQuality(storedQuality(settings, automatic));
     glViewport(0, 0, width, height);
     if (!scene_.draw(engine.scenes(), width, height)) {
         // Menus without a camera stand on a plain dark ground.

@@ -30,6 +30,8 @@ public:
     const AdOverlayHits& adHits() const { return adHits_; }
     SceneRenderer& scene() { return scene_; }
     UiRenderer& ui() { return ui_; }
+    // Whether GL draws on the processor (then the automatic quality is low).
+    bool softwareRenderer() const { return software_; }
     // Whether the last frame's interface came from the kept layer (for tests and benchmarks).
     bool interfaceReused() const { return uiReused_; }
 
@@ -47,6 +49,7 @@ private:
     int uiWidth_ = 0, uiHeight_ = 0;
     uint64_t uiSignature_ = 0;
     bool uiValid_ = false;
+    bool software_ = false;
     bool uiReused_ = false;
     int uiChanges_ = 0;  // frames in a row with a changed interface
     std::vector<uint8_t> uiCoverage_;

@@ -143,6 +143,17 @@ struct Frustum {
 constexpr int kTileQuads = 16;
 constexpr int kTerrainSteps = 4;
 
+// Metres along the sun on either side of the shadow's focus where receivers are looked for.
+constexpr float kReceiverDepth = 60.0f;
+
+// The sky's grid of cells over the screen, and the height of a view direction below which the
+// sky shader gives the ground colour alone (its haze has faded to under 1.5% there).
+constexpr int kSkyColumns = 24, kSkyRows = 14;
+constexpr float kPlainGroundBelow = -0.3f;
+
+// Meshes nearer than this many metres are drawn before the ground.
+constexpr float kNearMeshes = 40.0f;
+
 struct TerrainTile {
     Vec3 centre, extent;  // local bounds
     GLsizei offset[kTerrainSteps];  // bytes into the index buffer
@@ -220,13 +231,14 @@ Vec3 rgb(Vec4 c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 struct SceneRenderer::Gpu {
-    GlProgram lit, depth, sky, sun, particles;
+    GlProgram lit, plain, depth, sky, sun, particles;
     GLint sunCentre = -1, sunSize = -1, sunColour = -1;
     GLuint sunVao = 0;
-    struct {
+    struct LitUniforms {
         GLint viewProj, lightViewProj, toLight, lightColor, ambient, groundAmbient, eye, fogColor, fog, shadows,
             shadowMap, alpha, shadowBias;
-    } u{};
+    };
+    LitUniforms u{}, plainU{};
     GLint depthViewProj = -1;
     struct {
         GLint invViewProj, eye, top, horizon, ground, fogColor, toLight, sunColor, sun;
@@ -255,13 +267,14 @@ struct SceneRenderer::Gpu {
         float distance;
         const TerrainTile* tile;
         int level;
+        bool shadowed;  // the shadow's square reaches it
     };
     std::vector<VisibleTile> visibleTiles;
     std::vector<GLsizei> drawCounts;
     std::vector<const void*> drawOffsets;
     std::map<uint64_t, TerrainGpu> terrains;
     // Frame state shared by the passes.
-    Mat4 viewProj{1}, lightViewProj{1};
+    Mat4 viewProj{1}, lightViewProj{1}, receiverViewProj{1};
     bool shadowsOn = false;
     float shadowTexel = 0.1f;  // metres per shadow-map texel this frame
 
@@ -280,7 +293,7 @@ struct SceneRenderer::Gpu {
         if (particleVbo) glDeleteBuffers(1, &particleVbo);
     }
 
-    void makeShadowMap(int size) {
+    void makeShadowMap(int size, bool shortDepth) {
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         shadowTex = shadowFbo = 0;
@@ -288,7 +301,13 @@ struct SceneRenderer::Gpu {
         if (size <= 0) return;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // 16 bits are depth enough over the sun's box, and half the memory a lookup walks.
+        if (shortDepth)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                         nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                         nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -326,6 +345,7 @@ bool SceneRenderer::init(std::string& error) {
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
     if (!g.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+    if (!g.plain.build("plain", shaders::kLitVertex, shaders::kPlainFragment, error)) return false;
     if (!g.depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!g.sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!g.sun.build("sun", shaders::kSunVertex, shaders::kSunFragment, error)) return false;
@@ -333,11 +353,15 @@ bool SceneRenderer::init(std::string& error) {
     g.sunSize = g.sun.uniform("uSize");
     g.sunColour = g.sun.uniform("uSunColor");
     if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
-    g.u = {g.lit.uniform("uViewProj"),    g.lit.uniform("uLightViewProj"), g.lit.uniform("uToLight"),
-           g.lit.uniform("uLightColor"),  g.lit.uniform("uAmbient"),       g.lit.uniform("uGroundAmbient"),
-           g.lit.uniform("uEye"),         g.lit.uniform("uFogColor"),      g.lit.uniform("uFog"),
-           g.lit.uniform("uShadows"),     g.lit.uniform("uShadowMap"),     g.lit.uniform("uAlpha"),
-           g.lit.uniform("uShadowBias")};
+    auto litUniforms = [](const GlProgram& p) {
+        return Gpu::LitUniforms{p.uniform("uViewProj"),   p.uniform("uLightViewProj"), p.uniform("uToLight"),
+                                p.uniform("uLightColor"), p.uniform("uAmbient"),       p.uniform("uGroundAmbient"),
+                                p.uniform("uEye"),        p.uniform("uFogColor"),      p.uniform("uFog"),
+                                p.uniform("uShadows"),    p.uniform("uShadowMap"),     p.uniform("uAlpha"),
+                                p.uniform("uShadowBias")};
+    };
+    g.u = litUniforms(g.lit);
+    g.plainU = litUniforms(g.plain);
     g.depthViewProj = g.depth.uniform("uViewProj");
     g.s = {g.sky.uniform("uInvViewProj"), g.sky.uniform("uEye"),      g.sky.uniform("uTop"),
            g.sky.uniform("uHorizon"),     g.sky.uniform("uGround"),   g.sky.uniform("uFogColor"),
@@ -351,9 +375,9 @@ bool SceneRenderer::init(std::string& error) {
         upload(g.primitives[i], m.vertices, m.indices);
         g.primitiveTriangles[i] = static_cast<int>(m.indices.size() / 3);
     }
-    // The sky grid: 24 x 14 cells over the screen, in normalised device coordinates.
+    // The sky grid over the screen, in normalised device coordinates, bottom row first.
     {
-        const int cx = 24, cy = 14;
+        const int cx = kSkyColumns, cy = kSkyRows;
         std::vector<float> ndc;
         std::vector<uint32_t> idx;
         for (int y = 0; y <= cy; ++y)
@@ -400,13 +424,21 @@ bool SceneRenderer::init(std::string& error) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
-    g.makeShadowMap(shadowSize_);
+    g.makeShadowMap(shadowSize_, quality_ == RenderQuality::Low);
     return true;
 }
 
 void SceneRenderer::setShadowResolution(int texels) {
     shadowSize_ = std::max(0, texels);
-    if (gpu_) gpu_->makeShadowMap(shadowSize_);
+    if (gpu_) gpu_->makeShadowMap(shadowSize_, quality_ == RenderQuality::Low);
+}
+
+void SceneRenderer::setQuality(RenderQuality quality) {
+    if (quality == quality_ && gpu_ && gpu_->shadowTex) return;
+    quality_ = quality;
+    // Measured under a software rasteriser: the shadow lookup is the dearest part of a lit
+    // pixel, and a map a quarter the size walks far less memory for it.
+    setShadowResolution(quality == RenderQuality::Low ? 512 : 1024);
 }
 
 void SceneRenderer::collect(SceneManager& scenes, Vec3 eye) {
@@ -510,11 +542,13 @@ void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool 
 void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
     Gpu& g = *gpu_;
     Frustum seen(viewProj);
+    Frustum shadowBox(g.receiverViewProj);
     for (auto& [id, t] : g.terrains) {
         if (!t.buffers.vao) continue;
         glBindVertexArray(t.buffers.vao);
         constantInstance(t.model, Vec4(1));
         if (t.tiles.empty()) {
+            (g.shadowsOn ? g.lit : g.plain).use();
             glDrawElements(GL_TRIANGLES, t.buffers.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             stats_.triangles += t.triangles;
@@ -533,20 +567,27 @@ void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
             Vec3 nearest = glm::clamp(eye, c - e, c + e);
             float d = glm::length(nearest - eye);
             int level = d < 50 ? 0 : d < 120 ? 1 : d < 260 ? 2 : 3;
-            g.visibleTiles.push_back({d, &tile, level});
+            g.visibleTiles.push_back({d, &tile, level, g.shadowsOn && shadowBox.sees(c, e, 0)});
         }
         // Near tiles first, so the hills in front hide the ground behind them before it is shaded.
         std::sort(g.visibleTiles.begin(), g.visibleTiles.end(),
                   [](const Gpu::VisibleTile& a, const Gpu::VisibleTile& b) { return a.distance < b.distance; });
-        for (const Gpu::VisibleTile& v : g.visibleTiles) {
-            g.drawCounts.push_back(v.tile->count[v.level]);
-            g.drawOffsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(v.tile->offset[v.level])));
-            stats_.triangles += v.tile->count[v.level] / 3;
+        // Tiles the shadow's square reaches take the shadowed program, the others the plain one.
+        for (bool shadowed : {true, false}) {
+            g.drawCounts.clear();
+            g.drawOffsets.clear();
+            for (const Gpu::VisibleTile& v : g.visibleTiles) {
+                if (v.shadowed != shadowed) continue;
+                g.drawCounts.push_back(v.tile->count[v.level]);
+                g.drawOffsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(v.tile->offset[v.level])));
+                stats_.triangles += v.tile->count[v.level] / 3;
+            }
+            if (g.drawCounts.empty()) continue;
+            (shadowed ? g.lit : g.plain).use();
+            drawElementRanges(GL_TRIANGLES, g.drawCounts.data(), g.drawOffsets.data(),
+                              static_cast<GLsizei>(g.drawCounts.size()));
+            ++stats_.drawCalls;
         }
-        if (g.drawCounts.empty()) continue;
-        drawElementRanges(GL_TRIANGLES, g.drawCounts.data(), g.drawOffsets.data(),
-                          static_cast<GLsizei>(g.drawCounts.size()));
-        ++stats_.drawCalls;
     }
     glBindVertexArray(0);
 }
@@ -642,9 +683,30 @@ void SceneRenderer::drawSky(Vec3 eye) {
     glDepthMask(GL_FALSE);
     GLboolean culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);  // the screen grid's winding is not a mesh's
-    glBindVertexArray(g.skyVao);
-    glDrawElements(GL_TRIANGLES, g.skyCount, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
+    // Far enough below the horizon the sky is the plain ground colour the screen was cleared
+    // to; only the rows of the grid that reach above that are drawn.
+    Mat4 inv = glm::inverse(g.viewProj);
+    // From the bottom up, the first row of grid points with one above that height; the cells
+    // from the row below it up to the top are drawn (all of them when the view is rolled over).
+    int firstRow = kSkyRows;
+    for (int y = 0; y <= kSkyRows && firstRow == kSkyRows; ++y) {
+        float ndcY = -1.0f + 2.0f * static_cast<float>(y) / kSkyRows;
+        for (int x = 0; x <= kSkyColumns; ++x) {
+            Vec4 far = inv * Vec4(-1.0f + 2.0f * static_cast<float>(x) / kSkyColumns, ndcY, 1.0f, 1.0f);
+            Vec3 dir = glm::normalize(Vec3(far) / far.w - eye);
+            if (dir.y > kPlainGroundBelow) {
+                firstRow = std::max(y - 1, 0);
+                break;
+            }
+        }
+    }
+    if (firstRow < kSkyRows) {
+        glBindVertexArray(g.skyVao);
+        GLsizei perRow = kSkyColumns * 6;
+        glDrawElements(GL_TRIANGLES, (kSkyRows - firstRow) * perRow, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(firstRow * perRow) * sizeof(uint32_t)));
+        glBindVertexArray(0);
+    }
     ++stats_.drawCalls;
     // The sun, where it is in front of the camera; added so that its edge blends into the sky.
     Vec4 clip = g.viewProj * Vec4(eye + toLight * 500.0f, 1.0f);
@@ -708,15 +770,21 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
         Mat4 lightProj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius, ls.z - 250.0f,
                                          ls.z + 250.0f);
         g.lightViewProj = lightProj * lightView;
+        // Receivers lie near the ground around the focus, not anywhere down the sun's long box:
+        // a tighter box for choosing what needs the shadow lookup.
+        g.receiverViewProj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius,
+                                             ls.z - kReceiverDepth, ls.z + kReceiverDepth) *
+                             lightView;
         // How far a shadow can fall: from the tallest caster worth thinking of, down the sun.
         float shadowLength = 30.0f / std::max(-lightDir.y, 0.2f);
         drawShadowPass(lightDir, shadowLength);
     }
 
     glViewport(0, 0, width, height);
-    // No colour clear: the sky fills every pixel nothing else covers.
+    // Cleared to the sky's colour far below the horizon, which the sky's grid leaves out.
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearColor(sky.groundColor.r, sky.groundColor.g, sky.groundColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -724,36 +792,54 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
     glFrontFace(GL_CW);
 
-    g.lit.use();
-    setUniform(g.u.viewProj, g.viewProj);
-    setUniform(g.u.lightViewProj, g.lightViewProj);
-    setUniform(g.u.toLight, -lightDir);
-    setUniform(g.u.lightColor, lightColor);
-    setUniform(g.u.ambient, rgb(sky.ambientColor));
-    setUniform(g.u.groundAmbient, rgb(sky.ambientColor) * 0.55f + rgb(sky.groundColor) * 0.15f);
-    setUniform(g.u.eye, eye);
-    setUniform(g.u.fogColor, rgb(sky.fogColor));
-    setUniform(g.u.fog, Vec2(sky.fogStart, sky.fogEnd));
-    setUniform(g.u.shadows, g.shadowsOn ? 1 : 0);
+    auto setLit = [&](const GlProgram& program, const Gpu::LitUniforms& u) {
+        program.use();
+        setUniform(u.viewProj, g.viewProj);
+        setUniform(u.lightViewProj, g.lightViewProj);
+        setUniform(u.toLight, -lightDir);
+        setUniform(u.lightColor, lightColor);
+        setUniform(u.ambient, rgb(sky.ambientColor));
+        setUniform(u.groundAmbient, rgb(sky.ambientColor) * 0.55f + rgb(sky.groundColor) * 0.15f);
+        setUniform(u.eye, eye);
+        setUniform(u.fogColor, rgb(sky.fogColor));
+        setUniform(u.fog, Vec2(sky.fogStart, sky.fogEnd));
+        setUniform(u.shadows, g.shadowsOn ? 1 : 0);
+        setUniform(u.shadowMap, 0);
+        setUniform(u.alpha, 1.0f);
+        setUniform(u.shadowBias, g.shadowTexel * 1.5f);
+    };
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.shadowsOn ? g.shadowTex : 0);
-    setUniform(g.u.shadowMap, 0);
-    setUniform(g.u.alpha, 1.0f);
-    setUniform(g.u.shadowBias, g.shadowTexel * 1.5f);
+    setLit(g.plain, g.plainU);
+    setLit(g.lit, g.u);
 
     // Small on the screen (under about 30 pixels across) is drawn coarse, large (over about
     // 300) smooth.
     Frustum seen(g.viewProj);
+    Frustum shadowBox(g.receiverViewProj);
     float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    // What lies wholly outside the shadow's square is shaded without the shadow lookup, the
+    // dearest part of a pixel on a software rasteriser.
+    auto drawMeshes = [&](bool nearOnes) {
+        for (bool shadowed : {true, false}) {
+            if (shadowed && !g.shadowsOn) continue;
+            (shadowed ? g.lit : g.plain).use();
+            drawBatched(
+                opaque_,
+                [&](const Item& it) {
+                    if ((it.distance < kNearMeshes) != nearOnes || !seen.sees(it.centre, it.radius)) return -1;
+                    if (g.shadowsOn && shadowBox.sees(it.centre, it.radius) != shadowed) return -1;
+                    float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
+                    return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
+                },
+                true);
+        }
+    };
+    // Near meshes before the ground (the vehicle and what stands by the road hide much of it),
+    // the ground near to far, then the far meshes, which hills in front may hide.
+    drawMeshes(true);
     drawTerrains(g.viewProj, eye);
-    drawBatched(
-        opaque_,
-        [&](const Item& it) {
-            if (!seen.sees(it.centre, it.radius)) return -1;
-            float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
-            return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
-        },
-        true);
+    drawMeshes(false);
 
     drawSky(eye);
 

@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/gl/GlProgram.h"
 
 namespace bh {
@@ -40,6 +41,9 @@ public:
     const SceneStats& stats() const { return stats_; }
     // Shadow map size in texels (square); 0 turns shadows off.
     void setShadowResolution(int texels);
+    // The costs of a quality: shadow map size and depth. Cheap when nothing changes.
+    void setQuality(RenderQuality quality);
+    RenderQuality quality() const { return quality_; }
 
     // One mesh to draw, as the instance buffer holds it.
     struct Instance {
@@ -77,6 +81,7 @@ private:
     std::vector<Instance> joined_;
     SceneStats stats_;
     int shadowSize_ = 1024;
+    RenderQuality quality_ = RenderQuality::High;
 };
 
 }  // namespace bh

@@ -76,6 +76,14 @@ void main() {
 }
 )";
 
+// Lit surfaces outside the shadow's square: the same vertex stage, no shadow lookup.
+inline const char* kPlainFragment = R"(#version 330 core
+in vec3 vFull;
+uniform float uAlpha;
+out vec4 outColor;
+void main() { outColor = vec4(vFull, uAlpha); }
+)";
+
 // Depth only, from the sun.
 inline const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

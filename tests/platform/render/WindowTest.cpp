@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/audio/sdl/Synth.h"
@@ -171,6 +172,24 @@ TEST_F(WindowTest, ShapesSkyAndTextLandWhereTheSceneSaysTheyAre) {
     // The label: pure green text in the top tenth, centred.
     EXPECT_GT(countNear(p, {340, 32, 600, 80}, {0, 1, 0, 1}, 30), 800);
     EXPECT_EQ(countNear(p, {0, 200, 1280, 520}, {0, 1, 0, 1}, 30), 0);
+}
+
+// The virtual display draws through a software rasteriser: the first frame stores the low
+// quality as the automatic choice; a choice the player stored is kept.
+TEST_F(WindowTest, SoftwareDrawingPicksTheLowQualityUnlessOneIsStored) {
+    auto storedQuality = [this]() -> std::string {
+        std::ifstream in(dir / "data/settings.json");
+        std::stringstream s;
+        s << in.rdbuf();
+        std::smatch m;
+        std::string text = s.str();
+        return std::regex_search(text, m, std::regex("\"quality\"\\s*:\\s*(-?[0-9]+)")) ? m[1].str() : "absent";
+    };
+    shot("--game sandbox --frames 3");
+    EXPECT_EQ(storedQuality(), "0") << "an automatic choice for llvmpipe";
+    std::ofstream(dir / "data/settings.json") << R"({"format": 1, "values": {"quality": 1}})";
+    shot("--game sandbox --frames 3");
+    EXPECT_EQ(storedQuality(), "1") << "the player's choice stays";
 }
 
 TEST_F(WindowTest, LauncherOpensOnTheRememberedChoice) {
