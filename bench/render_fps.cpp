@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "bench/support/DriveStage.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Log.h"
@@ -40,7 +41,7 @@ namespace {
 using bh::bench::kHeight;
 using bh::bench::kWidth;
 
-constexpr double kFrameAimMs = 1000.0 / 60.0;
+constexpr double kFrameAimMs = 16.7;  // 60 frames a second
 constexpr double kP99Aim = 1.5;  // times the median
 
 struct Stage {
@@ -298,9 +299,12 @@ int main(int argc, char** argv) {
         std::printf("render_fps %s: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms; processor %.2f ms a frame\n",
                     s.label.c_str(), s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0, s.p99 * 1e3, s.drawMedian * 1e3,
                     s.cpuPerFrame * 1e3);
-        bh::bench::printFigure("render " + s.label + " median frame", s.median * 1e3, "ms", kFrameAimMs, true);
-        bh::bench::printFigure("render " + s.label + " p99 / median", s.median > 0 ? s.p99 / s.median : 0, "x", kP99Aim,
-                               true);
+        figures::report("render_" + s.label + "_frame_ms", "frame time driving in " + s.label + ", median, ms",
+                        s.median * 1e3, figures::Aim::atMost(kFrameAimMs));
+        figures::report("render_" + s.label + "_p99_ms", "frame time driving in " + s.label + ", 99th percentile, ms",
+                        s.p99 * 1e3, figures::Aim::none());
+        figures::report("render_" + s.label + "_p99_over_median", "99th percentile / median in " + s.label,
+                        s.median > 0 ? s.p99 / s.median : 0, figures::Aim::atMost(kP99Aim));
     }
     tearDown();
     return 0;

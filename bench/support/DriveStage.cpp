@@ -103,11 +103,4 @@ void ensureDisplay(int argc, char** argv) {
     // No xvfb-run: carry on, and let the window say what is missing.
 }
 
-bool printFigure(const std::string& name, double value, const char* unit, double aim, bool atMost) {
-    bool pass = atMost ? value <= aim : value >= aim;
-    std::printf("figure: %s = %.2f %s (aim %s %.2f %s) %s\n", name.c_str(), value, unit, atMost ? "<=" : ">=", aim,
-                unit, pass ? "PASS" : "FAIL");
-    return pass;
-}
-
 }  // namespace bh::bench

@@ -37,8 +37,4 @@ void closeWindow();
 // unless LP_NUM_THREADS says otherwise.
 void ensureDisplay(int argc, char** argv);
 
-// One figure as the bench table collects it: name, value, unit, aim and verdict.
-// `atMost` says whether the aim is an upper bound (true) or a lower one.
-bool printFigure(const std::string& name, double value, const char* unit, double aim, bool atMost);
-
 }  // namespace bh::bench
