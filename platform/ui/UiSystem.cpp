@@ -135,6 +135,16 @@ void UiSystem::reachableButtons(std::vector<Button*>& out) {
     }
 }
 
+bool UiSystem::pressShortcut(std::string_view name) {
+    reachableButtons(reachable_);
+    for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it)
+        if ((*it)->hasShortcut(name)) {
+            (*it)->click();
+            return true;
+        }
+    return false;
+}
+
 Button* UiSystem::focused() { return dynamic_cast<Button*>(scenes_.find(focusId_)); }
 
 void UiSystem::setFocus(Button* b) {

@@ -2,6 +2,7 @@
 // over the buttons that can be reached, and runs button actions.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -39,6 +40,9 @@ public:
     // A vehicle the player is driving calls this every frame: in the frames that follow, the
     // arrows and WASD steer instead of moving the highlight (Tab, Submit and shortcuts still work).
     void claimArrowsForDriving() { drivingClaim_ = true; }
+    // Presses the topmost reachable button that takes shortcut `name` ("pause" when the window
+    // loses focus); false when none can be reached.
+    bool pressShortcut(std::string_view name);
     // Buttons pressed by a key in the last process(), for the click sound.
     int keyClicks() const { return keyClicks_; }
 

@@ -68,8 +68,8 @@ scene = {"objects": [
     obj("canvas", "Canvas", {"Canvas": {"sortOrder": 2}}, [
         panel("topBar", rt([0, 0, 1, 0], [0, 50, 0, 100]), [0.05, 0.07, 0.12, 0.85], "rect", raycast=False, name="TopBar"),
         label("title", "GARAGE", at(0, 50, 500, 80, 0.5, 0), 56, ORANGE, True, name="Title"),
-        button("back", "BACK", at(110, 50, 170, 70, 0, 0), [click("garageUi", "UiFunctions", "LevelMenu")], NAVY2, 30,
-               name="Back"),
+        shortcut(button("back", "BACK", at(110, 50, 170, 70, 0, 0), [click("garageUi", "UiFunctions", "LevelMenu")], NAVY2,
+                        30, name="Back"), "back"),
         panel("money", at(-150, 50, 250, 70, 1, 0), NAVY2, "round", name="Money", raycast=False, children=[
             obj("moneyIcon", "Coin", {**at(38, 0, 46, 46, 0, 0.5), **image(GOLD, "icon:coin", False)}),
             label("moneyText", "$0", rt([0, 0, 1, 1], [30, 0, -60, 0]), 38, GOLD, True, 2, name="MoneyText"),

@@ -100,9 +100,13 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
             } else if (e.type == SDL_WINDOWEVENT) {
                 Uint8 w = e.window.event;
                 // Game time holds while the player is elsewhere, as a phone pauses a game sent
-                // to the background; it runs on when the window is back.
+                // to the background; it runs on when the window is back, behind the scene's
+                // own pause where it has one, as if the player had pressed it before leaving.
                 if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED)) {
-                    if (!focusLost) engine.time().paused = true;
+                    if (!focusLost) {
+                        engine.ui().pressShortcut("pause");
+                        engine.time().paused = true;
+                    }
                     focusLost = true;
                     input.releaseAll();
                 } else if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED) && focusLost) {

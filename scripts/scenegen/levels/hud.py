@@ -207,7 +207,9 @@ def controls():
                                  "tiltHint": "#tiltHint", "pedals": "#pedals"}}}
     pause = obj("pauseBtn", rect=C(70, 60, 84, 84, 0, 0), image=img([0.05, 0.07, 0.12, 0.72], "round"),
                 button={"onClick": [ai("pauseButtonFunction"), {"target": "#hud.pausePanel", "class": "PanelSwitch",
-                                                                "op": "show"}]},
+                                                                "op": "show"}],
+                        # P and Start pause here; the back key keeps its own meaning (the exit panel).
+                        "shortcut": "pause"},
                 children=[obj("pauseBar1", rect=C(-11, 0, 12, 38), image=img(WHITE, "rect", False)),
                           obj("pauseBar2", rect=C(11, 0, 12, 38), image=img(WHITE, "rect", False))])
     pedals = obj("pedals", rect=FULL, children=[

@@ -116,6 +116,10 @@ TEST_F(NavigationKeysTest, APopupTakesTheHighlightAndItsBackButtonAnswersEscape)
     engine.tick(1.0f / 60);
     tap(Key::Back);
     EXPECT_EQ(presses["Quit"]->n, 1);
+    // The window losing focus asks for a shortcut the same way; none reachable, nothing pressed.
+    EXPECT_TRUE(engine.ui().pressShortcut("back"));
+    EXPECT_EQ(presses["Quit"]->n, 2);
+    EXPECT_FALSE(engine.ui().pressShortcut("pause"));
     // A button that cannot be used is skipped by the highlight and by its shortcut.
     presses["Quit"]->n = 0;
     engine.scenes().findByName("Quit")->getComponent<Button>()->interactable = false;
