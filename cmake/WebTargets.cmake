@@ -30,6 +30,7 @@ add_custom_target(web_page ALL
 
 # The same game for node: scripted, headless sessions on the machine's own files.
 add_executable(boxhaul_node app/main.cpp)
-target_link_libraries(boxhaul_node PRIVATE boxhaul_platform boxhaul_logic boxhaul_window CLI11::CLI11)
+boxhaul_floors(boxhaul_node logic window)
+target_link_libraries(boxhaul_node PRIVATE CLI11::CLI11)
 target_link_options(boxhaul_node PRIVATE ${WEB_GL_FLAGS})
 set_target_properties(boxhaul_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
