@@ -15,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
 #include "shell/VehicleSelection.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -44,13 +45,7 @@ protected:
         return nullptr;
     }
 
-    static bh::EngineOptions missionsGame() {
-        bh::EngineOptions o;
-        o.assetsRoot = BOXHAUL_ASSETS;
-        o.game = "missions";
-        return o;
-    }
-    bh::Engine engine{missionsGame()};
+    bh::Engine engine{bh::test::shippedGame("missions")};
 };
 
 TEST_F(GarageSceneTest, ShowsSevenDistinctVehiclesInGarageOrderStartingWithTheVan) {

@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Terrain.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -49,12 +50,6 @@ protected:
         bh::setLogSink({});
         resetState();
     }
-    static bh::EngineOptions missionsGame() {
-        bh::EngineOptions o;
-        o.assetsRoot = BOXHAUL_ASSETS;
-        o.game = "missions";
-        return o;
-    }
     // Steers towards the road point 14 m ahead of the nearest one, at about 12 m/s.
     void pilot(const std::vector<bh::Vec3>& road) {
         auto found = engine.scenes().findObjectsOfType<bh::VehicleController>();
@@ -83,7 +78,7 @@ protected:
         engine.input().setAnalog("Vertical", speed < 12.0f ? 1.0f : (speed > 15.0f ? -0.5f : 0.0f));
     }
 
-    bh::Engine engine{missionsGame()};
+    bh::Engine engine{bh::test::shippedGame("missions")};
 };
 
 TEST_P(MissionRoutesTest, ReachesTheGoalInTimeWithTheCargo) {

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ struct DriveCase {
 
 class DriveLevels : public ::testing::TestWithParam<DriveCase> {
   protected:
-    bh::Engine engine{[] {
-        bh::EngineOptions o;
-        o.assetsRoot = BOXHAUL_ASSETS;
-        o.game = "levels";
-        return o;
-    }()};
+    bh::Engine engine{bh::test::shippedGame("levels")};
 
     // The centre line of the chosen level's road, in driving order.
     std::vector<bh::Vec3> route(bh::GameObject& level) {
@@ -42,8 +38,8 @@ TEST_P(DriveLevels, FinishesInTimeWithTheCargo) {
     const DriveCase c = GetParam();
     ASSERT_TRUE(engine.start());
     engine.scenes().loadScene(c.scene);
-    const float dt = 1.0f / 60.0f;
-    for (int i = 0; i < 90; ++i) engine.tick(dt);  // past the loading image
+    const float dt = bh::test::kFrame;
+    bh::test::stepFrames(engine, 90);  // past the loading image
     auto ais = engine.scenes().findObjectsOfType<AI>();
     ASSERT_EQ(ais.size(), 1u);
     AI& ai = *ais[0];

@@ -16,6 +16,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/EngineFixture.h"
 
 namespace levelstest {
 
@@ -118,10 +119,8 @@ class LevelScene : public ::testing::Test {
     }
 
     void frame(float dt = kDt) { engine.tick(dt); }
-    void frames(int n, float dt = kDt) {
-        for (int i = 0; i < n; ++i) frame(dt);
-    }
-    void seconds(float s) { frames(static_cast<int>(s / kDt + 0.5f)); }
+    void frames(int n, float dt = kDt) { bh::test::stepFrames(engine, n, dt); }
+    void seconds(float s) { bh::test::stepSeconds(engine, s, kDt); }
 
     bh::SettingsStore& store() { return engine.settings(); }
     bh::VehicleController& vehicle() { return *named("car")->getComponent<bh::VehicleController>(); }

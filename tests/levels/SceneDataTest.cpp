@@ -15,17 +15,13 @@
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
 class LevelSceneData : public ::testing::TestWithParam<int> {
   protected:
-    bh::Engine engine{[] {
-        bh::EngineOptions o;
-        o.assetsRoot = BOXHAUL_ASSETS;
-        o.game = "levels";
-        return o;
-    }()};
+    bh::Engine engine{bh::test::shippedGame("levels")};
     AI* ai = nullptr;
 
     void SetUp() override {

@@ -20,6 +20,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 #include "shell/mainCameraRotation.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -167,10 +168,8 @@ class LevelScenesTest : public ::testing::Test {
     }
 
     void frame() { engine.tick(dt); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void waitSeconds(float s) { frames(static_cast<int>(s / dt + 0.5f)); }
+    void frames(int n) { bh::test::stepFrames(engine, n, dt); }
+    void waitSeconds(float s) { bh::test::stepSeconds(engine, s, dt); }
     void load(int index) {
         engine.scenes().loadScene(index);
         frame();

@@ -14,6 +14,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -83,15 +84,10 @@ class TourDriving : public ::testing::TestWithParam<DriveCase> {
 
 TEST_P(TourDriving, TheTruckReachesTheFinishInTimeWithTheCrate) {
     const DriveCase& c = GetParam();
-    EngineOptions o;
-    o.assetsRoot = BOXHAUL_ASSETS;
-    o.game = "tour";
-    Engine engine{o};
+    Engine engine{bh::test::shippedGame("tour")};
     ASSERT_TRUE(engine.start());
-    const float dt = 1.0f / 60.0f;
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) engine.tick(dt);
-    };
+    const float dt = bh::test::kFrame;
+    auto frames = [&](int n) { bh::test::stepFrames(engine, n); };
     frames(2);
     engine.scenes().loadScene(1);
     frames(3);

@@ -23,6 +23,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "shell/AdsManager.h"
 #include "shell/mainCameraRotation.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -33,10 +34,7 @@ class TourScenes : public ::testing::Test {
     void SetUp() override {
         setLogSink([](std::string_view) {});
         setErrorSink([this](std::string_view m) { errors.emplace_back(m); });
-        EngineOptions o;
-        o.assetsRoot = BOXHAUL_ASSETS;
-        o.game = "tour";
-        engine = std::make_unique<Engine>(o);
+        engine = std::make_unique<Engine>(bh::test::shippedGame("tour"));
         ASSERT_TRUE(engine->start());
         frames(2);
     }
@@ -45,9 +43,7 @@ class TourScenes : public ::testing::Test {
         setLogSink({});
         setErrorSink({});
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->tick(1.0f / 60.0f);
-    }
+    void frames(int n) { bh::test::stepFrames(*engine, n); }
     void load(int index) {
         engine->scenes().loadScene(index);
         frames(3);

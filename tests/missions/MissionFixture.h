@@ -14,6 +14,7 @@
 #include "missions/MissionsScript.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 // Puts every class-wide member back to its program-start value.
 inline void resetMissionState() {
@@ -74,12 +75,10 @@ class MissionFixture : public ::testing::Test {
         run->RateUsPanel = hidden("rateUs");
         return run;
     }
-    void frame() { engine.tick(1.0f / 60.0f); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
+    void frame() { engine.tick(bh::test::kFrame); }
+    void frames(int n) { bh::test::stepFrames(engine, n); }
     // Whole seconds of game time at 60 frames a second.
-    void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    void seconds(float s) { bh::test::stepSeconds(engine, s); }
     bh::SettingsStore& store() { return engine.settings(); }
     bool logged(const std::string& line) const {
         for (const auto& l : log)

@@ -15,6 +15,7 @@
 #include "shell/addScript.h"
 #include "shell/mainCameraRotation.h"
 #include "shell/menuScript.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -103,7 +104,7 @@ TEST(MainCameraRotationTest, SpinsAboutTheVerticalThroughItsOwnPositionUntilDisa
     cam->transform().setPosition(Vec3(3, 2, -5));
     auto* spin = cam->addComponent<mainCameraRotation>();
     spin->rot = Vec3(1, 0, 0);  // replaced on start
-    for (int i = 0; i < 1000; ++i) engine.tick(kFrame);
+    bh::test::stepFrames(engine, 1000, kFrame);
     EXPECT_EQ(spin->rot, Vec3(0, 1, 0));
     // 1000 frames of 0.001 degrees each, whatever the frame time.
     Vec3 euler = cam->transform().localEulerDegrees();
@@ -112,7 +113,7 @@ TEST(MainCameraRotationTest, SpinsAboutTheVerticalThroughItsOwnPositionUntilDisa
     Vec3 p = cam->transform().position();
     EXPECT_NEAR(glm::distance(p, Vec3(3, 2, -5)), 0.0f, 1e-4f);
     spin->setEnabled(false);
-    for (int i = 0; i < 100; ++i) engine.tick(0.5f);
+    bh::test::stepFrames(engine, 100, 0.5f);
     EXPECT_NEAR(cam->transform().localEulerDegrees().y, euler.y, 1e-6f);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/mainCameraRotation.h"
 #include "shell/mainmenuAI.h"
 #include "shell/menuScript.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -25,10 +26,7 @@ struct MenuCase {
 class MenuScene : public ::testing::TestWithParam<MenuCase> {
 protected:
     void SetUp() override {
-        EngineOptions o;
-        o.assetsRoot = BOXHAUL_ASSETS;
-        o.game = GetParam().game;
-        engine = std::make_unique<Engine>(o);
+        engine = std::make_unique<Engine>(bh::test::shippedGame(GetParam().game));
         ASSERT_TRUE(engine->start());
     }
     // Every button bound to `cls.op`, in scene order.

@@ -4,15 +4,14 @@
 #include "platform/ads/LocalAdService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Startup.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
 namespace {
 
 TEST(AdStartupTest, TheNetworkTakesTheBuildUnitsAndTheRunsOverrides) {
-    EngineOptions o;
-    o.assetsRoot = BOXHAUL_ASSETS;
-    Engine engine(o);
+    Engine engine(bh::test::shippedGame("missions"));
     ASSERT_TRUE(setUpAdService(engine, AdOverrides{0.25, 2.0, 9, 3.0}));
     auto* ads = dynamic_cast<LocalAdService*>(engine.ads());
     ASSERT_NE(ads, nullptr);
@@ -30,9 +29,7 @@ TEST(AdStartupTest, TheNetworkTakesTheBuildUnitsAndTheRunsOverrides) {
 }
 
 TEST(AdStartupTest, WithoutOverridesTheBuildValuesStandAndAdvertsCloseAtTheNextFrame) {
-    EngineOptions o;
-    o.assetsRoot = BOXHAUL_ASSETS;
-    Engine engine(o);
+    Engine engine(bh::test::shippedGame("missions"));
     ASSERT_TRUE(setUpAdService(engine, AdOverrides{}));
     auto* ads = dynamic_cast<LocalAdService*>(engine.ads());
     ASSERT_NE(ads, nullptr);

@@ -8,6 +8,7 @@
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -362,9 +363,9 @@ TEST(LocalAdsEngineTest, GameTimeStandsStillWhileAnAdvertShows) {
     ASSERT_TRUE(s->interstitialReady(kInter));
     s->showInterstitial(kInter);
     double before = engine.time().time;
-    for (int i = 0; i < 9; ++i) engine.tick(0.1f);
+    bh::test::stepFrames(engine, 9, 0.1f);
     EXPECT_EQ(engine.time().time, before);
-    for (int i = 0; i < 3; ++i) engine.tick(0.1f);
+    bh::test::stepFrames(engine, 3, 0.1f);
     EXPECT_GT(engine.time().time, before);
 }
 

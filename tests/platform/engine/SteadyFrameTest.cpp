@@ -9,6 +9,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -67,9 +68,9 @@ TEST(SteadyFrame, AllocatesNothing) {
     anim->clips["pulse"].loop = true;
     anim->setClip("pulse");
     anim->play();
-    for (int i = 0; i < 120; ++i) engine.tick(1.0f / 60);  // warm up: lists reach their size
+    bh::test::stepFrames(engine, 120);  // warm up: lists reach their size
     long before = allocations.load();
-    for (int i = 0; i < 600; ++i) engine.tick(1.0f / 60);
+    bh::test::stepFrames(engine, 600);
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_GT(pulse->transform().localScale.x, 1.0f);
 }

@@ -31,7 +31,7 @@ TEST_P(RestOnTerrain, BoxFallsAndComesToRestOnTheSurface) {
     terrain->road = {Vec3(0, 0.5f, -30), Vec3(0, 0.5f, 30)};
     terrain->regenerate();
     GameObject* b = box("Crate", c.drop + Vec3(0, 1, 0), Vec3(1), true);
-    run(4.0f);
+    seconds(4.0f);
     float surface = 1.0f + terrain->heightAt(c.drop.x, c.drop.z);
     Vec3 p = b->transform().position();
     EXPECT_NEAR(p.y, surface + 0.5f, c.rough ? 0.12f : 0.03f) << c.name;
@@ -82,7 +82,7 @@ TEST_P(ShapesRest, EveryShapeKindRestsAtItsSizeTimesItsScale) {
     }
     if (shape == "offset") o->addComponent<BoxCollider>()->center = Vec3(0, -1, 0);
     o->addComponent<RigidBody>();
-    run(3.0f);
+    seconds(3.0f);
     EXPECT_NEAR(o->transform().position().y, c.restHeight, 0.03f) << c.name;
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
 }
@@ -101,17 +101,17 @@ TEST_F(PhysicsTest, BodyAtRestSleepsAndWakesWhenPushedOrTouched) {
     box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20), false);
     GameObject* a = box("A", Vec3(0, 0.5f, 0), Vec3(1), true);
     auto* body = a->getComponent<RigidBody>();
-    run(4.0f);
+    seconds(4.0f);
     EXPECT_TRUE(body->isSleeping());
     body->setVelocity(Vec3(0, 3, 0));
     EXPECT_FALSE(body->isSleeping());
-    run(0.1f);
+    seconds(0.1f);
     EXPECT_GT(a->transform().position().y, 0.6f);
-    run(4.0f);
+    seconds(4.0f);
     ASSERT_TRUE(body->isSleeping());
     // A box dropped on the sleeping one wakes it.
     box("B", Vec3(0, 3, 0), Vec3(1), true);
-    run(0.7f);
+    seconds(0.7f);
     EXPECT_FALSE(body->isSleeping());
 }
 
@@ -122,14 +122,14 @@ TEST_F(PhysicsTest, KinematicBodyStaysPutCarriesLoadAndFollowsItsTransform) {
     shelfBody->setKinematic(true);
     shelfBody->setVelocity(Vec3(5, 5, 5));  // no effect on a kinematic body
     GameObject* load = box("Load", Vec3(0, 4.5f, 0), Vec3(0.5f), true);
-    run(2.0f);
+    seconds(2.0f);
     EXPECT_EQ(shelf->transform().position(), Vec3(0, 3, 0));
     EXPECT_NEAR(load->transform().position().y, 3.5f, 0.03f);
     // Moved by its Transform, it pushes a dynamic box out of the way.
     GameObject* pusher = box("Pusher", Vec3(-3, 0.6f, 5), Vec3(1, 1, 1), true);
     pusher->getComponent<RigidBody>()->setKinematic(true);
     GameObject* crate = box("Crate", Vec3(0, 0.5f, 5), Vec3(1), true);
-    run(0.5f);
+    seconds(0.5f);
     for (int i = 0; i < 120; ++i) {
         pusher->transform().localPosition.x += 0.05f;
         engine.tick(1.0f / 60.0f);
@@ -138,7 +138,7 @@ TEST_F(PhysicsTest, KinematicBodyStaysPutCarriesLoadAndFollowsItsTransform) {
     EXPECT_GT(crate->transform().position().x, 3.2f);
     // Back to dynamic, it falls.
     shelfBody->setKinematic(false);
-    run(1.5f);
+    seconds(1.5f);
     EXPECT_LT(shelf->transform().position().y, 1.0f);
 }
 
@@ -159,7 +159,7 @@ TEST_P(FrozenAxes, FrozenAxesDoNotMove) {
     body->setVelocity(c.velocity);
     body->setAngularVelocity(c.angularVelocity);
     Quat start = o->transform().rotation();
-    run(1.0f);
+    seconds(1.0f);
     Vec3 p = o->transform().position();
     Vec3 moved = p - Vec3(1, 10, 2);
     for (int axis = 0; axis < 3; ++axis) {
@@ -196,7 +196,7 @@ TEST_F(PhysicsTest, AnObjectHoldsOneBodyEvenWhileTheOldOneAwaitsRemoval) {
     auto* first = o->getComponent<RigidBody>();
     EXPECT_EQ(o->addComponent<RigidBody>(), nullptr);
     EXPECT_FALSE(errors.empty());
-    run(0.1f);
+    seconds(0.1f);
     EXPECT_EQ(physics().bodyCount(), 1u);
     o->removeComponent(first);
     EXPECT_EQ(o->addComponent<RigidBody>(), nullptr);  // still there until the frame ends
@@ -205,10 +205,10 @@ TEST_F(PhysicsTest, AnObjectHoldsOneBodyEvenWhileTheOldOneAwaitsRemoval) {
     EXPECT_EQ(physics().bodyCount(), 0u);
     // Without a body the collider is static scenery: it stays in the air.
     float y = o->transform().position().y;
-    run(0.5f);
+    seconds(0.5f);
     EXPECT_EQ(o->transform().position().y, y);
     ASSERT_NE(o->addComponent<RigidBody>(), nullptr);
-    run(0.5f);
+    seconds(0.5f);
     EXPECT_LT(o->transform().position().y, y - 0.5f);
     EXPECT_EQ(physics().bodyCount(), 1u);
 }
@@ -239,10 +239,10 @@ TEST_F(PhysicsTest, ScriptMovesTeleportDynamicBodiesAndKeepTheirVelocity) {
     auto* body = o->getComponent<RigidBody>();
     physics().setGravity(Vec3(0));
     body->setVelocity(Vec3(2, 0, 0));
-    run(1.0f);
+    seconds(1.0f);
     EXPECT_NEAR(o->transform().position().x, 2.0f, 0.05f);
     o->transform().localPosition = Vec3(100, 50, 0);
-    run(0.5f);
+    seconds(0.5f);
     EXPECT_NEAR(o->transform().position().x, 101.0f, 0.05f);
     EXPECT_NEAR(body->velocity().x, 2.0f, 1e-3f);
 }
@@ -253,7 +253,7 @@ TEST_F(PhysicsTest, ChildBodiesMoveOnTheirOwnButFollowTheirParentWhenAScriptMove
     GameObject* sled = box("Sled", Vec3(0, 0, 0), Vec3(1), true, rig);
     GameObject* rider = box("Rider", Vec3(0, 0, 5), Vec3(1), true, sled);
     sled->getComponent<RigidBody>()->setVelocity(Vec3(4, 0, 0));
-    run(1.0f);
+    seconds(1.0f);
     EXPECT_NEAR(sled->transform().position().x, 4.0f, 0.05f);
     EXPECT_NEAR(rider->transform().position().x, 0.0f, 1e-3f);  // not glued to its parent
     // Moving the rig (no body) carries both.

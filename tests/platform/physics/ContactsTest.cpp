@@ -49,7 +49,7 @@ TEST_F(ContactsTest, FallingThroughATriggerIsOneEntryAndStopsNothing) {
     gate->getComponent<Collider>()->isTrigger = true;
     auto* gateProbe = gate->addComponent<ContactProbe>();
     GameObject* ball = sphere("Ball", Vec3(0, 8, 0), 0.3f, true);
-    run(1.5f);
+    seconds(1.5f);
     EXPECT_EQ(gateProbe->triggers, std::vector<std::string>{"Ball"});
     EXPECT_LT(ball->transform().position().y, 0.0f);
 }
@@ -61,7 +61,7 @@ TEST_F(ContactsTest, CollisionEntryTellsBothSidesTheOtherTagOnceWhileResting) {
     GameObject* crate = box("Crate", Vec3(0, 2, 0), Vec3(1), true);
     crate->setTag("box");
     auto* crateProbe = crate->addComponent<ContactProbe>();
-    run(3.0f);  // falls, bounces a little, rests and sleeps
+    seconds(3.0f);  // falls, bounces a little, rests and sleeps
     EXPECT_EQ(crateProbe->collisions, std::vector<std::string>{"ground"});
     EXPECT_EQ(floorProbe->collisions, std::vector<std::string>{"box"});
     EXPECT_TRUE(crateProbe->triggers.empty());
@@ -80,9 +80,9 @@ TEST_F(ContactsTest, CompoundChildIsNamedByItsOwnObjectAndTheBodyOwnerHearsToo) 
     hull->setTag("car");
     auto* hullProbe = hull->addComponent<ContactProbe>();
     box("Roof", Vec3(0, 0.8f, 0), Vec3(1, 0.2f, 1), false, colliders);
-    run(0.1f);
+    seconds(0.1f);
     car->transform().localPosition.x = 0;
-    run(0.1f);
+    seconds(0.1f);
     // Each collider of the body enters on its own; the goal hears both.
     EXPECT_EQ(goalProbe->triggers, (std::vector<std::string>{"Hull", "Roof"}));
     EXPECT_EQ(hullProbe->triggers, std::vector<std::string>{"Goal"});
@@ -115,17 +115,17 @@ TEST_F(ContactsTest, SleepingInsideATriggerStaysOneEntryAndReEnablingTheTriggerI
     zone->getComponent<Collider>()->isTrigger = true;
     auto* zoneProbe = zone->addComponent<ContactProbe>();
     GameObject* crate = box("Crate", Vec3(0, 0.6f, 0), Vec3(1), true);
-    run(5.0f);
+    seconds(5.0f);
     ASSERT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
     EXPECT_EQ(zoneProbe->triggers.size(), 1u);
     crate->getComponent<RigidBody>()->wakeUp();
-    run(0.5f);
+    seconds(0.5f);
     EXPECT_EQ(zoneProbe->triggers.size(), 1u);
     zone->setActive(false);
-    run(3.0f);  // the crate falls asleep again while the zone is off
+    seconds(3.0f);  // the crate falls asleep again while the zone is off
     ASSERT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
     zone->setActive(true);
-    run(0.2f);
+    seconds(0.2f);
     EXPECT_EQ(zoneProbe->triggers.size(), 2u);
 }
 
@@ -146,7 +146,7 @@ TEST_F(ContactsTest, AFailingHandlerIsReportedAndTheOthersStillHear) {
     gate->addComponent<Thrower>();
     auto* probe = gate->addComponent<ContactProbe>();
     makeMover(Vec3(0, 0, 0));
-    run(0.1f);
+    seconds(0.1f);
     EXPECT_EQ(probe->triggers.size(), 1u);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("Thrower.onTriggerEnter"), std::string::npos) << errors[0];

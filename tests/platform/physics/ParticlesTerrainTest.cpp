@@ -33,9 +33,9 @@ TEST_F(ParticlesTest, BurstFallsOntoTheGroundAndTheGroundHearsOncePerStep) {
     GameObject* floor = box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20), false);
     auto* probe = floor->addComponent<ContactProbe>();
     ParticleSystem* ps = fountain("Confetti", Vec3(0, 2, 0));
-    run(1.0f / 60.0f);
+    seconds(1.0f / 60.0f);
     EXPECT_EQ(ps->particleCount(), 40);
-    run(2.0f);
+    seconds(2.0f);
     ASSERT_FALSE(probe->particles.empty());
     EXPECT_EQ(probe->particles[0], "Confetti");
     // Every particle lies on the floor, none below it.
@@ -47,7 +47,7 @@ TEST_F(ParticlesTest, BurstFallsOntoTheGroundAndTheGroundHearsOncePerStep) {
     EXPECT_GT(resting, 30);
     // Far fewer notices than hits: one per object per step.
     EXPECT_LT(probe->particles.size(), 60u);
-    run(1.5f);
+    seconds(1.5f);
     EXPECT_EQ(ps->particleCount(), 0);  // lifetime over
 }
 
@@ -61,7 +61,7 @@ TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticlesAndStopEndsEmission) {
         ps->looping = true;
         ps->collide = false;
     }
-    run(0.5f);
+    seconds(0.5f);
     ASSERT_EQ(a->particleCount(), b->particleCount());
     bool same = true, differs = false;
     for (size_t i = 0; i < a->particles().size(); ++i) {
@@ -72,7 +72,7 @@ TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticlesAndStopEndsEmission) {
     EXPECT_TRUE(differs);
     a->stop();
     int before = a->particleCount();
-    run(0.5f);
+    seconds(0.5f);
     EXPECT_LE(a->particleCount(), before);
     EXPECT_GT(b->particleCount(), before);
     Vec4 start = a->colorOf(Particle{});
@@ -120,7 +120,7 @@ TEST_F(PhysicsTest, TerrainIsTheSameForTheSameSeedAndItsRoadIsFlatterThanTheGrou
 TEST_F(PhysicsTest, TerrainMeshHeightsAreWhereTheHeightfieldIs) {
     GameObject* o = object("Ground", Vec3(5, -2, 3));
     Terrain* t = makeTerrain(o, 11);
-    run(1.0f / 60.0f);
+    seconds(1.0f / 60.0f);
     for (Vec3 local : {Vec3(0.3f, 0, 0.7f), Vec3(-20.1f, 0, 13.3f), Vec3(31, 0, -42.2f), Vec3(10, 0, 0)}) {
         RaycastHit hit;
         Vec3 from = Vec3(5, 20, 3) + Vec3(local.x, 0, local.z);

@@ -58,7 +58,7 @@ TEST_P(OverlapSphere, CountsAColliderInsideOrOnTheRadiusAndNotOutside) {
         col = o->getComponent<Collider>();
     }
     col->isTrigger = c.trigger;
-    run(1.0f / 60.0f);
+    seconds(1.0f / 60.0f);
     std::vector<GameObject*> hits = physics().overlapSphere(c.centre, c.radius);
     EXPECT_EQ(hits.size(), c.expected ? 1u : 0u) << c.name;
     if (c.expected && hits.size() == 1) {
@@ -99,7 +99,7 @@ TEST_F(PhysicsTest, OverlapSphereCountsEveryColliderOfACompoundOnItsOwnObject) {
     }
     GameObject* twin = box("Twin", Vec3(0, 1, 1.2f), Vec3(0.4f), false, truck);
     twin->addComponent<SphereCollider>()->radius = 0.3f;  // two colliders on one object: two entries
-    run(1.0f / 60.0f);
+    seconds(1.0f / 60.0f);
     std::vector<GameObject*> hits = physics().overlapSphere(Vec3(0, 2.4f, 0), 2.0f);
     auto count = [&](const std::string& tag) {
         return std::count_if(hits.begin(), hits.end(), [&](GameObject* o) { return o->tag() == tag; });
@@ -116,7 +116,7 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSolidColliderAndSkipsTriggersUnlessAsk
     GameObject* car = object("Car", Vec3(0, 0, 20));
     car->addComponent<RigidBody>()->setKinematic(true);
     GameObject* door = box("Door", Vec3(0, 0, -2), Vec3(2, 2, 0.2f), false, car);
-    run(1.0f / 60.0f);
+    seconds(1.0f / 60.0f);
     RaycastHit hit;
     ASSERT_TRUE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), 100, hit));
     EXPECT_EQ(hit.object, wall);

@@ -267,7 +267,7 @@ TEST_F(PhysicsTest, RegeneratedTerrainFollowsItsFields) {
     t->size = Vec3(100, 4, 100);
     t->road = {Vec3(0, 1, -50), Vec3(10, 1, 0), Vec3(0, 1, 50)};
     t->regenerate();
-    run(1.0f / 60.0f);
+    seconds(1.0f / 60.0f);
     std::vector<float> before = t->heights();
     uint32_t revision = t->revision();
     t->road[1].x = -10;

@@ -15,6 +15,7 @@
 #include "platform/render/LauncherChoice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "tests/support/EngineFixture.h"
 
 namespace fs = std::filesystem;
 using namespace bh;
@@ -52,9 +53,7 @@ protected:
         engine.scenes().loadNow(0);
         return error;
     }
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) engine.tick(1.0f / 60.0f);
-    }
+    void run(int frames) { bh::test::stepFrames(engine, frames); }
 
     Engine engine{EngineOptions{}};
     fs::path dir;

@@ -19,6 +19,7 @@
 #include "platform/render/sdl/PngWriter.h"
 #include "platform/ui/Ui.h"
 #include "tests/platform/render/PngRead.h"
+#include "tests/support/EngineFixture.h"
 
 namespace fs = std::filesystem;
 using bhtest::Picture;
@@ -112,10 +113,7 @@ TEST_F(WindowTest, SandboxScreenshotShowsItsMenuWithItsText) {
 
     // Where the largest text of the sandbox's first scene is, its colour must be drawn.
     bh::setLogSink([](std::string_view) {});
-    bh::EngineOptions o;
-    o.assetsRoot = BOXHAUL_ASSETS;
-    o.game = "sandbox";
-    bh::Engine engine(o);
+    bh::Engine engine(bh::test::shippedGame("sandbox"));
     ASSERT_TRUE(engine.start());
     bh::Text* biggest = nullptr;
     for (bh::Text* t : engine.scenes().findObjectsOfType<bh::Text>())

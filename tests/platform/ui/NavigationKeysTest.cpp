@@ -9,6 +9,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -154,7 +155,7 @@ TEST_F(NavigationKeysTest, TheStickMovesOncePerPushAndThePointerTakesTheHighligh
     Input& in = engine.input();
     tap(Key::Down);
     in.setAnalog("Vertical", -0.9f);  // pushed down
-    for (int i = 0; i < 10; ++i) engine.tick(1.0f / 60);
+    bh::test::stepFrames(engine, 10);
     EXPECT_EQ(focus(), "Garage") << "one push, one step";
     in.setAnalog("Vertical", 0.0f);
     engine.tick(1.0f / 60);

@@ -4,6 +4,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -136,10 +137,10 @@ TEST_F(UiTest, AnimationClipInterpolatesAndStopsAtItsEnd) {
     anim->clips["pop"] = clip;
     anim->setClip("pop");
     anim->play();
-    for (int i = 0; i < 30; ++i) engine.tick(1.0f / 60);
+    bh::test::stepFrames(engine, 30);
     EXPECT_NEAR(o->transform().localScale.x, 1.0f, 0.05f);
     EXPECT_NEAR(img->color.a, 0.5f, 0.03f);
-    for (int i = 0; i < 60; ++i) engine.tick(1.0f / 60);
+    bh::test::stepFrames(engine, 60);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_FLOAT_EQ(o->transform().localScale.x, 2.0f);
 }

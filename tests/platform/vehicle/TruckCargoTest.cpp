@@ -11,6 +11,7 @@
 #include "platform/physics/Placement.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -35,9 +36,7 @@ protected:
         frames(60);  // settle
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0f / 60.0f);
-    }
+    void frames(int n) { bh::test::stepFrames(engine, n); }
     // The road's centre line of the scene (x at a given z).
     static float roadX(float z) {
         const float zs[] = {-115, -60, -20, 20, 60, 115}, xs[] = {0, 0, 6, 12, 6, 0};

@@ -11,6 +11,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleInput.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
@@ -107,10 +108,7 @@ protected:
     }
     void TearDown() override { setErrorSink({}); }
 
-    void run(float seconds) {
-        int frames = static_cast<int>(seconds * 60.0f + 0.5f);
-        for (int i = 0; i < frames; ++i) engine.tick(1.0f / 60.0f);
-    }
+    void run(float seconds) { bh::test::stepSeconds(engine, seconds); }
     void axis(const char* name, float value) { engine.input().setAnalog(name, value); }
     Vec3 heading() const { return car->transform().forward(); }
 
