@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -23,6 +27,22 @@ inline EngineOptions shippedGame(const std::string& game) {
     o.assetsRoot = BOXHAUL_ASSETS;
     o.game = game;
     return o;
+}
+
+// Writes `sceneText` to DIR/scenes/s.json and loads it as the engine's only scene, at once;
+// returns the loader's error, "" when it loaded. DIR is the assets folder (prefabs/ beside).
+inline std::string loadSceneText(Engine& engine, const std::filesystem::path& dir, const std::string& sceneText) {
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/s.json") << sceneText;
+    engine.scenes().setSceneList({"scenes/s.json"});
+    // The builder outlives this call (a scene may load itself again), so it owns what it uses.
+    auto error = std::make_shared<std::string>();
+    engine.scenes().setBuilder([root = dir.string(), error](int, SceneManager& s) {
+        error->clear();
+        return buildScene(root, "scenes/s.json", s, *error);
+    });
+    engine.scenes().loadNow(0);
+    return *error;
 }
 
 // `n` frames of `dt` each.

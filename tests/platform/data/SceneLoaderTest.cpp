@@ -13,6 +13,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 namespace fs = std::filesystem;
@@ -63,15 +64,7 @@ protected:
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     // Loads scenes/s.json into a fresh scene; returns the error ("" when it loaded).
-    std::string load(const std::string& sceneText) {
-        write("scenes/s.json", sceneText);
-        std::string error;
-        engine.scenes().setSceneList({"scenes/s.json"});
-        std::string root = dir.string();
-        engine.scenes().setBuilder([&](int, SceneManager& s) { return buildScene(root, "scenes/s.json", s, error); });
-        engine.scenes().loadNow(0);
-        return error;
-    }
+    std::string load(const std::string& sceneText) { return bh::test::loadSceneText(engine, dir, sceneText); }
     fs::path dir;
     Engine engine{EngineOptions{}};
 };

@@ -44,15 +44,7 @@ protected:
         o->setActive(active);
         return o;
     }
-    std::string load(const std::string& sceneText) {
-        std::ofstream(dir / "scenes/s.json") << sceneText;
-        std::string error;
-        engine.scenes().setSceneList({"scenes/s.json"});
-        std::string root = dir.string();
-        engine.scenes().setBuilder([&](int, SceneManager& s) { return buildScene(root, "scenes/s.json", s, error); });
-        engine.scenes().loadNow(0);
-        return error;
-    }
+    std::string load(const std::string& sceneText) { return bh::test::loadSceneText(engine, dir, sceneText); }
     void run(int frames) { bh::test::stepFrames(engine, frames); }
 
     Engine engine{EngineOptions{}};
