@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: deps build play test asan bench clean scenes web web-deps web-serve web-test
+.PHONY: deps build play test asan bench clean fuzz fuzz-build scenes web web-deps web-serve web-test
 
 deps:
 	@bash scripts/deps
@@ -18,9 +18,26 @@ build: deps $(BUILD)/build.ninja
 play: build
 	./$(BUILD)/boxhaul $(GAME_ARGS)
 
-test: build
+test: build fuzz-build
 	python3 scripts/check-floors
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# libFuzzer targets for every data file (clang, ASan, UBSan), built apart from the game.
+# `make fuzz` runs each for FUZZ_SECONDS; `make test` runs each for FUZZ_SMOKE_SECONDS.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 240
+FUZZ_SMOKE_SECONDS ?= 4
+FUZZ_CMAKE_FLAGS ?=
+
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 $(FUZZ_CMAKE_FLAGS)
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 asan: deps
 	cmake -S . -B build-asan -G Ninja -DBOXHAUL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
@@ -50,4 +67,4 @@ web-serve: web
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
 
 clean:
-	rm -rf $(BUILD) build-asan $(WEB_BUILD)
+	rm -rf $(BUILD) build-asan $(WEB_BUILD) $(FUZZ_BUILD)

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -169,11 +170,14 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
     } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
         why = "is larger than " + std::to_string(maxBytes) + " bytes";
     } else {
-        // One byte past the limit tells a file that grew while it was read.
-        bytes.assign(maxBytes + 1, '\0');
+        // Room for the size seen and one byte more, to notice a file that grows while it is read;
+        // the buffer grows with such a file up to one byte past the limit.
+        const size_t limit = maxBytes + 1;
+        bytes.resize(std::min(static_cast<size_t>(st.st_size) + 1, limit));
         size_t got = 0;
         result = FileRead::Ok;
-        while (got < bytes.size()) {
+        while (got < limit) {
+            if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, limit));
             ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
