@@ -1,6 +1,6 @@
 // scene_dump ASSETS: loads every scene of every game in ASSETS/games and prints each object the
-// way the autopilot's `print` does, in scene order; two asset trees that print the same load the
-// same scenes.
+// way the autopilot's `print` does, in scene order, with floats to the last bit (9 digits); two
+// asset trees that print the same load the same scenes.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
                 status = 1;
                 continue;
             }
-            engine.scenes().forEachObject([](bh::GameObject& o) { std::cout << bh::printObject(o) << "\n"; });
+            engine.scenes().forEachObject([](bh::GameObject& o) { std::cout << bh::printObject(o, 9) << "\n"; });
         }
     }
     return status;
