@@ -229,10 +229,17 @@ void UiSystem::keys(const Input& input) {
     bool wasDriving = driving_;
     driving_ = drivingClaim_;
     drivingClaim_ = false;
+    // The stick counts only when it is pushed or let go: a stick held while driving must not
+    // cost a look over every button each frame.
+    auto stickNow = [](float v, int held) {
+        return v > kStickPush ? 1 : v < -kStickPush ? -1 : std::abs(v) < kStickRest ? 0 : held;
+    };
+    bool stickMoved = stickNow(input.analogAxis("Horizontal"), stickX_) != stickX_ ||
+                      stickNow(-input.analogAxis("Vertical"), stickY_) != stickY_;
     bool anyKey = input.keyPressed(Key::Back) || input.keyPressed(Key::Pause) || input.keyPressed(Key::Left) ||
                   input.keyPressed(Key::Right) || input.keyPressed(Key::Up) || input.keyPressed(Key::Down) ||
                   input.keyPressed(Key::Next) || input.keyPressed(Key::Previous) || input.keyPressed(Key::Submit) ||
-                  input.analogAxis("Horizontal") != 0 || input.analogAxis("Vertical") != 0 || stickX_ != 0 || stickY_ != 0;
+                  stickMoved;
     // Nothing to look at when no key came and no highlight is up.
     if (!anyKey && !keyMode_ && focusId_ == ComponentId{}) return;
 
@@ -287,8 +294,8 @@ void UiSystem::keys(const Input& input) {
         if (input.keyPressed(Key::Down)) dir = {0, 1};
     }
     // The stick moves the highlight once per push, as the D-pad does.
-    auto stick = [](float v, int& held) {
-        int now = v > kStickPush ? 1 : v < -kStickPush ? -1 : std::abs(v) < kStickRest ? 0 : held;
+    auto stick = [&](float v, int& held) {
+        int now = stickNow(v, held);
         int moved = now != held ? now : 0;
         held = now;
         return moved;
