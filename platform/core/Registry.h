@@ -79,6 +79,10 @@ struct ClassInfo {
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
     int order = 0;               // update order; lower runs first
+    // The class (or a base below Component) has its own update / fixedUpdate: the frame calls
+    // only those, instead of every component's empty hook.
+    bool updates = true;
+    bool fixedUpdates = true;
     bool onePerObject = false;   // e.g. RigidBody
     const ClassInfo* base = nullptr;  // fields and ops of the base class are inherited
 
@@ -310,6 +314,8 @@ template <class T>
 void Registry::add(const char* name, void (*describe)(ClassBuilder<T>&)) {
     static_assert(std::is_base_of_v<Component, T>);
     ClassInfo& info = insert(name, typeid(T));
+    info.updates = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    info.fixedUpdates = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     ClassBuilder<T> b(info);

@@ -25,6 +25,8 @@ void SceneManager::clear() {
     builtRoots_.clear();
     registered_.clear();
     dispatch_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
     pendingStart_.clear();
     destroyQueue_.clear();
     removeQueue_.clear();
@@ -170,6 +172,9 @@ void SceneManager::unregisterComponent(Component* c) {
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     std::replace(dispatch_.begin(), dispatch_.end(), c, static_cast<Component*>(nullptr));
+    if (c->info_->updates) std::replace(updaters_.begin(), updaters_.end(), c, static_cast<Component*>(nullptr));
+    if (c->info_->fixedUpdates)
+        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), c, static_cast<Component*>(nullptr));
     dispatchDirty_ = true;
 }
 
@@ -184,6 +189,12 @@ void SceneManager::refreshDispatch() {
         if (a->info_->order != b->info_->order) return a->info_->order < b->info_->order;
         return a->serial_ < b->serial_;
     });
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    for (Component* c : dispatch_) {
+        if (c->info_->updates) updaters_.push_back(c);
+        if (c->info_->fixedUpdates) fixedUpdaters_.push_back(c);
+    }
     dispatchDirty_ = false;
 }
 
@@ -213,17 +224,17 @@ void SceneManager::runStarts() {
 
 void SceneManager::runFixedUpdates() {
     refreshDispatch();
-    // dispatch_ may gain holes (set to nullptr) while iterating, never new entries.
-    for (size_t i = 0; i < dispatch_.size(); ++i) {
-        Component* c = dispatch_[i];
+    // The list may gain holes (set to nullptr) while iterating, never new entries.
+    for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
+        Component* c = fixedUpdaters_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) Hooks::fixedUpdate(*c);
     }
 }
 
 void SceneManager::runUpdates() {
     refreshDispatch();
-    for (size_t i = 0; i < dispatch_.size(); ++i) {
-        Component* c = dispatch_[i];
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) Hooks::update(*c);
     }
 }

@@ -111,6 +111,8 @@ private:
 
     std::vector<Component*> registered_;  // created components; nullptr holes compacted lazily
     std::vector<Component*> dispatch_;    // the frame's snapshot, in execution order
+    std::vector<Component*> updaters_;       // the part of it with an update of their own
+    std::vector<Component*> fixedUpdaters_;  // and with a fixedUpdate
     bool dispatchDirty_ = true;
     bool hasHoles_ = false;
     std::vector<Component*> pendingStart_;
