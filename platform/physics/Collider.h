@@ -17,6 +17,14 @@ namespace bh {
 class RigidBody;
 class Terrain;
 
+// An object's local pose as the physics world last saw it.
+struct LocalPose {
+    const GameObject* object;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+
 // A collider joins the nearest RigidBody on its object or above it; with none it is static
 // scenery that follows its Transform. A trigger reports entries and stops nothing. Every
 // collider keeps its own object, so notices and queries name that object (tag and name).
@@ -72,6 +80,9 @@ private:
     // The objects from this one up to its body's (or the root), as they were then: while
     // nothing was added or removed, only a new parent somewhere can change the owner.
     std::vector<const GameObject*> chain_;
+    // The local poses along chain_ when this collider's pose was last worked out: while they
+    // hold, the pose does (a cheap check each step instead of composing the chain again).
+    std::vector<LocalPose> seenLocals_;
     uint64_t order_ = 0;  // registration order: queries list colliders in it
     // Static scenery: the world pose last given to Bullet, and the world scale then.
     Vec3 seenPosition_{0.0f};

@@ -479,13 +479,43 @@ void PhysicsWorld::Impl::teleportBody(RigidBody& b) {
     for (StepAction* a : actions) a->bodyPlaced(b);
 }
 
+namespace {
+
+// The objects of the collider's chain below `stop` (all of them when null) still have the
+// local poses seen when its pose was last worked out.
+bool localsUnchanged(const std::vector<const GameObject*>& chain, const GameObject* stop,
+                     const std::vector<LocalPose>& seen) {
+    size_t k = 0;
+    for (const GameObject* o : chain) {
+        if (!o || o == stop) break;
+        if (k == seen.size()) return false;
+        const LocalPose& s = seen[k++];
+        const Transform& t = o->transform();
+        if (s.object != o || s.position != t.localPosition || s.rotation != t.localRotation || s.scale != t.localScale)
+            return false;
+    }
+    return k == seen.size();
+}
+
+void takeLocals(const std::vector<const GameObject*>& chain, const GameObject* stop,
+                std::vector<LocalPose>& seen) {
+    seen.clear();
+    for (const GameObject* o : chain) {
+        if (!o || o == stop) break;
+        const Transform& t = o->transform();
+        seen.push_back({o, t.localPosition, t.localRotation, t.localScale});
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::pushPoses() {
     for (RigidBody* b : bodies) {
         if (!b->inWorld_) continue;
         GameObject& o = b->gameObject();
         // A collider moved inside its body changes the body's shape.
         for (Collider* c : b->attached_) {
-            if (&c->gameObject() == &o) continue;
+            if (&c->gameObject() == &o || localsUnchanged(c->chain_, &o, c->seenLocals_)) continue;
             Vec3 rp, rs;
             Quat rr;
             relativePose(c->gameObject(), &o, rp, rr, rs);
@@ -493,6 +523,7 @@ void PhysicsWorld::Impl::pushPoses() {
                 rebuildBody(*b);
                 break;
             }
+            takeLocals(c->chain_, &o, c->seenLocals_);
         }
         if (b->kinematic_) {
             Vec3 pos, scale;
@@ -535,10 +566,11 @@ void PhysicsWorld::Impl::pushPoses() {
     }
     // Static scenery follows its Transform.
     for (Collider* c : colliders) {
-        if (c->body_ || !c->object_ || !c->inWorld_) continue;
+        if (c->body_ || !c->object_ || !c->inWorld_ || localsUnchanged(c->chain_, nullptr, c->seenLocals_)) continue;
         Vec3 pos, scale;
         Quat rot;
         relativePose(c->gameObject(), nullptr, pos, rot, scale);
+        takeLocals(c->chain_, nullptr, c->seenLocals_);
         if (pos == c->seenPosition_ && rot == c->seenRotation_) continue;
         c->seenPosition_ = pos;
         c->seenRotation_ = rot;
