@@ -97,6 +97,9 @@ public:
 
     // ---- Delayed calls by operation name and timed sequences (game time). ----
     // They run even when the object was deactivated meanwhile; they end with the component.
+    // A repeating call is re-armed from its own due time, never from the frame it ran in, so
+    // uneven frames do not make it drift. Calls made while the due calls run (a delay of 0
+    // included) wait for the next frame's pass.
     void invoke(std::string_view operation, float delaySeconds);
     void invokeRepeating(std::string_view operation, float delaySeconds, float repeatSeconds);
     void cancelInvoke();

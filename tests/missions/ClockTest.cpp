@@ -61,6 +61,18 @@ TEST_F(ClockTest, StartLoadsMoneyZeroesCoinsAndTicksOnlyWhileStartedAndNotHeld) 
     EXPECT_EQ(GameManager::time, 29);
 }
 
+// Real frames are uneven: the one-second tick keeps to whole seconds of game time all the same.
+TEST_F(ClockTest, TheCountKeepsToGameTimeUnderUnevenFrames) {
+    GameManager::time = 151;
+    GameManager::GameStart = true;
+    build();
+    frame();  // the clock starts: its first tick is due one second from here
+    const double start = engine.time().time;
+    const float pattern[] = {0.015625f, 0.046875f, 0.0078125f, 0.03125f, 0.0234375f, 0.01171875f};
+    for (int i = 0; engine.time().time - start < 100.0; ++i) engine.tick(pattern[i % 6]);
+    EXPECT_EQ(GameManager::time, 151 - static_cast<int32_t>(engine.time().time - start));
+}
+
 TEST_F(ClockTest, LastTenTicksRestartTheClipAndZeroEndsTheMissionOnce) {
     store().setInt(keys::kMoney, 100);
     GameManager::time = 12;

@@ -216,19 +216,43 @@ TEST_F(AdsManagerTest, RetryDelaysDoubleFromTwoUpToSixtyFour) {
         EXPECT_EQ(AdsManager::retryDelay(static_cast<int32_t>(n + 1)), want[n]) << "failure " << n + 1;
 }
 
-TEST_F(AdsManagerTest, FailedInterstitialLoadsRetryByNameAfterTheBackOffAndASuccessResetsIt) {
-    AdsManager* m = ready();
-    const std::string load = "load interstitial " + kInter;
-    for (double want : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
-        ads->deliver(AdEvent::InterstitialLoadFailed);
-        EXPECT_TRUE(m->isInvoking("LoadInterstitial"));
-        EXPECT_EQ(secondsUntil(load), want) << "after failure " << m->_interstitialretryAttempt;
+// Both units back off the same way, each on its own counter: 2, 4, ... 64 s after a failed load,
+// the count saturating at the top of its range, and a load that succeeds starts it over.
+TEST_F(AdsManagerTest, FailedLoadsRetryByNameAfterTheBackOffAndASuccessResetsIt) {
+    struct Unit {
+        const char* name;
+        AdEvent failed, loaded;
+        std::string load, operation;
+        int32_t AdsManager::*attempt;
+    };
+    const Unit units[] = {
+        {"interstitial", AdEvent::InterstitialLoadFailed, AdEvent::InterstitialLoaded,
+         "load interstitial " + kInter, "LoadInterstitial", &AdsManager::_interstitialretryAttempt},
+        {"rewarded", AdEvent::RewardedLoadFailed, AdEvent::RewardedLoaded, "load rewarded " + kReward,
+         "LoadRewardedAd", &AdsManager::_rewardedretryAttempt},
+    };
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.name);
+        AdsManager* m = ready();
+        m->InitializeRewardedAds();
+        ads->calls.clear();
+        for (double want : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
+            ads->deliver(u.failed);
+            EXPECT_TRUE(m->isInvoking(u.operation));
+            EXPECT_EQ(secondsUntil(u.load), want) << "after failure " << m->*u.attempt;
+        }
+        EXPECT_EQ(m->*u.attempt, 7);
+        ads->deliver(u.loaded);
+        EXPECT_EQ(m->*u.attempt, 0);
+        ads->deliver(u.failed);
+        EXPECT_EQ(secondsUntil(u.load), 2.0);
+        m->*u.attempt = INT32_MAX;
+        ads->deliver(u.failed);
+        EXPECT_EQ(m->*u.attempt, INT32_MAX);
+        EXPECT_EQ(secondsUntil(u.load), 64.0);
+        engine.scenes().destroy(&m->gameObject());
+        frame();
     }
-    EXPECT_EQ(m->_interstitialretryAttempt, 7);
-    ads->deliver(AdEvent::InterstitialLoaded);
-    EXPECT_EQ(m->_interstitialretryAttempt, 0);
-    ads->deliver(AdEvent::InterstitialLoadFailed);
-    EXPECT_EQ(secondsUntil(load), 2.0);
 }
 
 TEST_F(AdsManagerTest, DisplayFailureAndClosingReloadAtOnceAndKeepTheCount) {
