@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: deps build play test asan bench clean fuzz fuzz-build scenes web web-deps web-serve web-test
+.PHONY: deps build play test asan bench soak clean fuzz fuzz-build scenes web web-deps web-serve web-test
 
 deps:
 	@bash scripts/deps
@@ -44,6 +44,16 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Every game played at random for SOAK_HOURS simulated hours under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with memory reported every half hour of game time.
+SOAK_HOURS ?= 1
+SOAK_SEED ?= 1
+soak: deps
+	cmake -S . -B build-soak -G Ninja -DBOXHAUL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-soak -j $(JOBS) --target boxhaul_soak
+	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ./build-soak/tools/boxhaul_soak --hours $(SOAK_HOURS) --seed $(SOAK_SEED)
+
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks $(BUILD)
@@ -67,4 +77,4 @@ web-serve: web
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
 
 clean:
-	rm -rf $(BUILD) build-asan $(WEB_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-asan build-soak $(WEB_BUILD) $(FUZZ_BUILD)
