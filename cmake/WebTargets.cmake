@@ -4,6 +4,7 @@
 set(BOXHAUL_WEB_SITE "${CMAKE_BINARY_DIR}/web" CACHE PATH "Folder the page is written to")
 set(WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/platform/render/web/page")
 set(WEB_FONTS /usr/share/fonts/truetype/dejavu)
+find_program(WEB_NODE node REQUIRED)
 
 # SDL2 built from source calls two of the compiler's JavaScript helpers that a link keeps only
 # when asked; their names start with '$', so they go through a file rather than a shell.
@@ -34,3 +35,32 @@ boxhaul_floors(boxhaul_node logic window)
 target_link_libraries(boxhaul_node PRIVATE CLI11::CLI11)
 target_link_options(boxhaul_node PRIVATE ${WEB_GL_FLAGS})
 set_target_properties(boxhaul_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Tests of the browser build. The e2e scripts go through the same runner as the desktop's,
+# once with the node twin and once with the page in headless Chromium; both stand in for the
+# game's program with the same command line.
+set(WEB_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests/web)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/boxhaul-node CONTENT
+"#!/bin/sh\nexec \"${WEB_NODE}\" --no-experimental-fetch \"$<TARGET_FILE:boxhaul_node>\" \"$@\"\n"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/boxhaul-chromium CONTENT
+"#!/bin/sh\nBOXHAUL_WEB_SITE=\"${BOXHAUL_WEB_SITE}\" exec \"${WEB_NODE}\" \"${WEB_TESTS_DIR}/boxhaul-chromium.mjs\" \"$@\"\n"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+file(GLOB E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.script)
+foreach(script ${E2E_SCRIPTS})
+  get_filename_component(stem ${script} NAME_WE)
+  add_test(NAME e2e-node.${stem} COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_e2e.sh ${CMAKE_BINARY_DIR}/boxhaul-node ${script})
+  add_test(NAME e2e-chromium.${stem}
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run_e2e.sh ${CMAKE_BINARY_DIR}/boxhaul-chromium ${script})
+  set_tests_properties(e2e-node.${stem} e2e-chromium.${stem} PROPERTIES TIMEOUT 300)
+endforeach()
+
+# A scripted screenshot in the browser against the desktop build's (BOXHAUL_NATIVE_BINARY).
+set(BOXHAUL_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/boxhaul" CACHE FILEPATH "The desktop build's program")
+add_test(NAME web.picture_matches_desktop
+  COMMAND ${WEB_TESTS_DIR}/picture_check.sh ${BOXHAUL_NATIVE_BINARY} ${CMAKE_BINARY_DIR}/boxhaul-chromium)
+# Progress kept across two visits with one browser profile.
+add_test(NAME web.progress_survives_a_second_visit
+  COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/persistence.mjs ${BOXHAUL_WEB_SITE})
+set_tests_properties(web.picture_matches_desktop web.progress_survives_a_second_visit PROPERTIES TIMEOUT 300)

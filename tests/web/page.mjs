@@ -59,6 +59,7 @@ export async function open(browser, url, harness) {
   if (harness) await page.evaluateOnNewDocument((h) => { window.boxhaulHarness = h; }, harness);
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
+  if (process.env.BOXHAUL_WEB_DEBUG) page.on("console", (m) => process.stderr.write("page: " + m.text().slice(0, 200) + "\n"));
   await page.goto(url, { waitUntil: "load" });
   return { page, problems };
 }

@@ -38,15 +38,31 @@
   function persist() {
     if (typeof FS === "undefined" || !window.boxhaulDataMounted) return;
     if (syncing) { syncAgain = true; return; }
-    syncing = true;
+    syncing = window.boxhaulSyncBusy = true;
     FS.syncfs(false, (err) => {
-      syncing = false;
+      syncing = window.boxhaulSyncBusy = false;
       if (err) console.error("boxhaul: could not save to the browser's storage: " + err);
       window.boxhaulSaved = (window.boxhaulSaved || 0) + 1;
       if (syncAgain) { syncAgain = false; persist(); }
     });
   }
   function underData(path) { return typeof path === "string" && path.startsWith(window.boxhaulDataDir + "/"); }
+
+  // The game's file calls reach these FS functions; each change under the data folder
+  // (a save's rename, a written file closed, a file removed) is followed by a sync.
+  function watchData() {
+    const wrap = (name, pathOf) => {
+      const original = FS[name];
+      FS[name] = function () {
+        const result = original.apply(this, arguments);
+        if (underData(pathOf.apply(null, arguments))) persist();
+        return result;
+      };
+    };
+    wrap("rename", (from, to) => to);
+    wrap("unlink", (path) => path);
+    wrap("close", (stream) => (stream && (stream.flags & 3) !== 0 ? stream.path : null));
+  }
 
   function mountData() {
     const dir = harness.dataDir || DATA_DIR;
@@ -62,9 +78,7 @@
     FS.syncfs(true, (err) => {
       if (err) console.error("boxhaul: could not read saved progress: " + err);
       window.boxhaulDataMounted = true;
-      FS.trackingDelegate["onMovePath"] = (from, to) => { if (underData(to)) persist(); };
-      FS.trackingDelegate["onCloseFile"] = (path) => { if (underData(path)) persist(); };
-      FS.trackingDelegate["onDeletePath"] = (path) => { if (underData(path)) persist(); };
+      watchData();
       Module.removeRunDependency("boxhaul-data");
     });
   }
@@ -82,14 +96,24 @@
     printErr: (line) => { if (harness.errors) harness.errors.push(line); console.warn(line); },
     setStatus: showStatus,
     onRuntimeInitialized: () => { loading.classList.add("done"); canvas.focus(); },
-    onExit: (code) => {
-      window.boxhaulExit = code;
-      persist();
-      document.getElementById("endedText").textContent = code === 0 ? "Thanks for playing." : "The game stopped (code " + code + ").";
-      if (!harness.args) document.getElementById("ended").classList.remove("hidden");
+    // Called on every exit of the game's program (onExit is skipped while the runtime is
+    // held alive, for instance by a save still being written to the browser's storage).
+    quit: (code, toThrow) => {
+      if (harness.traceExit) console.log("quit " + code + " " + new Error().stack);
+      ended(code);
+      throw toThrow;
     },
     onAbort: (what) => { window.boxhaulExit = "abort: " + what; },
   };
+
+  function ended(code) {
+    if (window.boxhaulExit !== undefined) return;
+    window.boxhaulExit = code;
+    persist();
+    document.getElementById("endedText").textContent =
+      code === 0 ? "Thanks for playing." : "The game stopped (code " + code + ").";
+    if (!harness.args) document.getElementById("ended").classList.remove("hidden");
+  }
 
   document.getElementById("again").addEventListener("click", () => window.location.reload());
   // Full screen needs a user gesture; the button is one. The game's own key (F11) asks SDL,
