@@ -72,6 +72,14 @@ web-deps:
 web: web-deps
 	@WEB_BUILD=$(WEB_BUILD) JOBS=$(JOBS) bash scripts/web-build
 
+# Every e2e script in node and in headless Chromium, the unit tests under node, the picture
+# check against the desktop build ($(BUILD)) and the two-visit persistence check.
+web-test: build web
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+	@. scripts/web-env && cmake -S . -B $(WEB_BUILD) -DBOXHAUL_NATIVE_BINARY=$(abspath $(BUILD))/boxhaul > /dev/null \
+	  && cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 web-serve: web
 	@echo "Boxhaul in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C stops)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web

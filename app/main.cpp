@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/data/GamesIndex.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Startup.h"
+#include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/WindowApp.h"
 #include "platform/script/Script.h"
@@ -44,6 +46,71 @@ std::string defaultAssets() {
     }
     if (holdsGames("assets")) return "assets";
     return std::string(BOXHAUL_SOURCE_DIR) + "/assets";
+}
+
+// What a game run needs once the game is known. In the browser the run goes on after main has
+// returned (see FrameLoop.h), so it lives on the heap, held by the frame loop's functions.
+struct Session {
+    std::string assets, dataDir, script, record;
+    bool headless = false, scriptThenShot = false;
+    double dt = 1.0 / 60.0;
+    bh::AdOverrides ads;
+    bh::WindowOptions window;
+    std::unique_ptr<bh::Engine> engine;
+    std::unique_ptr<bh::Recorder> recorder;
+};
+
+// Runs `game` to its end, which always comes through bh::endProgram with the exit code.
+void play(const std::shared_ptr<Session>& s, const std::string& game) {
+    auto finish = [s](int code) { bh::endProgram(code); };
+    std::ifstream gameFile(s->assets + "/games/" + game + ".json");
+    if (!gameFile) {
+        std::cerr << "boxhaul: unknown game '" << game << "' (no " << s->assets << "/games/" << game << ".json)\n";
+        return finish(bh::kExitBadData);
+    }
+
+    std::vector<bh::ScriptCommand> commands;
+    if (!s->script.empty()) {
+        std::ifstream in(s->script);
+        if (!in) {
+            std::cerr << "boxhaul: cannot read script " << s->script << "\n";
+            return finish(bh::kExitBadData);
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!bh::parseScript(text.str(), s->script, commands, error)) {
+            std::cerr << "boxhaul: " << error << "\n";
+            return finish(bh::kExitBadScript);
+        }
+    }
+
+    bh::EngineOptions options;
+    options.assetsRoot = s->assets;
+    options.game = game;
+    options.dataDir = s->dataDir;
+    options.headless = s->headless;
+    s->engine = std::make_unique<bh::Engine>(options);
+    bh::Engine& engine = *s->engine;
+    if (!bh::setUpAdService(engine, s->ads)) return finish(bh::kExitBadData);
+    if (!engine.start()) return finish(bh::kExitBadData);
+
+    if (s->headless || s->scriptThenShot) {
+        bh::ScriptRunner runner(engine, static_cast<float>(s->dt));
+        int code = runner.run(commands);
+        std::fflush(stdout);
+        if (!s->scriptThenShot || code != bh::kExitOk) return finish(code);
+        return bh::runWindowed(engine, s->window, finish);
+    }
+    if (!s->record.empty()) {
+        s->recorder = std::make_unique<bh::Recorder>(s->record, game);
+        if (!s->recorder->ok()) {
+            std::cerr << "boxhaul: cannot write " << s->record << "\n";
+            return finish(bh::kExitBadData);
+        }
+        s->window.recorder = s->recorder.get();
+    }
+    bh::runWindowed(engine, s->window, finish);
 }
 
 int run(int argc, char** argv) {
@@ -106,61 +173,20 @@ int run(int argc, char** argv) {
             return bh::kExitBadData;
         }
         if (headless) game = index.defaultGame;
-        else {
-            int code = 0;
-            game = bh::runLauncher(assets, dataDir, window, code);
-            if (game.empty()) return code;
-        }
     }
-    std::ifstream gameFile(assets + "/games/" + game + ".json");
-    if (!gameFile) {
-        std::cerr << "boxhaul: unknown game '" << game << "' (no " << assets << "/games/" << game << ".json)\n";
-        return bh::kExitBadData;
+    auto session = std::make_shared<Session>();
+    *session = {assets, dataDir, script, record, headless, scriptThenShot, dt, {adFill, adLatency, adSeed, adShow},
+                window, nullptr, nullptr};
+    if (game.empty()) {
+        bh::runLauncher(assets, dataDir, window, [session](const std::string& chosen, int code) {
+            if (chosen.empty()) bh::endProgram(code);
+            else play(session, chosen);
+        });
+    } else {
+        play(session, game);
     }
-
-    std::vector<bh::ScriptCommand> commands;
-    if (!script.empty()) {
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "boxhaul: cannot read script " << script << "\n";
-            return bh::kExitBadData;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!bh::parseScript(text.str(), script, commands, error)) {
-            std::cerr << "boxhaul: " << error << "\n";
-            return bh::kExitBadScript;
-        }
-    }
-
-    bh::EngineOptions options;
-    options.assetsRoot = assets;
-    options.game = game;
-    options.dataDir = dataDir;
-    options.headless = headless;
-    bh::Engine engine(options);
-    bh::AdOverrides ads{adFill, adLatency, adSeed, adShow};
-    if (!bh::setUpAdService(engine, ads)) return bh::kExitBadData;
-    if (!engine.start()) return bh::kExitBadData;
-
-    if (headless || scriptThenShot) {
-        bh::ScriptRunner runner(engine, static_cast<float>(dt));
-        int code = runner.run(commands);
-        std::fflush(stdout);
-        if (!scriptThenShot || code != bh::kExitOk) return code;
-        return bh::runWindowed(engine, window);
-    }
-    std::unique_ptr<bh::Recorder> recorder;
-    if (!record.empty()) {
-        recorder = std::make_unique<bh::Recorder>(record, game);
-        if (!recorder->ok()) {
-            std::cerr << "boxhaul: cannot write " << record << "\n";
-            return bh::kExitBadData;
-        }
-        window.recorder = recorder.get();
-    }
-    return bh::runWindowed(engine, window);
+    // In the browser a window's frames are still to come; the program goes on in them.
+    return bh::leaveMain(bh::kExitOk);
 }
 
 }  // namespace

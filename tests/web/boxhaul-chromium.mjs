@@ -43,6 +43,7 @@ try {
   }, harness.dataDir, valueOf("--screenshot") ? path.resolve(valueOf("--screenshot")) : null);
   for (const line of run.out) process.stdout.write(line + "\n");
   for (const line of run.err.concat(errors, problems)) process.stderr.write(line + "\n");
+  if (dataDir) fs.mkdirSync(dataDir, { recursive: true });
   if (dataDir) for (const [name, bytes] of Object.entries(run.data)) if (bytes) fs.writeFileSync(path.join(dataDir, name), Buffer.from(bytes));
   if (run.shot) fs.writeFileSync(valueOf("--screenshot"), Buffer.from(run.shot));
   code = typeof result === "number" ? result : 1;

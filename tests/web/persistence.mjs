@@ -15,13 +15,12 @@ const lookScript = "press op:menuScript.LoadScene 1\nframes 2\nprint settings le
 async function visit(server, profile, script) {
   const browser = await launch({ profile });
   try {
-    const harness = { traceExit: true, args: ["--game", "levels", "--ad-fill", "0", "--script", "/visit.script"], files: { "/visit.script": script }, errors: [] };
+    const harness = { args: ["--game", "levels", "--ad-fill", "0", "--script", "/visit.script"], files: { "/visit.script": script }, errors: [] };
     const { page, problems } = await open(browser, server.url, harness);
     const code = await waitForExit(page, 120);
     // The last save is in IndexedDB before the visit ends.
     await page.waitForFunction(() => window.boxhaulSaved > 0 && !window.boxhaulSyncBusy, { timeout: 30000 });
     const out = await page.evaluate(() => window.boxhaulOutput);
-    if (process.env.DEBUG) console.log(code, out.length, problems);
     if (code !== 0 || problems.length) throw new Error(`visit ended with ${code}: ${problems.join("; ")}\n${out.join("\n")}`);
     return out;
   } finally {

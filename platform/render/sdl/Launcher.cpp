@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/data/GamesIndex.h"
 #include "platform/render/LauncherChoice.h"
 #include "platform/render/gl/UiRenderer.h"
+#include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/Screenshot.h"
 #include "platform/render/sdl/WindowApp.h"
@@ -83,24 +86,152 @@ void drawCard(UiRenderer& ui, const Card& c, Rect r, bool selected, bool last, b
     }
     if (selected) ui.outline(r, kAccent, 4, 24);
 }
+// The launcher's state between frames; frame() is one turn of its loop, false once a game is
+// chosen or the launcher is closed.
+struct LauncherLoop {
+    GlWindow* window = nullptr;
+    WindowOptions options;
+    std::vector<Card> cards;
+    int count = 0;
+    std::string last;
+    int selected = 0;
+    std::string chosen;
+    bool closed = false;
+    int exitCode = 0;
+    bool shooting = false;
+    long frame = 0;
+    int hovered = -1;
+    // The pointer chooses only once it moves: where it happens to rest when the window opens
+    // must not override the remembered choice.
+    bool pointerMoved = false;
+    Vec2 firstPointer{-1e9f, -1e9f};
+    UiRenderer ui;
+    SDL_GameController* pads[8] = {};
+    std::string error;
+
+    ~LauncherLoop() {
+        for (SDL_GameController* p : pads)
+            if (p) SDL_GameControllerClose(p);
+    }
+
+    int cardAt(Vec2 p) const {
+        for (int i = 0; i < count; ++i)
+            if (cardRect(i, count, selected).contains(p) && cards[i].installed) return i;
+        return -1;
+    }
+    void move(int step) {
+        for (int k = 1; k <= count; ++k) {
+            int i = ((selected + step * k) % count + count) % count;
+            if (cards[i].installed) {
+                selected = i;
+                return;
+            }
+        }
+    }
+
+    bool step() {
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        window->drawableSize(dw, dh);
+        window->windowSize(ww, wh);
+        CanvasPlacement placement = CanvasPlacement::fit(dw, dh);
+        Vec2 ppp(static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                 static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: closed = true; break;
+                case SDL_KEYDOWN:
+                    switch (e.key.keysym.scancode) {
+                        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: move(-1); break;
+                        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: case SDL_SCANCODE_TAB: move(1); break;
+                        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_SPACE:
+                            chosen = cards[selected].game;
+                            break;
+                        case SDL_SCANCODE_ESCAPE: case SDL_SCANCODE_AC_BACK: closed = true; break;
+                        case SDL_SCANCODE_F11: if (!e.key.repeat) window->toggleFullscreen(); break;
+                        default: break;
+                    }
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) move(-1);
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) move(1);
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                        chosen = cards[selected].game;
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) closed = true;
+                    break;
+                case SDL_MOUSEMOTION: {
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    if (firstPointer.x < -1e8f) firstPointer = at;
+                    if (!pointerMoved && glm::length(at - firstPointer) < 4.0f) break;
+                    pointerMoved = true;
+                    hovered = cardAt(placement.toReference(at * ppp));
+                    if (hovered >= 0) selected = hovered;
+                    break;
+                }
+                case SDL_MOUSEBUTTONUP: {
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    int i = cardAt(placement.toReference(Vec2(e.button.x, e.button.y) * ppp));
+                    if (i >= 0) chosen = cards[i].game;
+                    break;
+                }
+                case SDL_FINGERUP: {
+                    Vec2 px(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
+                    int i = cardAt(placement.toReference(px));
+                    if (i >= 0) chosen = cards[i].game;
+                    break;
+                }
+                default: break;
+            }
+        }
+        if (stopSignal()) {
+            exitCode = exitCodeOfSignal(stopSignal());
+            closed = true;
+        }
+        if (!chosen.empty() || closed) return false;
+
+        double t = shooting ? static_cast<double>(frame) / 60.0 : static_cast<double>(SDL_GetTicks()) / 1000.0;
+        glViewport(0, 0, dw, dh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui.begin(placement);
+        drawBackdrop(ui, t);
+        ui.text({0, 52, kReferenceWidth, 120}, "BOXHAUL", 104, kWhite, 1, true);
+        ui.text({0, 160, kReferenceWidth, 40}, "Haul the cargo. Beat the clock. Keep every box.", 26,
+                Vec4(1, 1, 1, 0.92f), 1, false);
+        for (int i = 0; i < count; ++i)
+            drawCard(ui, cards[i], cardRect(i, count, selected), i == selected, last == cards[i].game,
+                     i == hovered);
+        ui.text({0, 616, kReferenceWidth, 30}, "Left / Right to choose  ·  Enter to play  ·  Esc to quit  ·  F11 full screen",
+                18, Vec4(1, 1, 1, 0.9f), 1, false);
+        ui.end();
+        ++frame;
+        if (shooting && frame >= std::max(options.screenshotFrame, 1)) {
+            if (!saveScreenshot(options.screenshotPath, dw, dh, error)) logError(error);
+            closed = true;
+            return false;
+        }
+        window->swap();
+        return true;
+    }
+};
 }  // namespace
 
-std::string runLauncher(const std::string& assetsRoot, const std::string& dataDir, const WindowOptions& options,
-                        int& exitCode) {
+void runLauncher(const std::string& assetsRoot, const std::string& dataDir, const WindowOptions& options,
+                 std::function<void(const std::string&, int)> then) {
     std::string error;
-    exitCode = 0;
     GlWindow* window = GlWindow::acquire(options, error);
     if (!window) {
         logError(error);
-        exitCode = kExitNoDisplay;
-        return "";
+        then("", kExitNoDisplay);
+        return;
     }
     GamesIndex index;
     if (!loadGamesIndex(assetsRoot + "/" + kGamesIndexFile, index, error)) {
         logError("boxhaul: " + error);
         GlWindow::releaseShared();
-        exitCode = kExitBadData;
-        return "";
+        then("", kExitBadData);
+        return;
     }
     window->setTitle("Boxhaul");
     std::vector<Card> cards;
@@ -124,133 +255,35 @@ std::string runLauncher(const std::string& assetsRoot, const std::string& dataDi
                 break;
             }
 
-    std::string chosen;
-    bool closed = false;
-    const bool shooting = !options.screenshotPath.empty();
-    long frame = 0;
-    int hovered = -1;
-    // The pointer chooses only once it moves: where it happens to rest when the window opens
-    // must not override the remembered choice.
-    bool pointerMoved = false;
-    Vec2 firstPointer(-1e9f, -1e9f);
-    {
-        UiRenderer ui;
-        if (!ui.init(error)) {
-            logError(error);
-            exitCode = kExitNoDisplay;
-            GlWindow::releaseShared();
-            return "";
-        }
-        auto cardAt = [&](Vec2 p) {
-            for (int i = 0; i < count; ++i)
-                if (cardRect(i, count, selected).contains(p) && cards[i].installed) return i;
-            return -1;
-        };
-        auto move = [&](int step) {
-            for (int k = 1; k <= count; ++k) {
-                int i = ((selected + step * k) % count + count) % count;
-                if (cards[i].installed) {
-                    selected = i;
-                    return;
-                }
-            }
-        };
-        SDL_GameController* pads[8] = {};
-        for (int i = 0; i < SDL_NumJoysticks() && i < 8; ++i)
-            if (SDL_IsGameController(i)) pads[i] = SDL_GameControllerOpen(i);
-        while (chosen.empty() && !closed) {
-            int dw = 0, dh = 0, ww = 0, wh = 0;
-            window->drawableSize(dw, dh);
-            window->windowSize(ww, wh);
-            CanvasPlacement placement = CanvasPlacement::fit(dw, dh);
-            Vec2 ppp(static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
-                     static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)));
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                switch (e.type) {
-                    case SDL_QUIT: closed = true; break;
-                    case SDL_KEYDOWN:
-                        switch (e.key.keysym.scancode) {
-                            case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: move(-1); break;
-                            case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: case SDL_SCANCODE_TAB: move(1); break;
-                            case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_SPACE:
-                                chosen = cards[selected].game;
-                                break;
-                            case SDL_SCANCODE_ESCAPE: case SDL_SCANCODE_AC_BACK: closed = true; break;
-                            case SDL_SCANCODE_F11: if (!e.key.repeat) window->toggleFullscreen(); break;
-                            default: break;
-                        }
-                        break;
-                    case SDL_CONTROLLERBUTTONDOWN:
-                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) move(-1);
-                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) move(1);
-                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                            chosen = cards[selected].game;
-                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) closed = true;
-                        break;
-                    case SDL_MOUSEMOTION: {
-                        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                        Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                        if (firstPointer.x < -1e8f) firstPointer = at;
-                        if (!pointerMoved && glm::length(at - firstPointer) < 4.0f) break;
-                        pointerMoved = true;
-                        hovered = cardAt(placement.toReference(at * ppp));
-                        if (hovered >= 0) selected = hovered;
-                        break;
-                    }
-                    case SDL_MOUSEBUTTONUP: {
-                        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                        int i = cardAt(placement.toReference(Vec2(e.button.x, e.button.y) * ppp));
-                        if (i >= 0) chosen = cards[i].game;
-                        break;
-                    }
-                    case SDL_FINGERUP: {
-                        Vec2 px(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
-                        int i = cardAt(placement.toReference(px));
-                        if (i >= 0) chosen = cards[i].game;
-                        break;
-                    }
-                    default: break;
-                }
-            }
-            if (stopSignal()) {
-                exitCode = exitCodeOfSignal(stopSignal());
-                closed = true;
-            }
-            if (!chosen.empty() || closed) break;
-
-            double t = shooting ? static_cast<double>(frame) / 60.0 : static_cast<double>(SDL_GetTicks()) / 1000.0;
-            glViewport(0, 0, dw, dh);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ui.begin(placement);
-            drawBackdrop(ui, t);
-            ui.text({0, 52, kReferenceWidth, 120}, "BOXHAUL", 104, kWhite, 1, true);
-            ui.text({0, 160, kReferenceWidth, 40}, "Haul the cargo. Beat the clock. Keep every box.", 26,
-                    Vec4(1, 1, 1, 0.92f), 1, false);
-            for (int i = 0; i < count; ++i)
-                drawCard(ui, cards[i], cardRect(i, count, selected), i == selected, last == cards[i].game,
-                         i == hovered);
-            ui.text({0, 616, kReferenceWidth, 30}, "Left / Right to choose  ·  Enter to play  ·  Esc to quit  ·  F11 full screen",
-                    18, Vec4(1, 1, 1, 0.9f), 1, false);
-            ui.end();
-            ++frame;
-            if (shooting && frame >= std::max(options.screenshotFrame, 1)) {
-                if (!saveScreenshot(options.screenshotPath, dw, dh, error)) logError(error);
-                closed = true;
-                break;
-            }
-            window->swap();
-        }
-        for (SDL_GameController* p : pads)
-            if (p) SDL_GameControllerClose(p);
-    }
-    if (closed) {
+    auto l = std::make_shared<LauncherLoop>();
+    l->window = window;
+    l->options = options;
+    l->cards = cards;
+    l->count = count;
+    l->last = last;
+    l->selected = selected;
+    l->shooting = !options.screenshotPath.empty();
+    if (!l->ui.init(error)) {
+        logError(error);
+        l.reset();
         GlWindow::releaseShared();
-        return "";
+        then("", kExitNoDisplay);
+        return;
     }
-    if (!saveLauncherChoice(dataDir, chosen, error)) logError(error);
-    return chosen;
+    for (int i = 0; i < SDL_NumJoysticks() && i < 8; ++i)
+        if (SDL_IsGameController(i)) l->pads[i] = SDL_GameControllerOpen(i);
+    // The frames only borrow the loop: `done` owns it and ends it before the window goes.
+    auto* frames = l.get();
+    runFrames([frames] { return frames->step(); },
+              [l = std::move(l), dataDir, then]() mutable {
+                  const std::string chosen = l->closed ? "" : l->chosen;
+                  const int code = l->exitCode;
+                  l.reset();
+                  std::string saveError;
+                  if (chosen.empty()) GlWindow::releaseShared();
+                  else if (!saveLauncherChoice(dataDir, chosen, saveError)) logError(saveError);
+                  then(chosen, code);
+              });
 }
 
 }  // namespace bh

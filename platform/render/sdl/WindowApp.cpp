@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/ads/LocalAdService.h"
 #include "platform/audio/sdl/SdlAudio.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/gl/GameRenderer.h"
+#include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/Screenshot.h"
@@ -61,19 +63,20 @@ bool adTakes(const SDL_Event& e, LocalAdService* ads, const GameRenderer& render
     }
 }
 
-// Everything that holds GL objects or devices lives in here, so it is gone before the window.
-int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
-    std::string error;
-    GameRenderer renderer;
-    if (!renderer.init(error)) {
-        logError(error);
-        return kExitNoDisplay;
-    }
-    window->setTitle("Boxhaul");
-    SdlInput input(engine, options.recorder);
-    SdlAudio audio(engine.audio());
-    auto* ads = dynamic_cast<LocalAdService*>(engine.ads());
+// One windowed run: everything that holds GL objects or devices lives in here, so it is gone
+// before the window. frame() is one turn of the loop; false ends the run with exitCode.
+struct WindowLoop {
+    WindowLoop(Engine& e, const WindowOptions& o, GlWindow* w)
+        : engine(e), options(o), window(w), input(e, o.recorder), audio(e.audio()) {}
 
+    Engine& engine;
+    WindowOptions options;
+    GlWindow* window;
+    GameRenderer renderer;
+    SdlInput input;
+    SdlAudio audio;
+    LocalAdService* ads = dynamic_cast<LocalAdService*>(engine.ads());
+    std::string error;
     const bool shooting = !options.screenshotPath.empty();
     // A recording must replay frame for frame, and a screenshot must show the same frame every
     // time: both step the game by the fixed frame time instead of the clock.
@@ -85,7 +88,7 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
-    for (bool running = true; running;) {
+    bool step() {
         int dw = 0, dh = 0, ww = 0, wh = 0;
         window->drawableSize(dw, dh);
         window->windowSize(ww, wh);
@@ -93,6 +96,7 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
                             static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)));
         CanvasPlacement placement = CanvasPlacement::fit(dw, dh);
 
+        bool running = true;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) {
@@ -121,9 +125,9 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
         }
         if (stopSignal()) {
             exitCode = exitCodeOfSignal(stopSignal());
-            break;
+            return false;
         }
-        if (!running) break;
+        if (!running) return false;
 
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
@@ -136,9 +140,9 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
         if (options.recorder) options.recorder->frameDone();
         if (engine.failed()) {
             exitCode = kExitDataFault;
-            break;
+            return false;
         }
-        if (engine.quitRequested()) break;
+        if (engine.quitRequested()) return false;
         audio.update(focusLost);
 
         renderer.draw(engine, dw, dh);
@@ -148,28 +152,44 @@ int loop(Engine& engine, const WindowOptions& options, GlWindow* window) {
                 logError(error);
                 exitCode = kExitNoDisplay;
             }
-            break;
+            return false;
         }
         window->swap();
-        if (focusLost) SDL_Delay(20);  // nothing moves; spare the machine
+        if (focusLost) restBetweenFrames(20);  // nothing moves; spare the machine
+        return true;
     }
-    return exitCode;
-}
+};
 }  // namespace
 
-int runWindowed(Engine& engine, const WindowOptions& options) {
+void runWindowed(Engine& engine, const WindowOptions& options, std::function<void(int)> then) {
     std::string error;
     GlWindow* window = GlWindow::acquire(options, error);
     if (!window) {
         logError(error);
-        return kExitNoDisplay;
+        then(kExitNoDisplay);
+        return;
     }
     static bool saveRegistered = false;
     if (!saveRegistered) std::atexit(saveOnExit);
     saveRegistered = true;
-    int code = loop(engine, options, window);
-    GlWindow::releaseShared();
-    return code;
+    auto loop = std::make_shared<WindowLoop>(engine, options, window);
+    if (!loop->renderer.init(error)) {
+        logError(error);
+        loop.reset();
+        GlWindow::releaseShared();
+        then(kExitNoDisplay);
+        return;
+    }
+    window->setTitle("Boxhaul");
+    // The frames only borrow the loop: `done` owns it and ends it before the window goes.
+    auto* frames = loop.get();
+    runFrames([frames] { return frames->step(); },
+              [loop = std::move(loop), then]() mutable {
+                  int code = loop->exitCode;
+                  loop.reset();
+                  GlWindow::releaseShared();
+                  then(code);
+              });
 }
 
 }  // namespace bh

@@ -1,6 +1,7 @@
 // The windowed game: SDL2 window, GL drawing, devices and sound around Engine::tick.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace bh {
@@ -20,12 +21,15 @@ struct WindowOptions {
 // No window could be opened (no display, no OpenGL 3.3).
 constexpr int kExitNoDisplay = 1;
 
-// Runs the game in a window until it quits; returns the process exit code.
-int runWindowed(Engine& engine, const WindowOptions& options);
-// The launcher: lets the player pick "missions", "levels" or "tour"; remembers the last
-// choice in dataDir; returns "" when the window was closed (exitCode 0), could not open
-// (kExitNoDisplay) or a stop signal came (its exit code).
-std::string runLauncher(const std::string& assetsRoot, const std::string& dataDir, const WindowOptions& options,
-                        int& exitCode);
+// Runs the game in a window until it quits, then calls `then` with the process exit code. On
+// the desktop that happens before runWindowed returns; in the browser later, from the last
+// frame (see FrameLoop.h), so `engine` must outlive the run.
+void runWindowed(Engine& engine, const WindowOptions& options, std::function<void(int)> then);
+// The launcher: lets the player pick one of the games index's games; remembers the last
+// choice in dataDir; then calls `then` with the game, or with "" when the window was closed
+// (exit code 0), could not open (kExitNoDisplay), the index is bad (kExitBadData) or a stop
+// signal came (its exit code). Like runWindowed, `then` may run after runLauncher returns.
+void runLauncher(const std::string& assetsRoot, const std::string& dataDir, const WindowOptions& options,
+                 std::function<void(const std::string& game, int exitCode)> then);
 
 }  // namespace bh

@@ -99,7 +99,6 @@
     // Called on every exit of the game's program (onExit is skipped while the runtime is
     // held alive, for instance by a save still being written to the browser's storage).
     quit: (code, toThrow) => {
-      if (harness.traceExit) console.log("quit " + code + " " + new Error().stack);
       ended(code);
       throw toThrow;
     },
