@@ -10,7 +10,7 @@ bool ended = false;
 int endCode = 0;
 }  // namespace
 
-void runFrames(std::function<bool()> frame, std::function<void()> done) {
+void runFrames(std::function<bool()> frame, std::function<void()> done, bool) {
     while (frame()) {
     }
     done();

@@ -9,8 +9,9 @@ namespace bh {
 
 // Runs `frame` once per shown frame until it returns false, then `done` once. On the desktop
 // runFrames returns after `done`; in the browser it returns at once and the frames and `done`
-// come later, so both functions must own (or outlive) everything they use.
-void runFrames(std::function<bool()> frame, std::function<void()> done);
+// come later, so both functions must own (or outlive) everything they use. `unpaced` runs the
+// frames back to back instead of at the display's rate (screenshots, like vsync off).
+void runFrames(std::function<bool()> frame, std::function<void()> done, bool unpaced = false);
 
 // The last step of a `done` that ends the program: records `code` for leaveMain (desktop) or
 // ends the page's program with it (browser).

@@ -283,7 +283,8 @@ void runLauncher(const std::string& assetsRoot, const std::string& dataDir, cons
                   if (chosen.empty()) GlWindow::releaseShared();
                   else if (!saveLauncherChoice(dataDir, chosen, saveError)) logError(saveError);
                   then(chosen, code);
-              });
+              },
+              frames->shooting);
 }
 
 }  // namespace bh

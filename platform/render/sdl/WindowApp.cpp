@@ -189,7 +189,8 @@ void runWindowed(Engine& engine, const WindowOptions& options, std::function<voi
                   loop.reset();
                   GlWindow::releaseShared();
                   then(code);
-              });
+              },
+              frames->shooting);
 }
 
 }  // namespace bh

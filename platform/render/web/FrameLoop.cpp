@@ -27,9 +27,10 @@ void onAnimationFrame(void*) {
 }
 }  // namespace
 
-void runFrames(std::function<bool()> frame, std::function<void()> done) {
+void runFrames(std::function<bool()> frame, std::function<void()> done, bool unpaced) {
     running = std::make_unique<Frames>(Frames{std::move(frame), std::move(done)});
     emscripten_set_main_loop_arg(onAnimationFrame, nullptr, 0, 0);
+    if (unpaced) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
 void endProgram(int code) { emscripten_force_exit(code); }

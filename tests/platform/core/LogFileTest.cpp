@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "tests/support/Files.h"
+#include "tests/support/BrowserBuild.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,7 @@ protected:
 };
 
 TEST_F(LogFileTest, LinesGoToTheFileAndToStdoutOnlyWhenEchoed) {
+    SKIP_IN_BROWSER_BUILD("captures the process's stdout descriptor");
     for (bool echo : {false, true}) {
         std::string error;
         ASSERT_TRUE(bh::logToFile(path, echo, error)) << error;
@@ -63,6 +65,7 @@ TEST_F(LogFileTest, ANewRunKeepsTheLastRunsFileBesideItAndStopsAtTheCap) {
 }
 
 TEST_F(LogFileTest, AFolderThatCannotHoldTheFileIsReportedAndTheLogStaysOnStdout) {
+    SKIP_IN_BROWSER_BUILD("captures the process's stdout descriptor");
     std::string error;
     EXPECT_FALSE(bh::logToFile((dir / "missing" / "boxhaul.log").string(), false, error));
     EXPECT_NE(error.find("missing/boxhaul.log"), std::string::npos) << error;

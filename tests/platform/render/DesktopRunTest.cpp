@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/BrowserBuild.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,7 @@ bool onPath(const char* program) {
 class DesktopRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SKIP_IN_BROWSER_BUILD("runs the game as a second process");
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';

@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/Files.h"
+#include "tests/support/BrowserBuild.h"
 #include "platform/settings/SettingsStore.h"
 
 using namespace bh;
@@ -207,6 +208,7 @@ TEST_F(SettingsStoreTest, PreviousGoodFileIsKeptAsBackupAndUsedWhenTheFileIsDama
 
 // Saves killed at arbitrary instants must leave a complete old or new file behind every time.
 TEST_F(SettingsStoreTest, KilledSavesLeaveTheOldOrTheNewMap) {
+    SKIP_IN_BROWSER_BUILD("kills saving child processes");
     Values a;
     Values b;
     for (int i = 0; i < 40; ++i) {
@@ -563,6 +565,7 @@ TEST_F(SettingsStoreTest, MissingFileFallsBackToTheBackup) {
 // real: a file size limit stands in for a full disk, and a child that gives up root meets a
 // folder it may not write.
 TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileWhole) {
+    SKIP_IN_BROWSER_BUILD("makes writes fail inside a child process");
     Values big;
     for (int i = 0; i < 200; ++i) big["Key number " + std::to_string(i)] = i;
 

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/Files.h"
+#include "tests/support/BrowserBuild.h"
 #include "platform/system/System.h"
 
 using namespace bh;
@@ -178,6 +179,7 @@ class FakeOpener : public ::testing::Test {
 };
 
 TEST_F(FakeOpener, AddressGoesAsOneArgumentWithoutWaitingForTheBrowser) {
+    SKIP_IN_BROWSER_BUILD("a page opens addresses in a new tab, not through an opener program");
     const std::string url = "https://store.example.com/apps/boxhaul?ref=menu&x=1#top";
     System system(false);
     ErrorCapture errors;
@@ -204,6 +206,7 @@ TEST_F(FakeOpener, UnsafeAddressNeverReachesTheOpener) {
 }
 
 TEST(OpenUrl, MissingOpenerIsReported) {
+    SKIP_IN_BROWSER_BUILD("a page opens addresses in a new tab, not through an opener program");
     TempDir empty;
     const char* path = std::getenv("PATH");
     const std::string oldPath = path ? path : "";
