@@ -84,5 +84,11 @@ web-serve: web
 	@echo "Boxhaul in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C stops)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
 
+# Installs under PREFIX (DESTDIR is honoured): the game starts from any folder once installed.
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
 	rm -rf $(BUILD) build-asan build-soak $(WEB_BUILD) $(FUZZ_BUILD)

@@ -116,6 +116,7 @@ void play(const std::shared_ptr<Session>& s, const std::string& game) {
 int run(int argc, char** argv) {
     CLI::App app{"Boxhaul: drive a truck with loose cargo over rough roads against the clock."};
     app.set_version_flag("--version", std::string("boxhaul ") + BOXHAUL_VERSION);
+    std::string vsync;
     std::string game, script, dataDir = defaultDataDir(), assets = defaultAssets(), record, screenshot;
     bool headless = false, fullscreen = false, verbose = false;
     double dt = 1.0 / 60.0, adFill = -1, adLatency = -1, adShow = -1;
@@ -131,6 +132,8 @@ int run(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "write a PNG of frame --frames and exit");
     app.add_option("--frames", frames, "frame number for --screenshot")->check(CLI::NonNegativeNumber);
     app.add_flag("--fullscreen", fullscreen, "start full screen (F11 toggles)");
+    app.add_option("--vsync", vsync, "wait for the display between frames: on or off (remembered)")
+        ->check(CLI::IsMember({"on", "off"}));
     app.add_flag("--verbose", verbose, "print the game's log on stdout too (a windowed run keeps it in boxhaul.log)");
     app.add_option("--ad-fill", adFill, "share of ad loads that succeed, 0 to 1")->check(CLI::Range(0.0, 1.0));
     app.add_option("--ad-latency", adLatency, "seconds an ad load takes")->check(CLI::Range(0.0, 600.0));
@@ -165,6 +168,10 @@ int run(int argc, char** argv) {
     window.screenshotPath = screenshot;
     window.screenshotFrame = frames;
     window.fullscreen = fullscreen;
+    window.dataDir = dataDir;
+    window.vsync = vsync.empty() ? -1 : vsync == "on" ? 1 : 0;
+    window.iconPath = assets + "/icons/boxhaul.bmp";
+    window.controllerMappings = (std::filesystem::path(dataDir) / "gamecontrollerdb.txt").string();
     if (game.empty()) {
         bh::GamesIndex index;
         std::string error;

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/render/gl/Gl.h"
 
+#include "platform/core/Log.h"
+#include "platform/render/WindowPlacement.h"
 #include "platform/render/sdl/WindowApp.h"
 
 namespace bh {
@@ -29,7 +32,39 @@ GlWindow* GlWindow::acquire(const WindowOptions& options, std::string& error) {
 
 void GlWindow::releaseShared() { shared().reset(); }
 
+bool GlWindow::onSomeDisplay(int x, int y) {
+    // A window left on a screen that is gone since opens centred on one that is there.
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && x + 40 >= r.x && x + 40 < r.x + r.w && y + 20 >= r.y && y + 20 < r.y + r.h)
+            return true;
+    }
+    return false;
+}
+
+void GlWindow::noteWindowedPlace() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    SDL_GetWindowPosition(window_, &placement_.x, &placement_.y);
+    SDL_GetWindowSize(window_, &placement_.width, &placement_.height);
+    placement_.known = true;
+}
+
+void GlWindow::setIcon(const std::string& path) {
+    if (path.empty()) return;
+    SDL_Surface* icon = SDL_LoadBMP(path.c_str());
+    if (!icon) return;  // an install without the icon still plays
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 GlWindow::~GlWindow() {
+    if (window_ && remember_) {
+        noteWindowedPlace();
+        placement_.fullscreen = fullscreen_;
+        std::string error;
+        if (!saveWindowPlacement(dataDir_, placement_, error)) logError(error);
+    }
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (TTF_WasInit()) TTF_Quit();
@@ -80,10 +115,24 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // A screenshot must be exactly the asked size, so it never starts full screen.
-    fullscreen_ = options.fullscreen && options.screenshotPath.empty();
+    remember_ = options.screenshotPath.empty() && !options.dataDir.empty();
+    dataDir_ = options.dataDir;
+    if (remember_) placement_ = loadWindowPlacement(options.dataDir);
+    std::error_code ec;
+    if (!remember_ || !std::filesystem::exists(std::filesystem::path(options.dataDir) / "window.json", ec)) {
+        placement_.width = options.width;
+        placement_.height = options.height;
+    }
+    if (options.vsync >= 0) placement_.vsync = options.vsync == 1;
+    fullscreen_ = (options.fullscreen || placement_.fullscreen) && options.screenshotPath.empty();
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Boxhaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 320),
-                               std::max(options.height, 180), flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (placement_.known && onSomeDisplay(placement_.x, placement_.y)) {
+        x = placement_.x;
+        y = placement_.y;
+    }
+    window_ = SDL_CreateWindow("Boxhaul", x, y, std::max(placement_.width, WindowPlacement::kMinWidth),
+                               std::max(placement_.height, WindowPlacement::kMinHeight), flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -102,7 +151,14 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
         return false;
     }
 #endif
-    setVsync(options.screenshotPath.empty());
+    setVsync(options.screenshotPath.empty() && placement_.vsync);
+    setIcon(options.iconPath);
+    if (!options.controllerMappings.empty()) {
+        std::error_code ec;
+        if (std::filesystem::exists(options.controllerMappings, ec) &&
+            SDL_GameControllerAddMappingsFromFile(options.controllerMappings.c_str()) < 0)
+            logError("controllers: " + options.controllerMappings + ": " + SDL_GetError());
+    }
     return true;
 }
 
@@ -120,6 +176,7 @@ void GlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableS
 void GlWindow::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 
 void GlWindow::toggleFullscreen() {
+    if (!fullscreen_) noteWindowedPlace();
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

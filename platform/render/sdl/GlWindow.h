@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/WindowPlacement.h"
+
 namespace bh {
 
 struct WindowOptions;
@@ -34,10 +36,18 @@ public:
 private:
     GlWindow() = default;
     bool open(const WindowOptions& options, std::string& error);
+    static bool onSomeDisplay(int x, int y);
+    // Takes the window's size and place while it is a plain window (not full screen, not
+    // maximised), so that full screen can be left again to where it was.
+    void noteWindowedPlace();
+    void setIcon(const std::string& path);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool fullscreen_ = false;
+    bool remember_ = false;
+    std::string dataDir_;
+    WindowPlacement placement_;
 };
 
 }  // namespace bh

@@ -118,6 +118,10 @@ TEST_P(StopSignalTest, EndsTheRunAndKeepsTheStore) {
     pid_t gamePid = std::stoi(bh::test::readFile(dir / "pid.txt"));
     ::kill(gamePid, c.signal);
     EXPECT_EQ(finish(pid, 20), 128 + c.signal) << err();
+    // The window remembers where it was (not for the launcher alone: the same window is kept).
+    if (c.window) {
+        EXPECT_TRUE(fs::exists(dir / "data" / "window.json")) << err();
+    }
     if (c.args[0] != '\0') {
         std::string store = bh::test::readFile(dir / "data" / "settings.json");
         EXPECT_NE(store.find("\"format\""), std::string::npos) << store;
