@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -46,7 +47,11 @@ namespace {
 struct ObjectEntry {
     std::string id;
     std::string file;    // where it was written, for messages
-    json data;           // name, tag, active, transform, components (overrides merged)
+    // Name, tag, active, transform, components (overrides merged): the object as written in
+    // a file the loader holds, or a merged copy of its own.
+    const json* written = nullptr;
+    json merged;
+    const json& data() const { return written ? *written : merged; }
     std::string parent;  // id of the parent, empty for a root
     std::string scope;   // prefix for local references inside a prefab
     GameObject* object = nullptr;
@@ -73,11 +78,13 @@ private:
         if (!field.empty()) where += ": field '" + field + "'";
         return where + ": " + msg;
     }
+    // `lasting`: the objects belong to a file the loader holds until the end of the load.
     bool collect(const json& objects, const std::string& file, const std::string& prefix,
-                 const std::string& parent, int prefabDepth, std::string& error);
+                 const std::string& parent, int prefabDepth, std::string& error, bool lasting);
     // `scope` is the prefix under which "#id" references of this object are looked up first.
     bool addObject(const json& o, const std::string& file, const std::string& prefix,
-                   const std::string& parent, int prefabDepth, std::string& error, std::string scope = {});
+                   const std::string& parent, int prefabDepth, std::string& error, std::string scope = {},
+                   bool lasting = false, bool parentGiven = false);
     bool createObjects(std::string& error);
     bool applyObject(ObjectEntry& s, std::string& error);
     bool addComponents(ObjectEntry& s, std::string& error);
@@ -91,7 +98,8 @@ private:
     // Where the loader is, for the message of a fault that nothing above foresaw.
     std::string at_;
     std::vector<ObjectEntry> specs_;
-    std::map<std::string, size_t> byId_;
+    std::unordered_map<std::string, size_t> byId_;
+    std::map<std::string, json> prefabs_;  // parsed prefab files by path
 };
 
 std::string path(const std::string& root, const std::string& rel) { return root.empty() ? rel : root + "/" + rel; }
@@ -137,7 +145,7 @@ bool Loader::loadFile(const std::string& scenePath, std::string& error) {
         error = scenePath + ": field 'objects': expected a list of objects";
         return false;
     }
-    if (!collect(j["objects"], scenePath, "", "", 0, error)) return false;
+    if (!collect(j["objects"], scenePath, "", "", 0, error, true)) return false;
     if (!createObjects(error)) return false;
     for (ObjectEntry& s : specs_)
         if (!addComponents(s, error)) return false;
@@ -149,20 +157,21 @@ bool Loader::loadFile(const std::string& scenePath, std::string& error) {
 }
 
 bool Loader::collect(const json& objects, const std::string& file, const std::string& prefix,
-                     const std::string& parent, int prefabDepth, std::string& error) {
+                     const std::string& parent, int prefabDepth, std::string& error, bool lasting) {
     for (size_t i = 0; i < objects.size(); ++i) {
         const json& o = objects[i];
         if (!o.is_object()) {
             error = file + ": objects[" + std::to_string(i) + "]: expected an object";
             return false;
         }
-        if (!addObject(o, file, prefix, parent, prefabDepth, error)) return false;
+        if (!addObject(o, file, prefix, parent, prefabDepth, error, {}, lasting)) return false;
     }
     return true;
 }
 
 bool Loader::addObject(const json& o, const std::string& file, const std::string& prefix,
-                       const std::string& parent, int prefabDepth, std::string& error, std::string scope) {
+                       const std::string& parent, int prefabDepth, std::string& error, std::string scope,
+                       bool lasting, bool parentGiven) {
     static const std::set<std::string> kKeys = {"id", "name", "tag", "active", "parent", "position",
                                                 "rotation", "scale", "components", "children", "prefab",
                                                 "overrides", "persistent"};
@@ -186,7 +195,7 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         error = fail(s, "id", "duplicate id (first in " + specs_[byId_[s.id]].file + ")");
         return false;
     }
-    if (o.contains("parent")) {
+    if (o.contains("parent") && !parentGiven) {
         if (!o["parent"].is_string() || o["parent"].get<std::string>().rfind('#', 0) != 0) {
             error = fail(s, "parent", "expected a reference \"#id\"");
             return false;
@@ -206,11 +215,17 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
             return false;
         }
         std::string prefabFile = o["prefab"].get<std::string>();
-        json p;
-        if (!readJsonFile(path(root_, prefabFile), p, error)) {
-            error = fail(s, "prefab", error);
-            return false;
+        // A scene holds many instances of one prefab: each file is read once per load.
+        auto cached = prefabs_.find(prefabFile);
+        if (cached == prefabs_.end()) {
+            json read;
+            if (!readJsonFile(path(root_, prefabFile), read, error)) {
+                error = fail(s, "prefab", error);
+                return false;
+            }
+            cached = prefabs_.emplace(prefabFile, std::move(read)).first;
         }
+        const json& p = cached->second;
         if (!p.is_object() || !p.contains("objects") || !p["objects"].is_array() || p["objects"].empty() ||
             !p["objects"][0].is_object()) {
             error = fail(s, "prefab", prefabFile + ": field 'objects': expected a non-empty list; the first is the root");
@@ -218,7 +233,7 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         }
         // The prefab's first object is the root and takes the instance's id and fields; the
         // others become "instance.inner" and are found by their inner ids from inside.
-        json objects = p["objects"];
+        const json& objects = p["objects"];
         for (size_t i = 1; i < objects.size(); ++i)
             if (!objects[i].is_object())
                 return error = fail(s, "prefab", prefabFile + ": objects[" + std::to_string(i) + "]: expected an object"),
@@ -234,30 +249,52 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         if (o.contains("children") && !o["children"].is_array())
             return error = fail(s, "children", "expected a list of objects"), false;
         json rootObj = objects[0];
-        json own = o;
-        for (const char* k : {"prefab", "overrides", "id", "children", "parent"}) own.erase(k);
+        json own = json::object();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() != "prefab" && it.key() != "overrides" && it.key() != "id" && it.key() != "children" &&
+                it.key() != "parent")
+                own[it.key()] = it.value();
         mergeInto(rootObj, own);
         rootObj["id"] = instanceId;
         rootObj.erase("parent");
         if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
         for (size_t i = 1; i < objects.size(); ++i) {
-            json inner = objects[i];
-            std::string innerId = stringOr(inner, "id");
-            if (overrides.contains(innerId)) mergeInto(inner, overrides[innerId]);
-            bool underRoot = !inner.contains("parent") || inner["parent"] == "#" + rootInner;
-            if (underRoot) inner.erase("parent");
-            if (!addObject(inner, prefabFile, innerPrefix, underRoot ? prefix + instanceId : std::string(),
-                           prefabDepth + 1, error, innerPrefix))
-                return false;
+            const json& written = objects[i];
+            std::string innerId = stringOr(written, "id");
+            auto underRoot = [&](const json& inner) {
+                return !inner.contains("parent") || inner["parent"] == "#" + rootInner;
+            };
+            // An object without overrides is used as the prefab file has it.
+            bool ok = true;
+            if (overrides.contains(innerId)) {
+                json inner = written;
+                mergeInto(inner, overrides[innerId]);
+                bool under = underRoot(inner);
+                ok = addObject(inner, prefabFile, innerPrefix, under ? prefix + instanceId : std::string(),
+                               prefabDepth + 1, error, innerPrefix, false, under);
+            } else {
+                bool under = underRoot(written);
+                ok = addObject(written, prefabFile, innerPrefix, under ? prefix + instanceId : std::string(),
+                               prefabDepth + 1, error, innerPrefix, true, under);
+            }
+            if (!ok) return false;
         }
         // Children written beside the instance in the scene file.
         if (o.contains("children") &&
-            !collect(o["children"], file, prefix, prefix + instanceId, prefabDepth, error))
+            !collect(o["children"], file, prefix, prefix + instanceId, prefabDepth, error, lasting))
             return false;
         return true;
     }
 
-    s.data = o;
+    // The object's own fields; its children become entries of their own (copying them here
+    // too would copy every subtree once per ancestor).
+    if (lasting) {
+        s.written = &o;
+    } else {
+        s.merged = json::object();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() != "children") s.merged[it.key()] = it.value();
+    }
     byId_[s.id] = specs_.size();
     specs_.push_back(std::move(s));
     std::string selfId = specs_.back().id;
@@ -268,7 +305,8 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         }
         for (const json& c : o["children"]) {
             if (!c.is_object()) return error = fail(specs_[byId_[selfId]], "children", "expected objects"), false;
-            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope)) return false;
+            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope, lasting))
+                return false;
         }
     }
     return true;
@@ -282,6 +320,15 @@ bool Loader::createObjects(std::string& error) {
             error = fail(s, "parent", "no object with id '" + s.parent + "'");
             return false;
         }
+        // A walk up that takes more steps than there are objects has gone round a loop; only
+        // then is the walk done again to name where the loop closes.
+        size_t steps = 0;
+        for (const std::string* p = &s.parent; !p->empty() && steps <= specs_.size(); ++steps) {
+            auto up = byId_.find(*p);
+            if (up == byId_.end()) break;
+            p = &specs_[up->second].parent;
+        }
+        if (steps <= specs_.size()) continue;
         std::set<std::string> seen{s.id};
         for (std::string p = s.parent; !p.empty(); p = specs_[byId_[p]].parent) {
             if (!seen.insert(p).second) {
@@ -299,7 +346,7 @@ bool Loader::createObjects(std::string& error) {
             create(p);
             parentObj = p.object;
         }
-        s.object = scenes_.createObject(s.data.contains("name") ? s.data["name"].get<std::string>() : s.id,
+        s.object = scenes_.createObject(s.data().contains("name") ? s.data()["name"].get<std::string>() : s.id,
                                         parentObj);
     };
     for (ObjectEntry& s : specs_) create(s);
@@ -307,7 +354,7 @@ bool Loader::createObjects(std::string& error) {
 }
 
 bool Loader::applyObject(ObjectEntry& s, std::string& error) {
-    const json& d = s.data;
+    const json& d = s.data();
     GameObject& o = *s.object;
     at_ = s.file + ": object '" + s.id + "'";
     if (d.contains("tag")) o.setTag(d["tag"].get<std::string>());
@@ -345,8 +392,8 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
 }
 
 bool Loader::addComponents(ObjectEntry& s, std::string& error) {
-    if (!s.data.contains("components")) return true;
-    const json& comps = s.data["components"];
+    if (!s.data().contains("components")) return true;
+    const json& comps = s.data()["components"];
     if (!comps.is_object()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
     for (auto it = comps.begin(); it != comps.end(); ++it) {
         const ClassInfo* info = Registry::instance().find(it.key());
@@ -501,8 +548,8 @@ bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const Fie
 }
 
 bool Loader::setFields(ObjectEntry& s, std::string& error) {
-    if (!s.data.contains("components")) return true;
-    for (auto it = s.data["components"].begin(); it != s.data["components"].end(); ++it) {
+    if (!s.data().contains("components")) return true;
+    for (auto it = s.data()["components"].begin(); it != s.data()["components"].end(); ++it) {
         const ClassInfo* info = Registry::instance().find(it.key());
         Component* comp = s.object->getComponent(*info);
         LoadContext ctx;

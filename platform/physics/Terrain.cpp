@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cmath>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -147,7 +149,8 @@ double segmentDistance(const Segment& s, double x, double z) {
     double ax = s.a.x, az = s.a.y, bx = ax + static_cast<double>(s.ab.x), bz = az + static_cast<double>(s.ab.y);
     double dx = bx - ax, dz = bz - az, len2 = dx * dx + dz * dz;
     double t = len2 > 0 ? std::clamp(((x - ax) * dx + (z - az) * dz) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(x - (ax + dx * t), z - (az + dz * t));
+    double ex = x - (ax + dx * t), ez = z - (az + dz * t);
+    return std::sqrt(ex * ex + ez * ez);
 }
 
 // The road lookup for a grid of samples. The grid is cut into square blocks; a block keeps
@@ -183,7 +186,8 @@ public:
                 Vec2 c0 = at(bi * kBlock, bj * kBlock);
                 Vec2 c1 = at(std::min(bi * kBlock + kBlock - 1, n - 1), std::min(bj * kBlock + kBlock - 1, n - 1));
                 double cx = (static_cast<double>(c0.x) + c1.x) * 0.5, cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
-                double h = 0.5 * std::hypot(static_cast<double>(c1.x) - c0.x, static_cast<double>(c1.y) - c0.y);
+                double wx = static_cast<double>(c1.x) - c0.x, wz = static_cast<double>(c1.y) - c0.y;
+                double h = 0.5 * std::sqrt(wx * wx + wz * wz);
                 double nearest = 1e300;
                 for (size_t k = 0; k < segments_.size(); ++k) {
                     distance[k] = segmentDistance(segments_[k], cx, cz);
@@ -285,22 +289,45 @@ void Terrain::generate() {
         d.roadWeights.assign(count, 0.0f);
         std::unique_ptr<RoadIndex> index;
         if (roadNow.size() > 1) index = std::make_unique<RoadIndex>(roadNow, n, at);
-        d.minHeight = 1e30f;
-        d.maxHeight = -1e30f;
-        for (int32_t j = 0; j < n; ++j)
-            for (int32_t i = 0; i < n; ++i) {
-                Vec2 p = at(i, j);
-                float h = groundAt(f, p.x, p.y);
-                size_t k = static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
-                if (!roadNow.empty()) {
-                    RoadPoint r = index ? index->nearest(i, j, p.x, p.y) : pointRoad(roadNow[0], p.x, p.y);
-                    h = withRoad(f, h, r);
-                    d.roadWeights[k] = roadWeight(f, r.distance);
+        // Rows of samples in bands, side by side on the machine's cores: every sample is a
+        // function of its place alone, so the heights are the same however they are shared out.
+        auto band = [&](int32_t j0, int32_t j1, float& lo, float& hi) {
+            for (int32_t j = j0; j < j1; ++j)
+                for (int32_t i = 0; i < n; ++i) {
+                    Vec2 p = at(i, j);
+                    float h = groundAt(f, p.x, p.y);
+                    size_t k = static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
+                    if (!roadNow.empty()) {
+                        RoadPoint r = index ? index->nearest(i, j, p.x, p.y) : pointRoad(roadNow[0], p.x, p.y);
+                        h = withRoad(f, h, r);
+                        d.roadWeights[k] = roadWeight(f, r.distance);
+                    }
+                    d.heights[k] = h;
+                    lo = std::min(lo, h);
+                    hi = std::max(hi, h);
                 }
-                d.heights[k] = h;
-                d.minHeight = std::min(d.minHeight, h);
-                d.maxHeight = std::max(d.maxHeight, h);
+        };
+        int32_t bands = count < 16384 ? 1 : static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+#ifdef __EMSCRIPTEN__
+        bands = 1;  // the browser build has no threads
+#endif
+        std::vector<float> lows(static_cast<size_t>(bands), 1e30f), highs(static_cast<size_t>(bands), -1e30f);
+        std::vector<std::thread> helpers;
+        auto rowsOf = [&](int32_t b) { return std::pair<int32_t, int32_t>(n * b / bands, n * (b + 1) / bands); };
+        for (int32_t b = 1; b < bands; ++b) {
+            auto [j0, j1] = rowsOf(b);
+            float& lo = lows[static_cast<size_t>(b)];
+            float& hi = highs[static_cast<size_t>(b)];
+            try {
+                helpers.emplace_back(band, j0, j1, std::ref(lo), std::ref(hi));
+            } catch (const std::system_error&) {
+                band(j0, j1, lo, hi);  // no thread to be had: this one does it
             }
+        }
+        band(rowsOf(0).first, rowsOf(0).second, lows[0], highs[0]);
+        for (std::thread& t : helpers) t.join();
+        d.minHeight = *std::min_element(lows.begin(), lows.end());
+        d.maxHeight = *std::max_element(highs.begin(), highs.end());
         if (d.maxHeight - d.minHeight < 1e-3f) d.maxHeight = d.minHeight + 1e-3f;  // a flat field still has a range
         return d;
     };
