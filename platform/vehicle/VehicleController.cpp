@@ -286,8 +286,11 @@ void VehicleController::fixedUpdate() {
 
 void VehicleController::update() {
     placeWheelObjects();
-    // While the player drives, the arrows steer: the menu highlight leaves them alone.
-    if (isPlayer && inputEnabled && services().ui) services().ui->claimArrowsForDriving();
+    // While the player drives, the arrows steer: the menu highlight leaves them alone. Game
+    // time stopped (a pause panel) gives them back to the menus.
+    Time* time = services().time;
+    if (isPlayer && inputEnabled && services().ui && (!time || time->timeScale > 0))
+        services().ui->claimArrowsForDriving();
 }
 
 void VehicleController::placeWheelObjects() {

@@ -117,7 +117,7 @@ def pause_panels(restart):
             button("pauseMenu", "MAIN MENU", at(95, 90, 170, 72), [click("pause", "PauseMenu", "AskLeave")], NAVY2, 26,
                    name="PauseMainMenu")], layout=at(0, 0, 480, 360)),
         card_panel("leavePanel", "LeavePanel", "LEAVE THIS MISSION?", RED,
-                   "The clock stops here and this run's coins are lost.", [
+                   "The run ends here; you can start it again from the missions menu.", [
             shortcut(button("leaveStay", "STAY", at(120, 110, 220, 80), [click("pause", "PauseMenu", "Stay")], GREEN, 32,
                             name="Stay"), "back"),
             button("leaveGo", "LEAVE", at(-120, 110, 220, 80), resume + [click("run", "Mission2Play", "MainMenu")], NAVY2, 32,
