@@ -6,6 +6,7 @@
 #include "missions/GameManager.h"
 #include "missions/MissionPass.h"
 #include "missions/MissionsScript.h"
+#include "missions/RunResult.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -34,6 +35,7 @@ void BoxChecker::fixedUpdate() {
         if (collider && collider->tag() == kCargoTag) ++count;
     if (count == NumObjsPlaced) return;
     bh::logLine(std::to_string(NumObjsPlaced));
+    RunResult::noteLoss(RunResult::Loss::Cargo);
     GameManager::GameOver = true;
     GameManager::GameStart = false;
 }

@@ -6,6 +6,7 @@
 #include "common/Counters.h"
 #include "common/SettingsKeys.h"
 #include "missions/MissionPass.h"
+#include "missions/RunResult.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Services.h"
@@ -62,6 +63,7 @@ void GameManager::TimeCounter() {
         }
     }
     if (time == 0) {
+        RunResult::noteLoss(RunResult::Loss::Time);
         GameOver = true;
         GameStart = false;
     }

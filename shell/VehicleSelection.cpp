@@ -117,7 +117,7 @@ void VehicleSelection::SelectedVehicle() {
         return;
     }
     const int32_t m = Mission2Play::MissionNoToPlay;
-    if ((m == 1 || m == 2 || m == 5) && VehicleNumber != kSuv) {
+    if (forestVehicleFor(m) == kSuv && VehicleNumber != kSuv) {
         setShown(SuvPop, true);
         return;
     }

@@ -18,6 +18,10 @@ public:
     // Prices in garage order; 0 means not for sale (vehicle 0 is owned from the first run).
     static constexpr std::array<int32_t, keys::kVehicleCount> kPrices = {0,     2000,  20000, 25000,
                                                                          30000, 35000, 50000};
+    // The vehicle a forest mission must be driven in, or -1 when any will do.
+    static constexpr int32_t forestVehicleFor(int32_t mission) {
+        return (mission == 1 || mission == 2 || mission == 5) ? 1 : -1;
+    }
 
     std::vector<bh::GameObject*> Vehicle;  // showroom vehicles in garage order; only the shown one is active
     std::vector<int32_t> CarBought = std::vector<int32_t>(keys::kVehicleCount, 0);  // 1 owned, 0 not

@@ -11,17 +11,30 @@ def slide(frm, to, dur=0.35):
                                      {"t": dur, "position": [to, 0, 0]}]}
 
 
-def mission_list(id, name, title, op, missions, color, active):
+def vehicle_mark(id):
+    """A red band under a mission card: the vehicle it needs, its price and the money still missing."""
+    return panel(id + "Mark", at(0, 158, 210, 64), [0.78, 0.16, 0.14, 0.95], "round", active=False, raycast=False,
+                 name="VehicleMark", children=[
+                     label(id + "Need", "", at(0, -14, 200, 30), 22, WHITE, True, name="Need"),
+                     label(id + "Gap", "", at(0, 14, 200, 26), 18, WHITE, name="Gap")])
+
+
+def mission_list(id, name, title, op, missions, color, active, vehicle_marks=False):
     kids = [label(id + "Title", title, at(0, -190, 900, 70), 50, WHITE, True),
             label(id + "Hint", "Finish a mission to unlock the next one.", at(0, -135, 900, 40), 26, DIM)]
     for i, (mname, info) in enumerate(missions):
         n = i + 1
-        kids.append(button(f"{id}{n}", None, at(-460 + 230 * i, 40, 200, 240), [click("missions", "MissionsScript", op, "self")],
-                           color=color, name=f"Mission{n}", interactable=False, children=[
-                               label(f"{id}{n}Num", str(n), at(0, -40, 180, 110), 96, WHITE, True, name="Number"),
-                               label(f"{id}{n}Name", mname, at(0, 45, 190, 40), 24, WHITE, True, name="Title"),
-                               label(f"{id}{n}Info", info, at(0, 82, 190, 30), 20, DIM, name="Info"),
-                           ]))
+        b = button(f"{id}{n}", None, at(-460 + 230 * i, 40, 200, 240), [click("missions", "MissionsScript", op, "self")],
+                   color=color, name=f"Mission{n}", interactable=False, children=[
+                       label(f"{id}{n}Num", str(n), at(0, -40, 180, 110), 96, WHITE, True, name="Number"),
+                       label(f"{id}{n}Name", mname, at(0, 45, 190, 40), 24, WHITE, True, name="Title"),
+                       label(f"{id}{n}Info", info, at(0, 82, 190, 30), 20, DIM, name="Info"),
+                   ])
+        if vehicle_marks:
+            b["children"].append(vehicle_mark(f"{id}{n}"))
+            b["components"]["MissionVehicleMark"] = {"Mission": n, "Mark": f"#{id}{n}Mark", "Need": f"#{id}{n}Need",
+                                                     "Gap": f"#{id}{n}Gap"}
+        kids.append(b)
     return obj(id, name, FULL, kids, active=active)
 
 
@@ -61,7 +74,7 @@ scene = {"objects": [
         obj("levels", "Levels", {**FULL, "Animation": {"clips": {
             "LevelsLoaded": slide(1400, 0), "LevelsRemove": slide(0, 1400)}}}, [
             mission_list("town", "TownLevels", "TOWN MISSIONS", "TownMission", TOWN, [0.16, 0.42, 0.80, 1], True),
-            mission_list("forest", "ForestLevels", "FOREST MISSIONS", "ForrestMission", FOREST, [0.16, 0.52, 0.28, 1], False),
+            mission_list("forest", "ForestLevels", "FOREST MISSIONS", "ForrestMission", FOREST, [0.16, 0.52, 0.28, 1], False, vehicle_marks=True),
         ], pos=[1400, 0, 0]),
         shortcut(button("back", "BACK", at(110, 60, 170, 70, 0, 0), [click("ui", "UiFunctions", "BackToLevelMode")], NAVY2,
                         30, name="LevelsModeBtn", active=False), "back"),

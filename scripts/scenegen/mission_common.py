@@ -79,14 +79,16 @@ def panels_without_sound(town, info_title, info_body):
             extra={"ObjectSwitch": {"targets": ["#info"]}}),
         card_panel("complete", "MissionComplete", "MISSION COMPLETE", GREEN,
                    "The cargo arrived in one piece. Coins and the seconds you saved were added to your money.", [
+            label("earned", "", at(0, 52, 640, 40), 30, GOLD, True, name="EarnedLine"),
             button("next", "NEXT", at(220, 130, 200, 80), [click("run", "Mission2Play", "NextMission2Play")], GREEN, 34,
                    name="Next"),
             button("completeRestart", "RESTART", at(0, 130, 200, 80), [click("run", "Mission2Play", "RestartMission", "self")],
                    ORANGE, 30, name=restart),
             button("completeMenu", "MENU", at(-220, 130, 200, 80), [click("run", "Mission2Play", "MainMenu")], NAVY2, 30,
                    name="CompleteMenu")], layout=at(0, -40, 720, 400)),
-        card_panel("gameOver", "GameOverPanel", "MISSION FAILED", RED,
-                   "Time ran out or the cargo fell off. Coins you picked up still count.", [
+        card_panel("gameOver", "GameOverPanel", "MISSION FAILED", RED, None, [
+            label("lost", "", at(0, -55, 640, 50), 34, WHITE, True, name="LostLine"),
+            label("paid", "", at(0, 10, 640, 40), 26, GOLD, name="PaidLine"),
             button("overRestart", "RESTART", at(120, 130, 220, 80), [click("run", "Mission2Play", "RestartMission", "self")],
                    ORANGE, 30, name=restart),
             button("overMenu", "MENU", at(-120, 130, 220, 80), [click("run", "Mission2Play", "MainMenu")], NAVY2, 30,
@@ -102,6 +104,8 @@ def panels_without_sound(town, info_title, info_body):
                    name="Later"),
         ]),
         pause_panels(restart),
+        obj("runResult", "RunResult", {"RunResult": {"EarnedLine": "#earned", "LostLine": "#lost", "PaidLine": "#paid",
+                                                     "CargoBadge": "#cargoBadge", "CargoBadgeText": "#cargoBadgeText"}}),
         loading(),
     ])
 

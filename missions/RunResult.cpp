@@ -1,0 +1,57 @@
+// The result lines: written every frame from the mission's own state, so a panel is right the
+// moment it is shown, whichever way it was reached.
+#include "missions/RunResult.h"
+
+#include <string>
+
+#include "missions/GameManager.h"
+#include "platform/core/Services.h"
+#include "platform/settings/SettingsStore.h"
+
+RunResult::Loss RunResult::loss = RunResult::Loss::None;
+
+BH_REGISTER(RunResult) {
+    c.field("EarnedLine", &RunResult::EarnedLine)
+        .field("LostLine", &RunResult::LostLine)
+        .field("PaidLine", &RunResult::PaidLine)
+        .field("CargoBadge", &RunResult::CargoBadge)
+        .field("CargoBadgeText", &RunResult::CargoBadgeText)
+        .field("StartMoney", &RunResult::StartMoney, bh::Access::Private);
+}
+
+namespace {
+
+constexpr bh::Vec4 kBadgeLost{0.78f, 0.16f, 0.14f, 0.92f};
+
+std::string dollars(int64_t amount) {
+    return (amount < 0 ? "-$" : "$") + std::to_string(amount < 0 ? -amount : amount);
+}
+
+}  // namespace
+
+void RunResult::noteLoss(Loss why) {
+    if (loss == Loss::None) loss = why;
+}
+
+void RunResult::onStart() {
+    loss = Loss::None;
+    StartMoney = bh::services().settings->getInt(GameManager::MoneyCounterKey, 0);
+}
+
+void RunResult::update() {
+    const int64_t balance = GameManager::MoneyCounter;
+    const std::string earned = dollars(balance - StartMoney);
+    if (EarnedLine) EarnedLine->text = "Earned " + earned + " this run  -  balance " + dollars(balance);
+    if (PaidLine) PaidLine->text = "Coins paid " + earned + "  -  balance " + dollars(balance);
+    if (LostLine) {
+        switch (loss) {
+            case Loss::Time: LostLine->text = "Time ran out before the goal."; break;
+            case Loss::Cargo: LostLine->text = "The cargo fell off the truck."; break;
+            case Loss::None: LostLine->text = ""; break;
+        }
+    }
+    if (loss == Loss::Cargo) {
+        if (CargoBadge) CargoBadge->color = kBadgeLost;
+        if (CargoBadgeText) CargoBadgeText->text = "CARGO LOST";
+    }
+}
