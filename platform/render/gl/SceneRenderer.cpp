@@ -293,7 +293,8 @@ struct SceneRenderer::Gpu {
         if (particleVbo) glDeleteBuffers(1, &particleVbo);
     }
 
-    void makeShadowMap(int size, bool shortDepth) {
+    // `cheap`: 16-bit depth and one texel a lookup, for the low quality.
+    void makeShadowMap(int size, bool cheap) {
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         shadowTex = shadowFbo = 0;
@@ -302,14 +303,17 @@ struct SceneRenderer::Gpu {
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         // 16 bits are depth enough over the sun's box, and half the memory a lookup walks.
-        if (shortDepth)
+        if (cheap)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                          nullptr);
         else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                          nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // The linear filter blends four compared texels into a soft edge; one texel costs
+        // about a tenth of a software-drawn frame less.
+        GLint filter = cheap ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -437,8 +441,8 @@ void SceneRenderer::setQuality(RenderQuality quality) {
     if (quality == quality_ && gpu_ && gpu_->shadowTex) return;
     quality_ = quality;
     // Measured under a software rasteriser: the shadow lookup is the dearest part of a lit
-    // pixel, and a map a quarter the size walks far less memory for it.
-    setShadowResolution(quality == RenderQuality::Low ? 512 : 1024);
+    // pixel; a smaller map, of half the depth bits, walks far less memory for it.
+    setShadowResolution(quality == RenderQuality::Low ? 768 : 1024);
 }
 
 void SceneRenderer::collect(SceneManager& scenes, Vec3 eye) {
