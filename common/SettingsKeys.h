@@ -4,11 +4,15 @@
 #include <array>
 #include <string>
 
+#include "platform/render/RenderQuality.h"
+
 namespace keys {
 
 inline constexpr const char* kController = "controller";  // steering type: 0 arrows, 1 tilt, 2 wheel
 inline constexpr const char* kAudio = "aud";              // 1 sound on, 0 off
 inline constexpr const char* kSelectedCar = "SelectedCar";  // garage index 0..6
+// Drawing quality, 1 high, 0 low: the renderer's own key, which the options' control flips.
+inline constexpr const char* kQuality = bh::kQualityKey;
 // Money and mission progress keys are held by GameManager::MoneyCounterKey and
 // MissionsScript::TownMissionCountkey / ForestMissionCountkey, which take their values from here.
 inline constexpr const char* kMoney = "MoneyCollectedCount";
