@@ -1,6 +1,10 @@
 // Bounded JSON reading of data files, with messages that name the file.
 #include "platform/data/JsonFile.h"
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
 namespace bh {
 
 bool parseJsonText(const std::string& text, const std::string& what, nlohmann::json& out, std::string& error) {
@@ -17,6 +21,30 @@ bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& err
         return false;
     }
     return parseJsonText(text, path, out, error);
+}
+
+bool writeJsonFile(const std::string& path, const nlohmann::json& value, std::string& error) {
+    std::error_code ec;
+    std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << value.dump(2) << "\n";
+        out.close();
+        if (!out) {
+            error = "cannot write " + temp;
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "cannot replace " + path + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
 }
 
 bool readFloats(const nlohmann::json& v, size_t n, float* out) {

@@ -16,6 +16,10 @@ constexpr int kMaxJsonDepth = 64;
 bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& error);
 bool parseJsonText(const std::string& text, const std::string& what, nlohmann::json& out, std::string& error);
 
+// Writes `value` to `path` whole: a temporary file beside it, renamed over the old one, so a
+// crash leaves the old file or the new one. Creates the folder; false with `error` naming the file.
+bool writeJsonFile(const std::string& path, const nlohmann::json& value, std::string& error);
+
 // `v` is a list of exactly `n` numbers, each within float range.
 bool readFloats(const nlohmann::json& v, size_t n, float* out);
 

@@ -2,7 +2,6 @@
 #include "platform/render/LauncherChoice.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -49,26 +48,9 @@ std::string loadLauncherChoice(const std::string& dataDir, const std::vector<Gam
 
 bool saveLauncherChoice(const std::string& dataDir, const std::string& game, std::string& error) {
     if (dataDir.empty()) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    std::string path = pathIn(dataDir), temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << nlohmann::json{{"format", 1}, {"game", game}}.dump(2) << "\n";
-        out.close();
-        if (!out) {
-            error = "launcher: cannot write " + temp;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "launcher: cannot replace " + path + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    if (writeJsonFile(pathIn(dataDir), nlohmann::json{{"format", 1}, {"game", game}}, error)) return true;
+    error = "launcher: " + error;
+    return false;
 }
 
 }  // namespace bh

@@ -3,7 +3,6 @@
 #include "platform/render/WindowPlacement.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -72,33 +71,16 @@ WindowPlacement loadWindowPlacement(const std::string& dataDir) {
 
 bool saveWindowPlacement(const std::string& dataDir, const WindowPlacement& p, std::string& error) {
     if (dataDir.empty()) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    std::string path = pathIn(dataDir), temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        nlohmann::json j{{"format", 1}, {"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen},
-                         {"vsync", p.vsync}};
-        // A window never seen as a plain window has no place of its own yet: it opens centred.
-        if (p.known) {
-            j["x"] = p.x;
-            j["y"] = p.y;
-        }
-        out << j.dump(2) << "\n";
-        out.close();
-        if (!out) {
-            error = "window: cannot write " + temp;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
+    nlohmann::json j{{"format", 1}, {"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen},
+                     {"vsync", p.vsync}};
+    // A window never seen as a plain window has no place of its own yet: it opens centred.
+    if (p.known) {
+        j["x"] = p.x;
+        j["y"] = p.y;
     }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        error = "window: cannot replace " + path + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    if (writeJsonFile(pathIn(dataDir), j, error)) return true;
+    error = "window: " + error;
+    return false;
 }
 
 }  // namespace bh
