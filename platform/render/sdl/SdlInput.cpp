@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/gl/UiRenderer.h"
+#include "platform/render/sdl/DeviceTilt.h"
 #include "platform/render/sdl/Recorder.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
@@ -365,6 +366,8 @@ void SdlInput::frame(float dt) {
                            : o == SDL_ORIENTATION_LANDSCAPE_FLIPPED ? -data[1] : -data[0];
             deviceTilt = across / (kGravity * kTiltFullLock);
         }
+    } else if (float across = 0; deviceTiltAcross(across)) {
+        deviceTilt = across / kTiltFullLock;
     }
     float tilt = stickTilt != 0 ? stickTilt : (keyTilt_ != 0 || target != 0) ? keyTilt_ : padTilt != 0 ? padTilt : deviceTilt;
     setTilt(tilt);

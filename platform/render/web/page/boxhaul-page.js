@@ -114,6 +114,22 @@
     if (!harness.args) document.getElementById("ended").classList.remove("hidden");
   }
 
+  // Tilt steering: the device turned like a wheel, read from its orientation sensor where the
+  // browser gives one. In landscape, beta is that turn; the game takes gravity across the screen.
+  function onOrientation(e) {
+    if (typeof e.beta !== "number") return;
+    const angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+    const across = Math.sin((e.beta * Math.PI) / 180);
+    window.boxhaulTilt = angle === 90 ? across : angle === 270 || angle === -90 ? -across : Math.sin((e.gamma * Math.PI) / 180);
+  }
+  window.addEventListener("deviceorientation", onOrientation);
+  // Some browsers hand out the sensor only after the player agrees, on a gesture.
+  window.addEventListener("touchend", function askForTilt() {
+    window.removeEventListener("touchend", askForTilt);
+    const D = window.DeviceOrientationEvent;
+    if (D && typeof D.requestPermission === "function") D.requestPermission().catch(() => {});
+  });
+
   document.getElementById("again").addEventListener("click", () => window.location.reload());
   // Full screen needs a user gesture; the button is one. The game's own key (F11) asks SDL,
   // which waits for the next gesture too.

@@ -1,0 +1,24 @@
+// DeviceTilt in the browser: the page keeps the latest device orientation reading (see
+// boxhaul-page.js, which asks for it on the first touch where the browser wants a gesture).
+#include "platform/render/sdl/DeviceTilt.h"
+
+#include <emscripten.h>
+
+namespace bh {
+
+namespace {
+// NaN while the browser has given no reading.
+EM_JS(double, pageTiltAcross, (), {
+    const t = window.boxhaulTilt;
+    return typeof t === "number" && isFinite(t) ? t : NaN;
+});
+}  // namespace
+
+bool deviceTiltAcross(float& g) {
+    double t = pageTiltAcross();
+    if (t != t) return false;
+    g = static_cast<float>(t);
+    return true;
+}
+
+}  // namespace bh
