@@ -31,8 +31,9 @@ const server = await serve(site);
 const browser = await launch();
 let code = 1;
 try {
-  const errors = [];
-  const harness = { args: pageArgs, files, memoryOnly: true, dataDir: dataDir ? path.resolve(dataDir) : undefined, errors: [] };
+  const shot = valueOf("--screenshot");
+  const harness = { args: pageArgs, files, memoryOnly: true, dataDir: dataDir ? path.resolve(dataDir) : undefined, errors: [],
+    folders: shot ? [path.dirname(path.resolve(shot))] : [] };
   const { page, problems } = await open(browser, server.url, harness);
   const result = await waitForExit(page, Number(process.env.BOXHAUL_WEB_TIMEOUT || 240));
   const run = await page.evaluate((dir, shot) => {
@@ -42,7 +43,7 @@ try {
     return { out: window.boxhaulOutput, err: window.boxhaulHarness.errors, data, shot: shot ? read(shot) : null };
   }, harness.dataDir, valueOf("--screenshot") ? path.resolve(valueOf("--screenshot")) : null);
   for (const line of run.out) process.stdout.write(line + "\n");
-  for (const line of run.err.concat(errors, problems)) process.stderr.write(line + "\n");
+  for (const line of run.err.concat(problems)) process.stderr.write(line + "\n");
   if (dataDir) fs.mkdirSync(dataDir, { recursive: true });
   if (dataDir) for (const [name, bytes] of Object.entries(run.data)) if (bytes) fs.writeFileSync(path.join(dataDir, name), Buffer.from(bytes));
   if (run.shot) fs.writeFileSync(valueOf("--screenshot"), Buffer.from(run.shot));

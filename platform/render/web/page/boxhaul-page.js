@@ -68,6 +68,7 @@
     const dir = harness.dataDir || DATA_DIR;
     window.boxhaulDataDir = dir;
     FS.mkdirTree(dir);
+    for (const path of harness.folders || []) FS.mkdirTree(path);
     for (const [path, text] of Object.entries(harness.files || {})) {
       FS.mkdirTree(path.substring(0, path.lastIndexOf("/")) || "/");
       FS.writeFile(path, text);
