@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Ui.h"
 
 namespace bh::test {
 
@@ -77,6 +78,15 @@ inline GameObject* makeSphere(Engine& engine, const std::string& name, Vec3 posi
     GameObject* o = makeObject(engine, name, position);
     o->addComponent<SphereCollider>()->radius = radius;
     if (dynamic) o->addComponent<RigidBody>();
+    return o;
+}
+
+// A UI element with a RectTransform of `anchor` and `rect` (see RectTransform).
+inline GameObject* makeElement(Engine& engine, GameObject* parent, const std::string& name, Vec4 anchor, Vec4 rect) {
+    GameObject* o = engine.scenes().createObject(name, parent);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->anchor = anchor;
+    rt->rect = rect;
     return o;
 }
 

@@ -32,11 +32,7 @@ namespace {
 class NavigationKeysTest : public ::testing::Test {
 protected:
     GameObject* element(GameObject* parent, const std::string& name, Vec4 anchor, Vec4 rect) {
-        GameObject* o = engine.scenes().createObject(name, parent);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->anchor = anchor;
-        rt->rect = rect;
-        return o;
+        return test::makeElement(engine, parent, name, anchor, rect);
     }
     Button* button(GameObject* parent, const std::string& name, Vec4 rect, const std::string& shortcut = "") {
         GameObject* o = element(parent, name, {0.5f, 0.5f, 0.5f, 0.5f}, rect);

@@ -24,12 +24,8 @@ namespace {
 
 class UiTest : public ::testing::Test {
 protected:
-    GameObject* element(GameObject* parent, const char* name, Vec4 anchor, Vec4 rect) {
-        GameObject* o = engine.scenes().createObject(name, parent);
-        auto* rt = o->addComponent<RectTransform>();
-        rt->anchor = anchor;
-        rt->rect = rect;
-        return o;
+    GameObject* element(GameObject* parent, const std::string& name, Vec4 anchor, Vec4 rect) {
+        return test::makeElement(engine, parent, name, anchor, rect);
     }
     Button* button(GameObject* parent, const char* name, Vec4 rect) {
         GameObject* o = element(parent, name, {0.5f, 0.5f, 0.5f, 0.5f}, rect);
