@@ -22,7 +22,8 @@ bool textField(const nlohmann::json& j, const char* key, const std::string& wher
 bool colourField(const nlohmann::json& j, const std::string& where, Vec4& out, std::string& error) {
     const nlohmann::json* c = j.contains("colour") ? &j["colour"] : nullptr;
     bool ok = c && c->is_array() && c->size() == 4;
-    for (size_t i = 0; ok && i < 4; ++i) ok = (*c)[i].is_number() && (*c)[i].get<double>() >= 0 && (*c)[i].get<double>() <= 1;
+    for (size_t i = 0; ok && i < 4; ++i)
+        ok = (*c)[i].is_number() && (*c)[i].get<double>() >= 0 && (*c)[i].get<double>() <= 1;
     if (!ok) {
         error = where + "colour': expected [r, g, b, a], each 0 to 1";
         return false;
@@ -54,9 +55,10 @@ bool loadGamesIndex(const std::string& path, GamesIndex& out, std::string& error
             return false;
         }
         GameCard card;
-        if (!textField(g, "game", where, card.game, error) || !textField(g, "title", where, card.title, error) ||
-            !textField(g, "blurb", where, card.blurb, error) || !textField(g, "icon", where, card.icon, error) ||
-            !colourField(g, where, card.colour, error))
+        if (!textField(g, "game", where, card.game, error) ||
+            !textField(g, "title", where, card.title, error) ||
+            !textField(g, "blurb", where, card.blurb, error) ||
+            !textField(g, "icon", where, card.icon, error) || !colourField(g, where, card.colour, error))
             return false;
         index.launcher.push_back(std::move(card));
     }

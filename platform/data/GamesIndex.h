@@ -22,7 +22,7 @@ struct GameCard {
 };
 
 struct GamesIndex {
-    std::string defaultGame;        // played by a headless run without --game
+    std::string defaultGame;         // played by a headless run without --game
     std::vector<GameCard> launcher;  // the launcher's cards, in order
 };
 

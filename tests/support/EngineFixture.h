@@ -32,7 +32,8 @@ inline EngineOptions shippedGame(const std::string& game) {
 
 // Writes `sceneText` to DIR/scenes/s.json and loads it as the engine's only scene, at once;
 // returns the loader's error, "" when it loaded. DIR is the assets folder (prefabs/ beside).
-inline std::string loadSceneText(Engine& engine, const std::filesystem::path& dir, const std::string& sceneText) {
+inline std::string loadSceneText(Engine& engine, const std::filesystem::path& dir,
+                                 const std::string& sceneText) {
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes/s.json") << sceneText;
     engine.scenes().setSceneList({"scenes/s.json"});
@@ -74,7 +75,8 @@ inline GameObject* makeBox(Engine& engine, const std::string& name, Vec3 positio
     return o;
 }
 
-inline GameObject* makeSphere(Engine& engine, const std::string& name, Vec3 position, float radius, bool dynamic) {
+inline GameObject* makeSphere(Engine& engine, const std::string& name, Vec3 position, float radius,
+                              bool dynamic) {
     GameObject* o = makeObject(engine, name, position);
     o->addComponent<SphereCollider>()->radius = radius;
     if (dynamic) o->addComponent<RigidBody>();
@@ -82,7 +84,8 @@ inline GameObject* makeSphere(Engine& engine, const std::string& name, Vec3 posi
 }
 
 // A UI element with a RectTransform of `anchor` and `rect` (see RectTransform).
-inline GameObject* makeElement(Engine& engine, GameObject* parent, const std::string& name, Vec4 anchor, Vec4 rect) {
+inline GameObject* makeElement(Engine& engine, GameObject* parent, const std::string& name, Vec4 anchor,
+                               Vec4 rect) {
     GameObject* o = engine.scenes().createObject(name, parent);
     auto* rt = o->addComponent<RectTransform>();
     rt->anchor = anchor;
@@ -92,13 +95,14 @@ inline GameObject* makeElement(Engine& engine, GameObject* parent, const std::st
 
 // A test over an engine of its own that holds nothing yet.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void frames(int n, float dt = kFrame) { stepFrames(engine, n, dt); }
     void seconds(float s, float dt = kFrame) { stepSeconds(engine, s, dt); }
     GameObject* object(const std::string& name, Vec3 position, GameObject* parent = nullptr) {
         return makeObject(engine, name, position, parent);
     }
-    GameObject* box(const std::string& name, Vec3 position, Vec3 size, bool dynamic, GameObject* parent = nullptr) {
+    GameObject* box(const std::string& name, Vec3 position, Vec3 size, bool dynamic,
+                    GameObject* parent = nullptr) {
         return makeBox(engine, name, position, size, dynamic, parent);
     }
     GameObject* sphere(const std::string& name, Vec3 position, float radius, bool dynamic) {

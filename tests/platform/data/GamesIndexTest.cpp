@@ -38,7 +38,8 @@ TEST(GamesIndexTest, ADamagedIndexNamesTheFileAndTheFieldAndChangesNothing) {
     const fs::path dir = fs::temp_directory_path() / ("boxhaul_games_index_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string path = (dir / "index.json").string();
-    const std::string card = R"({"game": "g", "title": "T", "blurb": "B", "icon": "flag", "colour": [1, 0, 0, 1]})";
+    const std::string card =
+        R"({"game": "g", "title": "T", "blurb": "B", "icon": "flag", "colour": [1, 0, 0, 1]})";
     struct Case {
         std::string text;
         std::string field;
@@ -52,7 +53,8 @@ TEST(GamesIndexTest, ADamagedIndexNamesTheFileAndTheFieldAndChangesNothing) {
         {"{\"default\": \"g\", \"launcher\": []}", "'launcher'"},
         {"{\"default\": \"g\", \"launcher\": [3]}", "'launcher[0]'"},
         {"{\"default\": \"g\", \"launcher\": [" + card + ", {\"game\": \"h\"}]}", "'launcher[1].title'"},
-        {R"({"default": "g", "launcher": [{"game": "g", "title": "T", "blurb": "B", "icon": 4}]})", "'launcher[0].icon'"},
+        {R"({"default": "g", "launcher": [{"game": "g", "title": "T", "blurb": "B", "icon": 4}]})",
+         "'launcher[0].icon'"},
         {R"({"default": "g", "launcher": [{"game": "g", "title": "T", "blurb": "B", "icon": "i", "colour": [1, 0, 0]}]})",
          "'launcher[0].colour'"},
         {R"({"default": "g", "launcher": [{"game": "g", "title": "T", "blurb": "B", "icon": "i", "colour": [2, 0, 0, 1]}]})",
