@@ -174,29 +174,48 @@ public:
         }
         Vec2 lo = at(0, 0), hi = at(n - 1, n - 1);
         finite = finite && std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y);
+        // The segments that can be nearest somewhere in samples [i0, i1] x [j0, j1], from `pool`
+        // (in increasing order, and so is the result).
         std::vector<double> distance(segments_.size());
+        auto reachable = [&](int32_t i0, int32_t j0, int32_t i1, int32_t j1, const std::vector<uint32_t>& pool,
+                             std::vector<uint32_t>& out) {
+            out.clear();
+            if (!finite) {
+                out = pool;
+                return;
+            }
+            Vec2 c0 = at(i0, j0), c1 = at(std::min(i1, n - 1), std::min(j1, n - 1));
+            double cx = (static_cast<double>(c0.x) + c1.x) * 0.5, cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
+            double wx = static_cast<double>(c1.x) - c0.x, wz = static_cast<double>(c1.y) - c0.y;
+            double h = 0.5 * std::sqrt(wx * wx + wz * wz);
+            double nearest = 1e300;
+            for (uint32_t k : pool) {
+                distance[k] = segmentDistance(segments_[k], cx, cz);
+                nearest = std::min(nearest, distance[k]);
+            }
+            double margin = 1e-2 + 1e-4 * (extent + std::fabs(cx) + std::fabs(cz) + nearest + h);
+            double reach = nearest + 2 * h + margin;
+            for (uint32_t k : pool)
+                if (distance[k] <= reach) out.push_back(k);
+        };
+        // Blocks of blocks first: whatever can be nearest in a block can be nearest in the
+        // larger square around it, so a block need only look through that square's list.
+        constexpr int32_t kGroup = 4;
+        int32_t groups = (blocks_ + kGroup - 1) / kGroup;
+        std::vector<std::vector<uint32_t>> groupIds(static_cast<size_t>(groups) * static_cast<size_t>(groups));
+        for (int32_t gj = 0; gj < groups; ++gj)
+            for (int32_t gi = 0; gi < groups; ++gi)
+                reachable(gi * kGroup * kBlock, gj * kGroup * kBlock, (gi + 1) * kGroup * kBlock - 1,
+                          (gj + 1) * kGroup * kBlock - 1, all,
+                          groupIds[static_cast<size_t>(gj) * static_cast<size_t>(groups) + static_cast<size_t>(gi)]);
         offsets_.push_back(0);
+        std::vector<uint32_t> list;
         for (int32_t bj = 0; bj < blocks_; ++bj)
             for (int32_t bi = 0; bi < blocks_; ++bi) {
-                if (!finite) {
-                    ids_.insert(ids_.end(), all.begin(), all.end());
-                    offsets_.push_back(static_cast<uint32_t>(ids_.size()));
-                    continue;
-                }
-                Vec2 c0 = at(bi * kBlock, bj * kBlock);
-                Vec2 c1 = at(std::min(bi * kBlock + kBlock - 1, n - 1), std::min(bj * kBlock + kBlock - 1, n - 1));
-                double cx = (static_cast<double>(c0.x) + c1.x) * 0.5, cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
-                double wx = static_cast<double>(c1.x) - c0.x, wz = static_cast<double>(c1.y) - c0.y;
-                double h = 0.5 * std::sqrt(wx * wx + wz * wz);
-                double nearest = 1e300;
-                for (size_t k = 0; k < segments_.size(); ++k) {
-                    distance[k] = segmentDistance(segments_[k], cx, cz);
-                    nearest = std::min(nearest, distance[k]);
-                }
-                double margin = 1e-2 + 1e-4 * (extent + std::fabs(cx) + std::fabs(cz) + nearest + h);
-                double reach = nearest + 2 * h + margin;
-                for (size_t k = 0; k < segments_.size(); ++k)
-                    if (distance[k] <= reach) ids_.push_back(static_cast<uint32_t>(k));
+                const auto& pool = groupIds[static_cast<size_t>(bj / kGroup) * static_cast<size_t>(groups) +
+                                            static_cast<size_t>(bi / kGroup)];
+                reachable(bi * kBlock, bj * kBlock, bi * kBlock + kBlock - 1, bj * kBlock + kBlock - 1, pool, list);
+                ids_.insert(ids_.end(), list.begin(), list.end());
                 offsets_.push_back(static_cast<uint32_t>(ids_.size()));
             }
     }
