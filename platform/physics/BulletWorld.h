@@ -136,7 +136,13 @@ struct PhysicsWorld::Impl {
 
     RigidBody* nearestBody(const GameObject& object) const;
     // A collider's shape frame where Bullet has it (position, rotation, absolute scale).
-    ShapeFrame frameInWorld(const Collider& collider) const;
+    // `cache` keeps the last body's pose for the next collider of the same body.
+    struct BodyPose {
+        const RigidBody* body = nullptr;
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+    };
+    ShapeFrame frameInWorld(const Collider& collider, BodyPose* cache = nullptr) const;
     // The collider a Bullet object (and, for a compound, its child index) stands for.
     Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     GameObject* ownerOf(const Collider& collider) const;

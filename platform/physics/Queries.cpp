@@ -6,6 +6,7 @@
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Terrain.h"
 
 namespace bh {
 
@@ -41,6 +42,30 @@ struct Touching : btCollisionWorld::ContactResultCallback {
 
 namespace {
 
+// A sphere well above every height sample under it cannot touch an upright heightfield: the
+// surface between samples never rises above them. Saves the exact test for most queries.
+bool clearlyAboveGround(Collider& c, const ShapeFrame& f, Vec3 centre, float reach) {
+    if (f.rotation != Quat(1, 0, 0, 0)) return false;
+    auto* terrain = c.gameObject().getComponent<Terrain>();
+    if (!terrain || f.scale.x <= 0 || f.scale.y <= 0 || f.scale.z <= 0) return false;
+    const std::vector<float>& heights = terrain->heights();
+    int32_t n = terrain->samples();
+    Vec2 step = terrain->spacing() * Vec2(f.scale.x, f.scale.z);
+    // Sample 0 lies half the field's size before the shape's centre.
+    float x0 = f.position.x - step.x * static_cast<float>(n - 1) * 0.5f;
+    float z0 = f.position.z - step.y * static_cast<float>(n - 1) * 0.5f;
+    auto index = [n](float g) { return std::clamp(static_cast<int32_t>(std::floor(g)), 0, n - 1); };
+    int32_t i0 = index((centre.x - reach - x0) / step.x) , i1 = index((centre.x + reach - x0) / step.x + 1);
+    int32_t j0 = index((centre.z - reach - z0) / step.y), j1 = index((centre.z + reach - z0) / step.y + 1);
+    float top = -1e30f;
+    for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = i0; i <= i1; ++i)
+            top = std::max(top, heights[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)]);
+    float mid = (terrain->minHeight() + terrain->maxHeight()) * 0.5f;
+    float surface = f.position.y + (top - mid) * f.scale.y;
+    return std::isfinite(surface) && centre.y - reach > surface + 0.1f;
+}
+
 // Whether the collider's shape, at `f`, overlaps the sphere or touches its surface.
 bool overlaps(Collider& c, btCollisionShape* shape, const ShapeFrame& f, Vec3 centre, float radius,
               btCollisionWorld& world, btCollisionObject& probe) {
@@ -70,6 +95,9 @@ bool overlaps(Collider& c, btCollisionShape* shape, const ShapeFrame& f, Vec3 ce
             Vec3 dir = f.rotation * axis;
             return pointSegmentDistance(centre, f.position - dir * half, f.position + dir * half) <= reach + r;
         }
+        case Collider::Kind::Terrain:
+            if (clearlyAboveGround(c, f, centre, reach)) return false;
+            [[fallthrough]];
         default: {
             btCollisionObject shapeObject;
             shapeObject.setCollisionShape(shape);
@@ -85,25 +113,28 @@ bool overlaps(Collider& c, btCollisionShape* shape, const ShapeFrame& f, Vec3 ce
 
 // Where Bullet has the collider: static scenery at the pose it was given, a body's collider
 // at the body's pose (a kinematic body's as it was given) and its place on the body.
-ShapeFrame PhysicsWorld::Impl::frameInWorld(const Collider& c) const {
+ShapeFrame PhysicsWorld::Impl::frameInWorld(const Collider& c, BodyPose* cache) const {
     ShapeFrame f;
     if (RigidBody* b = c.body_) {
-        Vec3 position;
-        Quat rotation;
-        if (b->kinematic_) {
-            position = b->kinematicPosition_;
-            rotation = b->kinematicRotation_;
-        } else {
-            btTransform pose = b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
-            position = toVec(pose.getOrigin());
-            rotation = glm::normalize(toQuat(pose.getRotation()));
+        BodyPose local;
+        BodyPose& pose = cache ? *cache : local;
+        if (pose.body != b) {
+            pose.body = b;
+            if (b->kinematic_) {
+                pose.position = b->kinematicPosition_;
+                pose.rotation = b->kinematicRotation_;
+            } else {
+                btTransform at = b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
+                pose.position = toVec(at.getOrigin());
+                pose.rotation = glm::normalize(toQuat(at.getRotation()));
+            }
         }
+        f.position = pose.position;
+        f.rotation = pose.rotation;
         if (&c.gameObject() != &b->gameObject()) {
-            position = position + rotation * (b->scaleUsed_ * c.relPosition_);
-            rotation = rotation * c.relRotation_;
+            f.position = pose.position + pose.rotation * (b->scaleUsed_ * c.relPosition_);
+            f.rotation = pose.rotation * c.relRotation_;
         }
-        f.position = position;
-        f.rotation = rotation;
         f.scale = c.frameScale_;
     } else {
         f.position = c.seenPosition_;
@@ -155,9 +186,10 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
     w.broadphase.aabbTest(toBt(centre) - reach, toBt(centre) + reach, near);
     std::sort(candidates.begin(), candidates.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    Impl::BodyPose pose;  // a body's colliders mostly come one after another
     for (Collider* c : candidates) {
         if (!c->shape_ || !c->resolved_) continue;
-        if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c), centre, radius, w.world, probe)) out.push_back(c);
+        if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe)) out.push_back(c);
     }
     return out;
 }
