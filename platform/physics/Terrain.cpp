@@ -2,6 +2,8 @@
 #include "platform/physics/Terrain.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <bit>
 #include <cstring>
 #include <cmath>
@@ -62,10 +64,33 @@ float valueNoise(float x, float z, uint32_t seed) {
     return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
 }
 
-float fbm(float x, float z, uint32_t seed) {
+// The lattice values of the last cell one noise layer was read in: neighbouring samples of
+// the broad hill layers mostly fall in the same cell, and the hash of its corners is the cost.
+struct Corners {
+    int32_t ix = INT32_MIN, iz = INT32_MIN;
+    uint32_t seed = 0;
+    float a = 0, b = 0, c = 0, d = 0;
+};
+
+// valueNoise, with the corners of the cell kept in `cell`: the same result to the bit.
+float valueNoise(float x, float z, uint32_t seed, Corners& cell) {
+    float fx = std::floor(x), fz = std::floor(z);
+    auto ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
+    float u = smooth(x - fx), v = smooth(z - fz);
+    if (cell.ix != ix || cell.iz != iz || cell.seed != seed) {
+        cell = {ix, iz, seed, lattice(ix, iz, seed), lattice(ix + 1, iz, seed), lattice(ix, iz + 1, seed),
+                lattice(ix + 1, iz + 1, seed)};
+    }
+    float a = cell.a, b = cell.b, c = cell.c, d = cell.d;
+    return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
+}
+
+using HillCells = std::array<Corners, 4>;
+
+float fbm(float x, float z, uint32_t seed, HillCells& cells) {
     float sum = 0, amp = 0.5f, norm = 0;
     for (int k = 0; k < 4; ++k) {
-        sum += amp * valueNoise(x, z, seed + static_cast<uint32_t>(k) * 101u);
+        sum += amp * valueNoise(x, z, seed + static_cast<uint32_t>(k) * 101u, cells[static_cast<size_t>(k)]);
         norm += amp;
         x *= 2.03f;
         z *= 2.03f;
@@ -247,10 +272,10 @@ struct Fields {
     float hillScale, roughness, roadWidth, shoulder, bumpHeight;
 };
 
-float groundAt(const Fields& f, float x, float z) {
+float groundAt(const Fields& f, float x, float z, HillCells& cells) {
     auto s = static_cast<uint32_t>(f.seed);
     float hs = std::max(f.hillScale, 0.1f);
-    float hills = f.size.y * (0.5f + 0.5f * fbm(x / hs, z / hs, s));
+    float hills = f.size.y * (0.5f + 0.5f * fbm(x / hs, z / hs, s, cells));
     float rough = f.roughness * valueNoise(x / 1.7f, z / 1.7f, s + 7u);
     return hills + rough;
 }
@@ -311,10 +336,11 @@ void Terrain::generate() {
         // Rows of samples in bands, side by side on the machine's cores: every sample is a
         // function of its place alone, so the heights are the same however they are shared out.
         auto band = [&](int32_t j0, int32_t j1, float& lo, float& hi) {
+            HillCells cells;
             for (int32_t j = j0; j < j1; ++j)
                 for (int32_t i = 0; i < n; ++i) {
                     Vec2 p = at(i, j);
-                    float h = groundAt(f, p.x, p.y);
+                    float h = groundAt(f, p.x, p.y, cells);
                     size_t k = static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
                     if (!roadNow.empty()) {
                         RoadPoint r = index ? index->nearest(i, j, p.x, p.y) : pointRoad(roadNow[0], p.x, p.y);
