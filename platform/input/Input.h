@@ -35,6 +35,18 @@ class Input {
 public:
     static constexpr float kAxisRampPerSecond = 3.0f;  // 0 to 1 in a third of a second
 
+    // What this device can drive with, as the window finds it; hints name only these. A run
+    // without a window has the keyboard alone, so scripted runs read the same hints everywhere.
+    struct Devices {
+        bool keyboard = true;
+        bool pad = false;         // a controller is connected
+        bool touch = false;       // a touch screen
+        bool tiltSensor = false;  // an accelerometer (tilt steering without Q / E)
+        bool operator==(const Devices&) const = default;
+    };
+    void setDevices(const Devices& devices) { devices_ = devices; }
+    const Devices& devices() const { return devices_; }
+
     void setKey(Key key, bool down);
     // An analog value (stick, or the script's `axis`), -1..1. Clear it with clearAnalog.
     void setAnalog(std::string_view axis, float value);
@@ -85,6 +97,7 @@ private:
     Vec2 pointerRaw_{0, 0}, pointer_{0, 0};
     bool pointerDownRaw_ = false, pointerDown_ = false, pointerPrev_ = false;
     std::vector<PointerEvent> pointerQueue_, pointerEvents_;
+    Devices devices_;
 };
 
 }  // namespace bh

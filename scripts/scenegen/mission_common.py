@@ -49,6 +49,12 @@ def hud(controls_hint=True):
     ])
 
 
+def controls_hint(text_obj, role):
+    """Gives a text the hint of the controls that work here; role "Drive" or "Steer"."""
+    text_obj["components"]["ControlsHint"] = {role: "#" + text_obj["id"]}
+    return text_obj
+
+
 def card_panel(id, name, title, band, body, buttons, active=False, extra=None, shade=True, layout=None, height=420):
     kids = [panel(id + "Band", rt([0, 0, 1, 0], [0, 45, 0, 90]), band, "round", raycast=False, name="Band",
                   children=[label(id + "Title", title, FULL, 40, WHITE, True, name="Title")])]
@@ -72,8 +78,7 @@ def panels_without_sound(town, info_title, info_body):
     restart = "TownRestart" if town else "Restart"
     return obj("panels", "PanelsCanvas", {"Canvas": {"sortOrder": 6}}, [
         card_panel("info", "InfoPanel", info_title, BLUE, info_body, [
-            label("infoHint", "Hold GAS to drive, the arrows to steer, BRAKE to slow down or reverse.",
-                  at(0, 55, 640, 40), 22, DIM, name="Hint"),
+            controls_hint(label("infoHint", "", at(0, 52, 660, 56), 22, DIM, name="Hint"), "Drive"),
             button("start", "START", at(0, 140, 260, 84), [click("clock", "GameManager", "GameBegins"),
                                                           click("info", "ObjectSwitch", "hide")], GREEN, 40, name="Start")],
             extra={"ObjectSwitch": {"targets": ["#info"]}}),

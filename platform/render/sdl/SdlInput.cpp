@@ -371,6 +371,7 @@ void SdlInput::frame(float dt) {
     }
     float tilt = stickTilt != 0 ? stickTilt : (keyTilt_ != 0 || target != 0) ? keyTilt_ : padTilt != 0 ? padTilt : deviceTilt;
     setTilt(tilt);
+    engine_.input().setDevices({true, !controllers_.empty(), SDL_GetNumTouchDevices() > 0, accel_ != nullptr});
 }
 
 }  // namespace bh

@@ -140,8 +140,8 @@ def hud(scene_title, scene_sub, level_notes):
         label("instL2", "before the clock runs out.", 30, WHITE, False, C(0, -40, 760, 44)),
         label("instL3", "Stay on the road: touching the ground ends the run,", 28, SOFT, False, C(0, 16, 760, 40)),
         label("instL4", "and so does a crate that falls off onto it.", 28, SOFT, False, C(0, 52, 760, 40)),
-        label("instL5", "Gas and brake on the right, steering on the left.", 26, [0.98, 0.85, 0.45, 1], False,
-              C(0, 104, 760, 38)),
+        obj("instL5", rect=C(0, 110, 760, 56), text=txt("", 24, [0.98, 0.85, 0.45, 1]),
+            extra={"ControlsHint": {"Drive": "#instL5"}}),
         button("instGo", "START", 0, 180, 260, 80, GREEN, [ai("continueBtn"), sw("instPanel", "hide")], size=40),
     ])
     pause = panel("pausePanel", 560, 520, "PAUSED", BLUE, [
@@ -204,7 +204,8 @@ def controls():
     root = {"id": "controls", "name": "controls", "components": {
         "Canvas": {"sortOrder": 5},
         "SteeringControlsView": {"vehicle": "#truck", "arrows": "#arrows", "wheel": "#wheel",
-                                 "tiltHint": "#tiltHint", "pedals": "#pedals"}}}
+                                 "tiltHint": "#tiltHint", "pedals": "#pedals"},
+        "ControlsHint": {"Steer": "#tiltHint"}}}
     pause = obj("pauseBtn", rect=C(70, 60, 84, 84, 0, 0), image=img([0.05, 0.07, 0.12, 0.72], "round"),
                 button={"onClick": [ai("pauseButtonFunction"), {"target": "#hud.pausePanel", "class": "PanelSwitch",
                                                                 "op": "show"}],
@@ -223,6 +224,6 @@ def controls():
     wheel = obj("wheel", rect=C(190, -160, 250, 250, 0, 1), image=img([0.1, 0.12, 0.18, 0.85], "icon:wheel"),
                 extra={"SteeringWheel": {"maxAngle": 120}}, active=False)
     tilt = obj("tiltHint", rect=C(210, -70, 380, 44, 0, 1), image=img([0.05, 0.07, 0.12, 0.6], "round", False),
-               text=txt("TILT TO STEER  (Q / E)", 26, SOFT, True), active=False)
+               text=txt("", 26, SOFT, True), active=False)
     return {"objects": [root, pause, pedals, arrows, wheel, tilt]}
 

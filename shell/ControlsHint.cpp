@@ -1,0 +1,48 @@
+// The hint texts. On-screen controls are named only on a touch screen: elsewhere the first key
+// press hides them, so promising them would send the player to controls that vanish.
+#include "shell/ControlsHint.h"
+
+#include "common/SettingsKeys.h"
+#include "platform/core/Services.h"
+#include "platform/settings/SettingsStore.h"
+
+BH_REGISTER(ControlsHint) {
+    c.field("Drive", &ControlsHint::Drive).field("Steer", &ControlsHint::Steer);
+}
+
+namespace {
+constexpr int32_t kTilt = 1, kWheel = 2;
+
+std::string touchSteering(const bh::Input::Devices& d, int32_t steering) {
+    if (steering == kWheel) return "turn the on-screen wheel to steer";
+    if (steering == kTilt) return d.tiltSensor ? "tilt the device to steer" : "Q and E steer";
+    return "the on-screen arrows steer";
+}
+}  // namespace
+
+std::string ControlsHint::driveLine(const bh::Input::Devices& d, int32_t steering) {
+    std::string line;
+    auto add = [&line](const std::string& sentence) { line += (line.empty() ? "" : " ") + sentence; };
+    if (d.touch) add("GAS and BRAKE drive; " + touchSteering(d, steering) + ".");
+    if (d.keyboard) add("Arrows or W A S D drive and steer; Down brakes and reverses.");
+    if (d.pad) add("A controller's left stick steers, its triggers drive and brake.");
+    return line;
+}
+
+std::string ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steering) {
+    if (steering == kTilt && d.touch && d.tiltSensor) return "TILT TO STEER";
+    if (steering == kTilt && d.keyboard) return "STEER WITH Q / E OR LEFT / RIGHT";
+    if (d.pad && !d.keyboard) return "LEFT STICK TO STEER";
+    return "STEER WITH LEFT / RIGHT OR A / D";
+}
+
+void ControlsHint::onEnable() {
+    update();
+}
+
+void ControlsHint::update() {
+    const bh::Input::Devices& devices = bh::services().input->devices();
+    const int32_t steering = bh::services().settings->getInt(keys::kController, 0);
+    if (Drive) Drive->text = driveLine(devices, steering);
+    if (Steer) Steer->text = steerLine(devices, steering);
+}

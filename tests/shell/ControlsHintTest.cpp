@@ -1,0 +1,65 @@
+// The driving hints name only the controls that work on this device with this steering type.
+#include "shell/ControlsHint.h"
+
+#include <gtest/gtest.h>
+
+#include "common/SettingsKeys.h"
+#include "platform/core/GameObject.h"
+#include "platform/engine/Engine.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using Devices = bh::Input::Devices;
+constexpr Devices kDesktop{true, false, false, false};
+constexpr Devices kDesktopPad{true, true, false, false};
+constexpr Devices kPhone{false, false, true, true};
+constexpr Devices kTabletNoSensor{false, false, true, false};
+
+TEST(ControlsHintTest, EachDeviceAndSteeringTypeGetsTheControlsThatWorkThere) {
+    const std::string keys = "Arrows or W A S D drive and steer; Down brakes and reverses.";
+    const std::string pad = "A controller's left stick steers, its triggers drive and brake.";
+    struct Case {
+        const char* what;
+        Devices devices;
+        int32_t steering;
+        std::string drive;
+        std::string steer;
+    };
+    const Case cases[] = {
+        // The first-run steering on a desktop is tilt: no sensor, so keys and Q / E, no on-screen promise.
+        {"desktop, tilt", kDesktop, 1, keys, "STEER WITH Q / E OR LEFT / RIGHT"},
+        {"desktop, arrows", kDesktop, 0, keys, "STEER WITH LEFT / RIGHT OR A / D"},
+        {"desktop with a pad", kDesktopPad, 2, keys + " " + pad, "STEER WITH LEFT / RIGHT OR A / D"},
+        {"phone, tilt", kPhone, 1, "GAS and BRAKE drive; tilt the device to steer.", "TILT TO STEER"},
+        {"phone, wheel", kPhone, 2, "GAS and BRAKE drive; turn the on-screen wheel to steer.",
+         "STEER WITH LEFT / RIGHT OR A / D"},
+        {"phone, arrows", kPhone, 0, "GAS and BRAKE drive; the on-screen arrows steer.",
+         "STEER WITH LEFT / RIGHT OR A / D"},
+        {"touch without a sensor, tilt", kTabletNoSensor, 1, "GAS and BRAKE drive; Q and E steer.",
+         "STEER WITH LEFT / RIGHT OR A / D"},
+        {"a pad alone", Devices{false, true, false, false}, 0, pad, "LEFT STICK TO STEER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ControlsHint::driveLine(c.devices, c.steering), c.drive);
+        EXPECT_EQ(ControlsHint::steerLine(c.devices, c.steering), c.steer);
+    }
+}
+
+TEST(ControlsHintTest, FollowsTheStoredSteeringAndAControllerPluggedInLater) {
+    bh::Engine engine{bh::EngineOptions{}};
+    engine.settings().setInt(keys::kController, 1);
+    auto* hint = engine.scenes().createObject("hint")->addComponent<ControlsHint>();
+    hint->Drive = engine.scenes().createObject("drive")->addComponent<bh::Text>();
+    hint->Steer = engine.scenes().createObject("steer")->addComponent<bh::Text>();
+    bh::test::stepFrames(engine, 1);
+    EXPECT_EQ(hint->Drive->text, ControlsHint::driveLine(kDesktop, 1));
+    EXPECT_EQ(hint->Steer->text, "STEER WITH Q / E OR LEFT / RIGHT");
+    engine.input().setDevices(kDesktopPad);
+    bh::test::stepFrames(engine, 1);
+    EXPECT_EQ(hint->Drive->text, ControlsHint::driveLine(kDesktopPad, 1));
+}
+
+}  // namespace
