@@ -89,10 +89,13 @@ struct Fingerprint {
 };
 }  // namespace
 
-uint64_t CanvasDrawer::signature(UiSystem& system) {
+uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
     system.collectDrawList(list_);
-    Fingerprint f;
+    std::swap(drawn_, lastDrawn_);
+    drawn_.clear();
+    Fingerprint whole;
     for (GameObject* o : list_) {
+        Fingerprint f;
         f.add(o);
         Rect r = layoutRect(*o);
         f.add(r);
@@ -104,8 +107,32 @@ uint64_t CanvasDrawer::signature(UiSystem& system) {
         if (auto* h = o->getComponent<HoldButton>()) f.add(h->interactable), f.add(h->enabled()), f.add(h->held);
         if (auto* w = o->getComponent<SteeringWheel>())
             f.add(w->interactable), f.add(w->enabled()), f.add(w->held), f.add(w->value), f.add(w->maxAngle);
+        whole.add(f.h);
+        // Shadows hang up to 12 units below a control and focus rings stand 9 off its edge; a
+        // text may run past its box by as much as the box is wide.
+        Rect area = reachEdges(*o, r, window);
+        float side = 16, below = 16;
+        if (o->getComponent<Text>()) side += area.w, below += area.h * 0.5f;
+        drawn_.push_back({o, f.h, {area.x - side, area.y - below, area.w + 2 * side, area.h + 2 * below}});
     }
-    return f.h;
+    return whole.h;
+}
+
+bool CanvasDrawer::changedArea(Rect& area) const {
+    if (drawn_.size() != lastDrawn_.size()) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto grow = [&](const Rect& r) {
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    };
+    for (size_t i = 0; i < drawn_.size(); ++i) {
+        if (drawn_[i].object != lastDrawn_[i].object) return false;
+        if (drawn_[i].print == lastDrawn_[i].print) continue;
+        grow(drawn_[i].area);
+        grow(lastDrawn_[i].area);
+    }
+    area = x1 < x0 ? Rect{0, 0, 0, 0} : Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {

@@ -2,6 +2,7 @@
 #include "platform/render/gl/GameRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ads/LocalAdService.h"
 #include "platform/engine/Engine.h"
@@ -48,7 +49,7 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
     // Advert screens count down and change all the time; they are drawn straight.
     bool adsUp = ads && (ads->screens().fullScreen.showing || ads->screens().debugger.open ||
                          (ads->screens().banner.created && ads->screens().banner.shown));
-    uint64_t sig = canvases_.signature(engine.ui());
+    uint64_t sig = canvases_.signature(engine.ui(), placement_.windowInReference());
     bool same = uiValid_ && sig == uiSignature_ && uiWidth_ == width && uiHeight_ == height;
     uiChanges_ = same ? 0 : std::min(uiChanges_ + 1, kAnimatingAfter);
     uiSignature_ = sig;
@@ -65,6 +66,7 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
     if (same) {
         uiReused_ = true;
     } else {
+        bool keptLayer = uiValid_ && uiFbo_ && uiWidth_ == width && uiHeight_ == height;
         if (!uiFbo_ || uiWidth_ != width || uiHeight_ != height) {
             if (!uiFbo_) {
                 glGenFramebuffers(1, &uiFbo_);
@@ -82,11 +84,25 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, uiFbo_);
         glViewport(0, 0, width, height);
+        // A kept layer of this size is drawn again only where what changed lies (a clock's
+        // digits): everything is drawn, but the scissor keeps the rasteriser to that part.
+        Rect area{};
+        bool partial = keptLayer && canvases_.changedArea(area);
+        if (partial) {
+            const float s = placement_.scale;
+            int x0 = std::clamp(static_cast<int>(std::floor(placement_.offset.x + area.x * s)) - 1, 0, width);
+            int y0 = std::clamp(static_cast<int>(std::floor(placement_.offset.y + area.y * s)) - 1, 0, height);
+            int x1 = std::clamp(static_cast<int>(std::ceil(placement_.offset.x + (area.x + area.w) * s)) + 1, 0, width);
+            int y1 = std::clamp(static_cast<int>(std::ceil(placement_.offset.y + (area.y + area.h) * s)) + 1, 0, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, height - y1, x1 - x0, y1 - y0);  // GL counts rows from the bottom
+        }
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         ui_.begin(placement_);
         canvases_.draw(engine.ui(), ui_);
         ui_.end();
+        if (partial) glDisable(GL_SCISSOR_TEST);
         uiCoverage_ = ui_.coverage();
         uiColumns_ = ui_.coverageColumns();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
