@@ -8,7 +8,7 @@ namespace bh {
 
 namespace {
 constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "back", "left", "right", "up", "down", "submit", "pause", "next", "previous"};
+    "back", "left", "right", "up", "down", "submit", "pause", "next", "previous", "camera"};
 // A frame that never comes (a stalled loop) must not let the queue grow without end: moves
 // fold into one, and past this many presses the oldest go.
 constexpr size_t kMaxPointerEvents = 256;

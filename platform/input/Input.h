@@ -11,8 +11,8 @@ namespace bh {
 
 // Back, the arrows and their stand-ins drive and steer; the rest work menus: Submit presses
 // the highlighted button, Next and Previous step the highlight in reading order, Pause asks
-// the scene's pause control.
-enum class Key { Back, Left, Right, Up, Down, Submit, Pause, Next, Previous, Count };
+// the scene's pause control. Camera steps the chase camera's view (C, a controller's Y).
+enum class Key { Back, Left, Right, Up, Down, Submit, Pause, Next, Previous, Camera, Count };
 
 // Autopilot and recording names of the keys ("back", "left", ...); "" for Count.
 const char* nameOfKey(Key key);

@@ -9,8 +9,11 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace bh {
 
@@ -21,6 +24,7 @@ BH_REGISTER(FollowCamera) {
         .field("lookHeight", &FollowCamera::lookHeight)
         .field("smoothing", &FollowCamera::smoothing)
         .field("groundClearance", &FollowCamera::groundClearance)
+        .field("mode", &FollowCamera::mode)
         .order(1000);
 }
 
@@ -41,7 +45,48 @@ float groundHeightBelow(Vec3 point) {
     return best;
 }
 
-void FollowCamera::onStart() { snap(); }
+float clearSight(Vec3 from, Vec3 dir, float span) {
+    PhysicsWorld* physics = services().physics;
+    if (!physics || span <= 0) return span;
+    float travelled = 0;
+    // Each pass steps past one moving body; a truck and its cargo are a handful of colliders.
+    for (int pass = 0; pass < 16 && travelled < span; ++pass) {
+        RaycastHit hit;
+        if (!physics->raycast(from + dir * travelled, dir, span - travelled, hit)) return span;
+        // The terrain is the ground lift's to handle: the camera rises over a hill rather than dive in.
+        const bool seenPast = hit.collider && (hit.collider->attachedRigidbody() ||
+                                               (hit.object && hit.object->getComponent<Terrain>()));
+        if (!seenPast) return travelled + hit.distance;
+        travelled += hit.distance + 0.05f;
+    }
+    return std::min(travelled, span);
+}
+
+namespace {
+// Closest the camera comes to the look point when scenery pulls it in, and the gap it keeps
+// in front of the obstacle (the near clip plane must stay on this side of it).
+constexpr float kNearestToLook = 1.2f;
+constexpr float kObstacleGap = 0.4f;
+
+struct View {
+    float distance, height;
+};
+View viewOf(int32_t mode, float distance, float height) {
+    switch (mode) {
+        case FollowCamera::ChaseFar: return {distance * 1.6f, height * 1.5f};
+        case FollowCamera::Top: return {distance * 0.35f, height * 3.2f};
+        default: return {distance, height};
+    }
+}
+}  // namespace
+
+void FollowCamera::onStart() {
+    if (SettingsStore* settings = services().settings) {
+        const int32_t stored = settings->getInt(kCameraModeKey, ChaseNear);
+        mode = stored >= 0 && stored < ModeCount ? stored : ChaseNear;
+    }
+    snap();
+}
 
 void FollowCamera::snap() {
     placed_ = false;
@@ -49,6 +94,10 @@ void FollowCamera::snap() {
 }
 
 void FollowCamera::update() {
+    if (services().input && services().input->keyPressed(Key::Camera)) {
+        mode = (mode + 1) % ModeCount;
+        if (SettingsStore* settings = services().settings) settings->setInt(kCameraModeKey, mode);
+    }
     float dt = services().time ? services().time->deltaTime : 0.0f;
     float follow = smoothing <= 0 ? 1.0f : 1.0f - std::exp(-smoothing * dt);
     place(follow);
@@ -73,7 +122,8 @@ void FollowCamera::place(float follow) {
     }
 
     Vec3 look = focus + Vec3(0, lookHeight, 0);
-    Vec3 desired = focus - heading_ * distance + Vec3(0, height, 0);
+    const View view = viewOf(mode, distance, height);
+    Vec3 desired = focus - heading_ * view.distance + Vec3(0, view.height, 0);
     Vec3 pos = placed_ ? glm::mix(transform().position(), desired, follow) : desired;
 
     // Stay above the ground under the camera and along the sight line, so hills between the
@@ -86,6 +136,19 @@ void FollowCamera::place(float follow) {
         if (need > 0) lift = std::max(lift, need / (1.0f - s));
     }
     if (lift > 0) pos.y += lift;
+
+    // Scenery between the truck and the camera: come in front of it. Not smoothed, so the
+    // truck is never hidden for a frame; the next frames ease back out once the sight is clear.
+    Vec3 back = pos - look;
+    const float span = glm::length(back);
+    if (span > kNearestToLook) {
+        back /= span;
+        const float clear = clearSight(look, back, span);
+        if (clear < span) {
+            pos = look + back * std::max(kNearestToLook, clear - kObstacleGap);
+            pos.y = std::max(pos.y, groundHeightBelow(pos) + groundClearance);
+        }
+    }
 
     Vec3 dir = look - pos;
     if (glm::length(dir) < 1e-4f) dir = heading_;

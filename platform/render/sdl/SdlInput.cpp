@@ -37,6 +37,7 @@ Key keyOfScancode(SDL_Scancode s) {
         case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_SPACE: return Key::Submit;
         case SDL_SCANCODE_P: case SDL_SCANCODE_PAUSE: return Key::Pause;
         case SDL_SCANCODE_TAB: return Key::Next;
+        case SDL_SCANCODE_C: return Key::Camera;
         default: return Key::Count;
     }
 }
@@ -52,6 +53,7 @@ Key keyOfButton(int b) {
         case SDL_CONTROLLER_BUTTON_START: return Key::Pause;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Previous;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::Next;
+        case SDL_CONTROLLER_BUTTON_Y: return Key::Camera;
         default: return Key::Count;
     }
 }

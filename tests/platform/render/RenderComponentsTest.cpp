@@ -7,6 +7,10 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Terrain.h"
@@ -107,6 +111,116 @@ TEST_F(RenderTest, FollowCameraStaysAboveHillsAndSnapsAfterATeleport) {
     truck->transform().setPosition(Vec3(80, terrain->heightAt(80, 80), 80));
     run(1);
     EXPECT_LT(glm::length(camObj->transform().position() - truck->transform().position()), 30.0f);
+}
+
+// A truck with its own body at the origin facing +Z, and a chase camera 10 m behind it.
+class ChaseCameraTest : public RenderTest {
+protected:
+    void build() {
+        truck = engine.scenes().createObject("Truck");
+        truck->addComponent<BoxCollider>()->size = Vec3(2, 1.5f, 4);
+        truck->addComponent<RigidBody>();
+        truck->transform().setPosition(Vec3(0, 0.75f, 0));
+        camObj = cameraObject("Cam", 0);
+        follow = camObj->addComponent<FollowCamera>();
+        follow->target = truck;
+        follow->distance = 10;
+        follow->height = 2;
+        follow->lookHeight = 1;
+        follow->smoothing = 0;
+    }
+    GameObject* wall(const char* name, float z) {
+        GameObject* w = engine.scenes().createObject(name);
+        w->transform().setPosition(Vec3(0, 3, z));
+        w->addComponent<BoxCollider>()->size = Vec3(20, 6, 0.5f);
+        return w;
+    }
+    Vec3 look() const { return truck->transform().position() + Vec3(0, 1, 0); }
+
+    GameObject* truck = nullptr;
+    GameObject* camObj = nullptr;
+    FollowCamera* follow = nullptr;
+};
+
+TEST_F(ChaseCameraTest, SceneryBetweenCameraAndTruckPullsTheCameraInFrontOfItWhatMovesDoesNot) {
+    struct Case {
+        const char* what;
+        bool trigger, onBody;
+        bool pulledIn;
+    };
+    const Case cases[] = {
+        {"a wall or a tree", false, false, true},
+        {"a trigger (a goal, a coin)", true, false, false},
+        {"something on a rigid body (a cargo box)", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        GameObject* w = wall("Wall", -5);
+        w->getComponent<BoxCollider>()->isTrigger = c.trigger;
+        if (c.onBody) w->addComponent<RigidBody>()->setUseGravity(false);
+        run(2);
+        const Vec3 cam = camObj->transform().position();
+        if (c.pulledIn) {
+            EXPECT_GT(cam.z, -5.0f + 0.25f) << "on the truck's side of the wall";
+            EXPECT_LT(cam.z, -1.0f);
+        } else {
+            EXPECT_NEAR(cam.z, -10.0f, 0.5f);
+        }
+        // From the look point back to the camera, nothing but what is seen past stands.
+        const Vec3 back = cam - look();
+        EXPECT_FLOAT_EQ(clearSight(look(), glm::normalize(back), glm::length(back)), glm::length(back));
+        // The camera still looks at the truck.
+        EXPECT_GT(glm::dot(camObj->transform().forward(), glm::normalize(look() - cam)), 0.99f);
+        for (GameObject* root : std::vector<GameObject*>(engine.scenes().sceneRoots())) engine.scenes().destroy(root);
+        run(1);
+    }
+}
+
+TEST_F(ChaseCameraTest, OnceTheSightIsClearTheCameraGoesBackOut) {
+    build();
+    GameObject* w = wall("Wall", -5);
+    run(2);
+    EXPECT_GT(camObj->transform().position().z, -5.0f);
+    engine.scenes().destroy(w);
+    run(2);
+    EXPECT_NEAR(camObj->transform().position().z, -10.0f, 0.5f);
+}
+
+TEST_F(ChaseCameraTest, TheCameraKeyStepsTheViewsAndTheChoiceIsStored) {
+    build();
+    run(1);
+    auto distanceNow = [&] {
+        Vec3 d = camObj->transform().position() - truck->transform().position();
+        return glm::length(Vec3(d.x, 0, d.z));
+    };
+    const float near = distanceNow();
+    auto press = [&] {
+        engine.input().setKey(Key::Camera, true);
+        run(1);
+        engine.input().setKey(Key::Camera, false);
+        run(1);
+    };
+    press();
+    EXPECT_EQ(follow->mode, FollowCamera::ChaseFar);
+    EXPECT_EQ(engine.settings().getInt(kCameraModeKey, -1), FollowCamera::ChaseFar);
+    EXPECT_GT(distanceNow(), near * 1.4f);
+    press();
+    EXPECT_EQ(follow->mode, FollowCamera::Top);
+    EXPECT_LT(distanceNow(), near * 0.5f);
+    EXPECT_GT(camObj->transform().position().y, truck->transform().position().y + 5);
+    press();
+    EXPECT_EQ(follow->mode, FollowCamera::ChaseNear);
+
+    // A camera of the next scene starts in the stored view; a damaged value falls back to the near chase.
+    for (int32_t stored : {int32_t{FollowCamera::Top}, 7, -1}) {
+        SCOPED_TRACE(stored);
+        engine.settings().setInt(kCameraModeKey, stored);
+        auto* next = cameraObject("Next", 1)->addComponent<FollowCamera>();
+        next->target = truck;
+        run(1);
+        EXPECT_EQ(next->mode, stored == FollowCamera::Top ? FollowCamera::Top : FollowCamera::ChaseNear);
+    }
 }
 
 struct PrimitiveCase {
