@@ -18,9 +18,9 @@ def vehicle(i, s):
     price = PRICES[i]
     speed, grip, care = STATS[s["key"]]
     info = obj(f"info{i}", "Info", {"Canvas": {"sortOrder": 1}}, [
-        label(f"name{i}", s["name"], at(0, 150, 700, 80, 0.5, 0), 64, WHITE, True, name="Name"),
+        label(f"name{i}", s["name"], at(0, 136, 700, 76, 0.5, 0), 64, WHITE, True, name="Name"),
         label(f"price{i}", "FREE  -  YOURS FROM THE START" if price == 0 else f"PRICE  ${price:,}".replace(",", " "),
-              at(0, 205, 700, 44, 0.5, 0), 30, GOLD, True, name="Price"),
+              at(0, 184, 700, 40, 0.5, 0), 30, GOLD, True, name="Price"),
         panel(f"stats{i}", at(250, -120, 420, 160, 0, 1), [0.05, 0.08, 0.14, 0.75], "round", raycast=False,
               name="Stats", children=[
                   stat_bar(f"speed{i}", "SPEED", speed, -45),
@@ -49,7 +49,7 @@ scene = {"objects": [
     obj("sky", "Sky", {"Sky": {"topColor": [0.10, 0.12, 0.18, 1], "horizonColor": [0.22, 0.24, 0.30, 1],
                                 "groundColor": [0.12, 0.12, 0.14, 1], "fogStart": 40, "fogEnd": 120, "sun": False}}),
     obj("sun", "Sun", {"Light": {"intensity": 1.1, "shadowDistance": 30}}, rot=[55, 35, 0]),
-    obj("camera", "Camera", {"Camera": {"fieldOfView": 42}}, pos=[0, 4.6, 12.5], rot=[17, 180, 0]),
+    obj("camera", "Camera", {"Camera": {"fieldOfView": 42}}, pos=[0, 4.6, 12.5], rot=[15, 180, 0]),
     obj("floor", "Floor", mesh("plane", [0.20, 0.21, 0.24, 1], [60, 1, 60])),
     obj("turntable", "Turntable", mesh("cylinder", [0.55, 0.57, 0.62, 1], [8.5, 0.25, 8.5])),
     obj("turntableRing", "Ring", mesh("cylinder", ORANGE, [8.8, 0.12, 8.8]), pos=[0, -0.02, 0]),

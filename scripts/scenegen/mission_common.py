@@ -180,8 +180,8 @@ def celebration(base, town):
         part("runnerR", "box", [0.95, 0.8, 0.2, 1], [bx + 3.6, by + 0.1, bz - 0.5], [0.1, 0.12, 3.6]),
     ] + [part(f"gift{i}", "box", gifts[i], [bx - 2.0 + (i % 3) * 0.8, by + 0.35 + (i // 3) * 0.7, bz + 0.6], [0.7, 0.7, 0.7])
          for i in range(5)] + [
-        obj("santaCam", "SantaCamera", {"Camera": {"fieldOfView": 45, "depth": 3}}, pos=[bx + 1, by + 2.6, bz + 8],
-            rot=[8, 188, 0]),
+        obj("santaCam", "SantaCamera", {"Camera": {"fieldOfView": 45, "depth": 3}}, pos=[bx + 1, by + 4.5, bz + 8],
+            rot=[15, 188, 0]),
     ], active=False)
     cx, cz = bx + 30, bz
     tree = [part("xTrunk", "cylinder", [0.4, 0.26, 0.14, 1], [cx, by + 0.6, cz - 3], [0.5, 1.2, 0.5]),
@@ -198,7 +198,23 @@ def celebration(base, town):
                        pos=[cx, by + 2.2, cz + 9], rot=[6, 180, 0], active=False)
     stage = [part("stage", "box", [0.92, 0.94, 0.98, 1], [bx + 15, by - 0.5, bz], [60, 1, 30], name="Snow"),
              obj("stageLight", "StageLamp")]
-    return [santa, children_cam, obj("celebration", "Celebration", None, stage + tree + kids + house)]
+    street = town_street(cx, by, cz) if town else []
+    return [santa, children_cam, obj("celebration", "Celebration", None, stage + tree + kids + house + street)]
+
+
+def town_street(cx, by, cz):
+    """The town's own end view: a snowy street of houses and lamps behind the children, not open snow."""
+    walls = [[0.85, 0.55, 0.45, 1], [0.55, 0.65, 0.80, 1], [0.90, 0.80, 0.55, 1], [0.60, 0.75, 0.60, 1]]
+    out = [part("streetRoad", "box", [0.32, 0.33, 0.36, 1], [cx, by + 0.02, cz - 9], [60, 0.05, 5], name="Road")]
+    for i, x in enumerate([-22, -13, 16, 25]):
+        w = walls[i % len(walls)]
+        out += [part(f"streetHouse{i}", "box", w, [cx + x, by + 3, cz - 15], [7, 6, 6]),
+                part(f"streetRoof{i}", "box", [0.92, 0.94, 0.98, 1], [cx + x, by + 6.3, cz - 15], [7.6, 0.6, 6.6]),
+                part(f"streetWindow{i}", "box", [1.0, 0.86, 0.45, 1], [cx + x, by + 3.4, cz - 11.95], [2.2, 1.4, 0.1])]
+    for i, x in enumerate([-8, 4, 12]):
+        out += [part(f"streetLamp{i}", "cylinder", [0.2, 0.2, 0.24, 1], [cx + x, by + 1.6, cz - 6.5], [0.15, 3.2, 0.15]),
+                part(f"streetLight{i}", "sphere", [1.0, 0.9, 0.6, 1], [cx + x, by + 3.3, cz - 6.5], [0.5, 0.5, 0.5])]
+    return out
 
 
 def vehicles(tag, parking):
