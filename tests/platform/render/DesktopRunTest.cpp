@@ -43,7 +43,15 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        // Whatever a failed case left running (xvfb-run, its server, the game) goes with it.
+        if (started > 0) {
+            ::kill(-started, SIGKILL);
+            int status = 0;
+            ::waitpid(started, &status, WNOHANG);
+        }
+        fs::remove_all(dir);
+    }
 
     // Starts `command` through /bin/sh in a process group of its own, stdout and stderr in files.
     pid_t start(const std::string& command) {
@@ -54,6 +62,8 @@ protected:
             ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        ::setpgid(pid, pid);
+        started = pid;
         return pid;
     }
     // Waits up to `seconds` for the process; its exit code, or -1 if it had to be killed.
@@ -61,11 +71,17 @@ protected:
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         int status = 0;
         while (std::chrono::steady_clock::now() < until) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                // xvfb-run is gone; its server and anything else of the group go too.
+                ::kill(-pid, SIGKILL);
+                started = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ::kill(-pid, SIGKILL);
         ::waitpid(pid, &status, 0);
+        started = 0;
         return -1;
     }
     std::string game(const std::string& args) const {
@@ -74,6 +90,7 @@ protected:
     std::string out() const { return bh::test::readFile(dir / "out.txt"); }
     std::string err() const { return bh::test::readFile(dir / "err.txt"); }
     fs::path dir;
+    pid_t started = 0;  // the process group of the run under way
 };
 
 // Every way of starting a window says so and ends at once when there is no display to show it on.
@@ -103,21 +120,27 @@ TEST_P(StopSignalTest, EndsTheRunAndKeepsTheStore) {
     bh::test::writeFile(dir / "long.script", "load 3\nwait 100000\n");
     std::string args = c.args;
     if (auto at = args.find("%S"); at != std::string::npos) args.replace(at, 2, "'" + (dir / "long.script").string() + "'");
-    // xvfb-run passes the signal on only through its own process group; the game is signalled itself.
-    std::string command = c.window ? "xvfb-run -a -s '-screen 0 640x360x24' env ASAN_OPTIONS=detect_leaks=0 " + game(args)
-                                   : game(args);
+    // The game is signalled itself, and its own exit code is kept in a file: xvfb-run's code
+    // can be its own (a clean-up that failed on a loaded machine).
+    std::string code = (dir / "code.txt").string();
+    std::string command = c.window ? "xvfb-run -a -s '-screen 0 640x360x24' sh -c \"ASAN_OPTIONS=detect_leaks=0 " + game(args) +
+                                         "; echo \\$? > '" + code + "'\""
+                                   : "sh -c \"" + game(args) + "; echo \\$? > '" + code + "'\"";
     pid_t pid = start(command);
-    // Running: the store is written on the first frame of the menu (first-run values).
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(dir / "data" / "settings.json") && c.args[0] != '\0' &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(c.window ? 800 : 300));
+    // Running and listening: a windowed run opens its log file, a headless one writes the store
+    // on its first frame, both after the handlers are in place. A loaded machine may take a while.
+    fs::path ready = dir / "data" / (c.window ? "boxhaul.log" : "settings.json");
     std::string pids = "pgrep -g " + std::to_string(pid) + " -x boxhaul > '" + (dir / "pid.txt").string() + "'";
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(fs::exists(ready) && std::system(pids.c_str()) == 0) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Into the frame loop (the window up), not still starting.
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.window ? 800 : 200));
     ASSERT_EQ(std::system(pids.c_str()), 0) << "the game is not running\n" << err();
     pid_t gamePid = std::stoi(bh::test::readFile(dir / "pid.txt"));
     ::kill(gamePid, c.signal);
-    EXPECT_EQ(finish(pid, 20), 128 + c.signal) << err();
+    EXPECT_GE(finish(pid, 20), 0) << "the run did not end\n" << err();
+    EXPECT_EQ(bh::test::readFile(code), std::to_string(128 + c.signal) + "\n") << err();
     // The window remembers where it was (not for the launcher alone: the same window is kept).
     if (c.window) {
         EXPECT_TRUE(fs::exists(dir / "data" / "window.json")) << err();
