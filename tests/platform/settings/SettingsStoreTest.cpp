@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -253,6 +254,71 @@ TEST_F(SettingsStoreTest, KilledSavesLeaveTheOldOrTheNewMap) {
     // Both maps were seen, so the kills did land while saves were going on.
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
+}
+
+// Rounds of the kill test below: a few hundred by default; BOXHAUL_KILL_ROUNDS=5000 for a long run
+// by hand.
+int killRounds() {
+    const char* env = std::getenv("BOXHAUL_KILL_ROUNDS");
+    return env && std::atoi(env) > 0 ? std::atoi(env) : 300;
+}
+
+// A run killed at any instant loses no key whose save had returned: each run adds keys and
+// tells the test after every save that worked; after the kill every key told so far, from this
+// run and every earlier one, is read back with its value, from a file that is not damaged.
+TEST_F(SettingsStoreTest, KilledSavesLoseNoSavedKey) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    Values saved;  // every key a run reported saved, with its value
+    const int rounds = killRounds();
+    int roundsThatSaved = 0;
+    for (int round = 0; round < rounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            SettingsStore s(dir_.string());
+            s.load();
+            // A counter shared by every key, so that a rewrite of an old key is seen too.
+            for (int32_t n = 0;; ++n) {
+                const std::string key = "Round?" + std::to_string(round) + "?" + std::to_string(n);
+                s.setInt(key, n);
+                s.setInt("Last?Round", round);
+                if (!s.save()) ::_exit(3);
+                const std::string line = key + " " + std::to_string(n) + "\n";
+                if (::write(fds[1], line.data(), line.size()) < 0) ::_exit(4);
+            }
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the run ended by itself, status " << status;
+        std::string told;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<size_t>(n));
+        ::close(fds[0]);
+        std::istringstream lines(told);
+        if (!told.empty()) ++roundsThatSaved;
+        for (std::string key, value; lines >> key >> value;) saved[key] = std::stoi(value);
+
+        SettingsStore check(dir_.string());
+        ErrorCapture errors;
+        ASSERT_TRUE(check.load()) << "round " << round;
+        ASSERT_TRUE(errors.lines.empty()) << "round " << round << "\n" << errors.all();
+        for (const auto& [key, value] : saved) {
+            ASSERT_TRUE(check.hasKey(key)) << "round " << round << ": lost " << key;
+            ASSERT_EQ(check.getInt(key), value) << "round " << round << ": " << key;
+        }
+        ASSERT_TRUE(damagedCopies(dir_, "settings.json").empty()) << "round " << round;
+    }
+    // Some kills landed in runs that had saved, not all before the first save.
+    EXPECT_GT(roundsThatSaved, 0);
 }
 
 struct DamagedCase {
