@@ -294,13 +294,22 @@ TEST_F(SettingsStoreTest, KilledSavesLoseNoSavedKey) {
             }
         }
         ::close(fds[1]);
+        std::string told;
+        char buf[4096];
+        // Every other round the kill waits for the run's first save, so that some kills land among
+        // later saves however slow the disk is; the others may land anywhere, start-up included.
+        if (round % 2) {
+            while (told.find('\n') == std::string::npos) {
+                ssize_t n = ::read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                told.append(buf, static_cast<size_t>(n));
+            }
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the run ended by itself, status " << status;
-        std::string told;
-        char buf[4096];
         for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<size_t>(n));
         ::close(fds[0]);
         std::istringstream lines(told);
@@ -317,8 +326,7 @@ TEST_F(SettingsStoreTest, KilledSavesLoseNoSavedKey) {
         }
         ASSERT_TRUE(damagedCopies(dir_, "settings.json").empty()) << "round " << round;
     }
-    // Some kills landed in runs that had saved, not all before the first save.
-    EXPECT_GT(roundsThatSaved, 0);
+    EXPECT_GE(roundsThatSaved, rounds / 2);
 }
 
 struct DamagedCase {
