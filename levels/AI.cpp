@@ -64,6 +64,7 @@ BH_REGISTER(AI) {
         .op("backButton", &AI::backButton)
         .op("RateUs", &AI::RateUs)
         .op("ExitPanel", &AI::ExitPanel)
+        .endsProgram()
         .op("showInterstitia", &AI::showInterstitia)
         .op("gameOver", &AI::gameOver)
         .op("levelComplete", &AI::levelComplete);

@@ -6,7 +6,7 @@
 #include "platform/system/System.h"
 
 BH_REGISTER(ApplicationManager) {
-    c.op("Quit", &ApplicationManager::Quit);
+    c.op("Quit", &ApplicationManager::Quit).endsProgram();
 }
 
 // The store still writes whatever changed when the program ends, so quitting this way never

@@ -22,7 +22,8 @@ BH_REGISTER(mainmenuAI) {
         .op("selectController", &mainmenuAI::selectController)
         .op("toggleSound", &mainmenuAI::toggleSound)
         .op("MoreGames", &mainmenuAI::MoreGames)
-        .op("EndGame", &mainmenuAI::EndGame);
+        .op("EndGame", &mainmenuAI::EndGame)
+        .endsProgram();
 }
 
 namespace {

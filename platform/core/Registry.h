@@ -61,6 +61,7 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const OpArg&)> call;
+    bool endsProgram = false;  // the operation quits the game (see ClassBuilder::endsProgram)
 };
 
 struct StaticInfo {
@@ -247,6 +248,12 @@ public:
     ClassBuilder& op(const char* name, void (T::*fn)(GameObject*)) {
         info_.ops.push_back({name, ArgKind::Object,
                              [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(a.object); }});
+        return *this;
+    }
+    // Marks the operation registered last as one that quits the game: where a program cannot
+    // quit (a page in a browser), buttons that do nothing else are hidden.
+    ClassBuilder& endsProgram() {
+        info_.ops.back().endsProgram = true;
         return *this;
     }
 

@@ -2,11 +2,25 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Services.h"
 #include "platform/data/GamesIndex.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/ui/Ui.h"
 
 namespace bh {
+
+void hideQuitOnlyButtons(SceneManager& scenes) {
+    for (Button* button : scenes.findObjectsOfType<Button>(true)) {
+        bool onlyQuits = !button->onClick.empty();
+        for (const ButtonBinding& b : button->onClick) {
+            const ClassInfo* info = Registry::instance().find(b.className);
+            const OpInfo* op = info ? info->findOp(b.operation) : nullptr;
+            onlyQuits = onlyQuits && op && op->endsProgram;
+        }
+        if (onlyQuits) button->gameObject().setActive(false);
+    }
+}
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), settings_(options_.dataDir), system_(options_.headless) {
@@ -81,6 +95,8 @@ void Engine::tick(float dt) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
+    // A scene loaded since the last frame may hold buttons that only quit, where that cannot be.
+    if (!system_.canQuit()) hideQuitOnlyButtons(scenes_);
     // 1. Input, then the pointer on the UI.
     input_.update(dt);
     if (ads_) ads_->update(dt);

@@ -25,6 +25,11 @@ struct EngineOptions {
     bool headless = true;
 };
 
+// Where the game cannot quit (System::canQuit), a button whose every binding quits it has
+// nothing to do: this deactivates such buttons of the live scene. The engine calls it at the
+// start of each frame there, so a newly loaded scene's are gone before it is first drawn.
+void hideQuitOnlyButtons(SceneManager& scenes);
+
 class Engine {
 public:
     explicit Engine(EngineOptions options);

@@ -185,6 +185,14 @@ bool System::isSafeUrl(const std::string& url) {
     return end == std::string_view::npos || isSafeRest(rest.substr(end));
 }
 
+bool System::canQuit() const {
+#ifdef __EMSCRIPTEN__
+    return headless_;
+#else
+    return true;
+#endif
+}
+
 bool System::openUrl(const std::string& url) {
     if (!isSafeUrl(url)) {
         logError("refused to open \"" + printable(url) + "\": only plain https addresses are opened");

@@ -39,6 +39,9 @@ public:
     BuildSettings& build() { return build_; }
     const BuildSettings& build() const { return build_; }
     bool headless() const { return headless_; }
+    // False where the game cannot end itself: played in a browser's page, which it cannot
+    // close (a scripted run there still ends, handing its exit code to the page).
+    bool canQuit() const;
 
 private:
     bool headless_;
