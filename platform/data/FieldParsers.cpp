@@ -6,20 +6,23 @@
 namespace bh {
 
 namespace {
-std::map<std::string, FieldParser, std::less<>>& table() {
-    static std::map<std::string, FieldParser, std::less<>> t;
+// By class, then by field: a lookup compares names in place, with nothing built per field.
+using FieldTable = std::map<std::string, FieldParser, std::less<>>;
+std::map<std::string, FieldTable, std::less<>>& table() {
+    static std::map<std::string, FieldTable, std::less<>> t;
     return t;
 }
 }  // namespace
 
 void registerFieldParser(std::string className, std::string fieldName, FieldParser parser) {
-    table()[className + "." + fieldName] = std::move(parser);
+    table()[std::move(className)][std::move(fieldName)] = std::move(parser);
 }
 
 const FieldParser* findFieldParser(std::string_view className, std::string_view fieldName) {
-    std::string key = std::string(className) + "." + std::string(fieldName);
-    auto it = table().find(key);
-    return it == table().end() ? nullptr : &it->second;
+    auto byClass = table().find(className);
+    if (byClass == table().end()) return nullptr;
+    auto it = byClass->second.find(fieldName);
+    return it == byClass->second.end() ? nullptr : &it->second;
 }
 
 }  // namespace bh

@@ -1,8 +1,10 @@
 // Scene loading: prefab expansion, object creation, components and their fields.
 #include "platform/data/SceneLoader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -43,6 +45,20 @@ bool loadGameList(const std::string& path, GameList& out, std::string& error) {
 
 namespace {
 
+// A component field being read, as "Class.field" or "Class.field[i]"; the text is made only
+// for a message.
+struct FieldName {
+    const std::string& component;
+    const std::string& field;
+    int index = -1;
+    FieldName item(size_t i) const { return {component, field, static_cast<int>(i)}; }
+    std::string text() const {
+        std::string t = component + "." + field;
+        if (index >= 0) t += "[" + std::to_string(index) + "]";
+        return t;
+    }
+};
+
 // One object of the flattened scene: a scene file's own object or one from a prefab.
 struct ObjectEntry {
     std::string id;
@@ -82,16 +98,17 @@ private:
     bool collect(const json& objects, const std::string& file, const std::string& prefix,
                  const std::string& parent, int prefabDepth, std::string& error, bool lasting);
     // `scope` is the prefix under which "#id" references of this object are looked up first.
+    // `own`: `o` is this merged copy, which the entry may take over instead of copying it.
     bool addObject(const json& o, const std::string& file, const std::string& prefix,
                    const std::string& parent, int prefabDepth, std::string& error, std::string scope = {},
-                   bool lasting = false, bool parentGiven = false);
+                   bool lasting = false, bool parentGiven = false, json* own = nullptr);
     bool createObjects(std::string& error);
     bool applyObject(ObjectEntry& s, std::string& error);
     bool addComponents(ObjectEntry& s, std::string& error);
     bool setFields(ObjectEntry& s, std::string& error);
-    bool parseValue(const ObjectEntry& s, const std::string& fieldName, const FieldInfo& f, const json& v,
+    bool parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const json& v,
                     FieldValue& out, std::string& error);
-    GameObject* resolve(const ObjectEntry& s, const std::string& field, const json& v, std::string& error);
+    GameObject* resolve(const ObjectEntry& s, const FieldName& field, const json& v, std::string& error);
 
     std::string root_;
     SceneManager& scenes_;
@@ -171,10 +188,10 @@ bool Loader::collect(const json& objects, const std::string& file, const std::st
 
 bool Loader::addObject(const json& o, const std::string& file, const std::string& prefix,
                        const std::string& parent, int prefabDepth, std::string& error, std::string scope,
-                       bool lasting, bool parentGiven) {
-    static const std::set<std::string> kKeys = {"id", "name", "tag", "active", "parent", "position",
-                                                "rotation", "scale", "components", "children", "prefab",
-                                                "overrides", "persistent"};
+                       bool lasting, bool parentGiven, json* own) {
+    static constexpr std::string_view kKeys[] = {"id",    "name",       "tag",      "active", "parent",
+                                                 "position", "rotation", "scale",    "components",
+                                                 "children", "prefab",   "overrides", "persistent"};
     if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty()) {
         error = file + ": an object without an 'id' (" + o.dump().substr(0, 80) + ")";
         return false;
@@ -185,7 +202,7 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
     s.scope = scope.empty() ? prefix : scope;
     at_ = s.file + ": object '" + s.id + "'";
     for (auto it = o.begin(); it != o.end(); ++it)
-        if (!kKeys.count(it.key())) {
+        if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
             error = fail(s, it.key(), "unknown field");
             return false;
         }
@@ -241,7 +258,8 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         std::string rootInner = stringOr(objects[0], "id");
         std::string instanceId = o["id"].get<std::string>();
         std::string innerPrefix = prefix + instanceId + ".";
-        json overrides = o.contains("overrides") ? o["overrides"] : json::object();
+        static const json kNoOverrides = json::object();
+        const json& overrides = o.contains("overrides") ? o["overrides"] : kNoOverrides;
         if (!overrides.is_object()) return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             if (!it.value().is_object())
@@ -257,7 +275,9 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         mergeInto(rootObj, own);
         rootObj["id"] = instanceId;
         rootObj.erase("parent");
-        if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
+        if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix, false, false,
+                       &rootObj))
+            return false;
         for (size_t i = 1; i < objects.size(); ++i) {
             const json& written = objects[i];
             std::string innerId = stringOr(written, "id");
@@ -271,7 +291,7 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
                 mergeInto(inner, overrides[innerId]);
                 bool under = underRoot(inner);
                 ok = addObject(inner, prefabFile, innerPrefix, under ? prefix + instanceId : std::string(),
-                               prefabDepth + 1, error, innerPrefix, false, under);
+                               prefabDepth + 1, error, innerPrefix, false, under, &inner);
             } else {
                 bool under = underRoot(written);
                 ok = addObject(written, prefabFile, innerPrefix, under ? prefix + instanceId : std::string(),
@@ -288,8 +308,17 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
 
     // The object's own fields; its children become entries of their own (copying them here
     // too would copy every subtree once per ancestor).
+    json ownChildren;
+    const json* children = o.contains("children") ? &o["children"] : nullptr;
     if (lasting) {
         s.written = &o;
+    } else if (own) {
+        if (children) {
+            ownChildren = std::move((*own)["children"]);
+            children = &ownChildren;
+            own->erase("children");
+        }
+        s.merged = std::move(*own);
     } else {
         s.merged = json::object();
         for (auto it = o.begin(); it != o.end(); ++it)
@@ -298,12 +327,12 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
     byId_[s.id] = specs_.size();
     specs_.push_back(std::move(s));
     std::string selfId = specs_.back().id;
-    if (o.contains("children")) {
-        if (!o["children"].is_array()) {
+    if (children) {
+        if (!children->is_array()) {
             error = fail(specs_.back(), "children", "expected a list of objects");
             return false;
         }
-        for (const json& c : o["children"]) {
+        for (const json& c : *children) {
             if (!c.is_object()) return error = fail(specs_[byId_[selfId]], "children", "expected objects"), false;
             if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope, lasting))
                 return false;
@@ -405,28 +434,32 @@ bool Loader::addComponents(ObjectEntry& s, std::string& error) {
     return true;
 }
 
-GameObject* Loader::resolve(const ObjectEntry& s, const std::string& field, const json& v, std::string& error) {
-    if (!v.is_string() || v.get<std::string>().rfind('#', 0) != 0) {
-        error = fail(s, field, "expected a reference \"#id\" or null");
+GameObject* Loader::resolve(const ObjectEntry& s, const FieldName& field, const json& v, std::string& error) {
+    if (!v.is_string() || v.get_ref<const std::string&>().rfind('#', 0) != 0) {
+        error = fail(s, field.text(), "expected a reference \"#id\" or null");
         return nullptr;
     }
-    std::string id = v.get<std::string>().substr(1);
+    std::string id = v.get_ref<const std::string&>().substr(1);
     // Inside a prefab, ids are local to the instance: its own objects are found first.
-    if (!s.scope.empty() && byId_.count(s.scope + id)) return specs_[byId_[s.scope + id]].object;
-    if (!byId_.count(id)) {
-        error = fail(s, field, "no object with id '" + id + "'");
+    if (!s.scope.empty()) {
+        auto local = byId_.find(s.scope + id);
+        if (local != byId_.end()) return specs_[local->second].object;
+    }
+    auto found = byId_.find(id);
+    if (found == byId_.end()) {
+        error = fail(s, field.text(), "no object with id '" + id + "'");
         return nullptr;
     }
-    return specs_[byId_[id]].object;
+    return specs_[found->second].object;
 }
 
-bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const FieldInfo& f, const json& v,
+bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const json& v,
                         FieldValue& out, std::string& error) {
     auto bad = [&](const std::string& expected) {
-        error = fail(s, name, "expected " + expected);
+        error = fail(s, name.text(), "expected " + expected);
         return false;
     };
-    const std::string floats = kFloats;
+    static const std::string floats = kFloats;
     float n[4];
     switch (f.kind) {
         case FieldKind::Bool:
@@ -470,7 +503,7 @@ bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const Fie
             Component* c = f.findOn(*o);
             if (!c) {
                 const ClassInfo* ref = Registry::instance().find(f.refType);
-                error = fail(s, name, v.get<std::string>() + " has no " + (ref ? ref->name : std::string("such")) +
+                error = fail(s, name.text(), v.get<std::string>() + " has no " + (ref ? ref->name : std::string("such")) +
                                           " component");
                 return false;
             }
@@ -483,7 +516,7 @@ bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const Fie
             std::vector<GameObject*> objs;
             std::vector<Component*> comps;
             for (size_t i = 0; i < v.size(); ++i) {
-                std::string item = name + "[" + std::to_string(i) + "]";
+                FieldName item = name.item(i);
                 if (v[i].is_null()) {
                     objs.push_back(nullptr);
                     comps.push_back(nullptr);
@@ -494,7 +527,7 @@ bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const Fie
                 objs.push_back(o);
                 if (f.kind == FieldKind::ComponentList) {
                     Component* c = f.findOn(*o);
-                    if (!c) return error = fail(s, item, v[i].get<std::string>() + " lacks the component"), false;
+                    if (!c) return error = fail(s, item.text(), v[i].get<std::string>() + " lacks the component"), false;
                     comps.push_back(c);
                 }
             }
@@ -549,40 +582,50 @@ bool Loader::parseValue(const ObjectEntry& s, const std::string& name, const Fie
 
 bool Loader::setFields(ObjectEntry& s, std::string& error) {
     if (!s.data().contains("components")) return true;
-    for (auto it = s.data()["components"].begin(); it != s.data()["components"].end(); ++it) {
-        const ClassInfo* info = Registry::instance().find(it.key());
-        Component* comp = s.object->getComponent(*info);
-        LoadContext ctx;
-        ctx.self = s.object;
-        for (auto fit = it.value().begin(); fit != it.value().end(); ++fit) {
-            const std::string field = it.key() + "." + fit.key();
-            at_ = s.file + ": object '" + s.id + "': field '" + field + "'";
-            if (fit.key() == "enabled") {
-                if (!fit.value().is_boolean()) return error = fail(s, field, "expected true or false"), false;
-                comp->setEnabled(fit.value().get<bool>());
-                continue;
-            }
-            const FieldParser* parser = nullptr;
-            for (const ClassInfo* c = info; c && !parser; c = c->base) parser = findFieldParser(c->name, fit.key());
-            if (parser) {
-                ctx.resolve = [&, field](const std::string& ref, std::string& err) {
-                    return resolve(s, field, json(ref), err);
-                };
-                std::string err;
-                if (!(*parser)(*comp, fit.value(), ctx, err)) {
-                    error = err.rfind(s.file, 0) == 0 ? err : fail(s, field, err);
-                    return false;
+    const std::string* atComponent = nullptr;
+    const std::string* atField = nullptr;
+    // A fault nothing below foresaw is named by the field it came from; the name is made only then.
+    try {
+        for (auto it = s.data()["components"].begin(); it != s.data()["components"].end(); ++it) {
+            const ClassInfo* info = Registry::instance().find(it.key());
+            Component* comp = s.object->getComponent(*info);
+            LoadContext ctx;
+            ctx.self = s.object;
+            atComponent = &it.key();
+            for (auto fit = it.value().begin(); fit != it.value().end(); ++fit) {
+                atField = &fit.key();
+                FieldName field{it.key(), fit.key()};
+                if (fit.key() == "enabled") {
+                    if (!fit.value().is_boolean()) return error = fail(s, field.text(), "expected true or false"), false;
+                    comp->setEnabled(fit.value().get<bool>());
+                    continue;
                 }
-                continue;
+                const FieldParser* parser = nullptr;
+                for (const ClassInfo* c = info; c && !parser; c = c->base) parser = findFieldParser(c->name, fit.key());
+                if (parser) {
+                    ctx.resolve = [&, field](const std::string& ref, std::string& err) {
+                        return resolve(s, field, json(ref), err);
+                    };
+                    std::string err;
+                    if (!(*parser)(*comp, fit.value(), ctx, err)) {
+                        error = err.rfind(s.file, 0) == 0 ? err : fail(s, field.text(), err);
+                        return false;
+                    }
+                    continue;
+                }
+                const FieldInfo* f = info->findField(fit.key());
+                if (!f) return error = fail(s, field.text(), "unknown field of class " + info->name), false;
+                if (!f->isPublic || !f->set)
+                    return error = fail(s, field.text(), "is not settable from scene data (private or read-only)"),
+                           false;
+                FieldValue value;
+                if (!parseValue(s, field, *f, fit.value(), value, error)) return false;
+                f->set(*comp, value);
             }
-            const FieldInfo* f = info->findField(fit.key());
-            if (!f) return error = fail(s, field, "unknown field of class " + info->name), false;
-            if (!f->isPublic || !f->set)
-                return error = fail(s, field, "is not settable from scene data (private or read-only)"), false;
-            FieldValue value;
-            if (!parseValue(s, field, *f, fit.value(), value, error)) return false;
-            f->set(*comp, value);
         }
+    } catch (const std::exception& e) {
+        error = atField ? fail(s, *atComponent + "." + *atField, e.what()) : fail(s, "", e.what());
+        return false;
     }
     return true;
 }
