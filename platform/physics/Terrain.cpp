@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <bit>
 #include <cstring>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -266,6 +270,33 @@ RoadPoint nearestOnRoad(const std::vector<Vec3>& road, float x, float z) {
     return nearestAmong(segments, all.data(), all.size(), x, z);
 }
 
+// Chunks of work handed out by number; whoever takes one reports it done.
+class ChunkQueue {
+public:
+    explicit ChunkQueue(int32_t chunks) : chunks_(chunks) {}
+
+    template <class F>
+    void drain(const F& run) {
+        for (int32_t c = next_.fetch_add(1); c < chunks_; c = next_.fetch_add(1)) {
+            run(c);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (++done_ == chunks_) allDone_.notify_all();
+        }
+    }
+
+    void waitUntilDone() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        allDone_.wait(lock, [this] { return done_ == chunks_; });
+    }
+
+private:
+    const int32_t chunks_;
+    std::atomic<int32_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable allDone_;
+    int32_t done_ = 0;
+};
+
 struct Fields {
     int32_t seed;
     Vec3 size;
@@ -352,25 +383,31 @@ void Terrain::generate() {
                     hi = std::max(hi, h);
                 }
         };
-        int32_t bands = count < 16384 ? 1 : static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        // The rows go out in small chunks to whoever is free: this thread takes them too, so a
+        // helper the machine is slow to start costs nothing, and once every chunk is done the
+        // result is ready without waiting for helpers to finish (they only hold the shared
+        // counters after that).
+        constexpr int32_t kChunkRows = 8;
+        int32_t chunks = (n + kChunkRows - 1) / kChunkRows;
+        int32_t helpers = count < 16384 ? 0 : static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
 #ifdef __EMSCRIPTEN__
-        bands = 1;  // the browser build has no threads
+        helpers = 0;  // the browser build has no threads
 #endif
-        std::vector<float> lows(static_cast<size_t>(bands), 1e30f), highs(static_cast<size_t>(bands), -1e30f);
-        std::vector<std::thread> helpers;
-        auto rowsOf = [&](int32_t b) { return std::pair<int32_t, int32_t>(n * b / bands, n * (b + 1) / bands); };
-        for (int32_t b = 1; b < bands; ++b) {
-            auto [j0, j1] = rowsOf(b);
-            float& lo = lows[static_cast<size_t>(b)];
-            float& hi = highs[static_cast<size_t>(b)];
+        std::vector<float> lows(static_cast<size_t>(chunks), 1e30f), highs(static_cast<size_t>(chunks), -1e30f);
+        auto chunk = [&](int32_t c) {
+            band(c * kChunkRows, std::min(n, (c + 1) * kChunkRows), lows[static_cast<size_t>(c)],
+                 highs[static_cast<size_t>(c)]);
+        };
+        auto work = std::make_shared<ChunkQueue>(chunks);
+        for (int32_t h = 0; h < helpers; ++h) {
             try {
-                helpers.emplace_back(band, j0, j1, std::ref(lo), std::ref(hi));
+                std::thread([work, &chunk] { work->drain(chunk); }).detach();
             } catch (const std::system_error&) {
-                band(j0, j1, lo, hi);  // no thread to be had: this one does it
+                break;  // no thread to be had: this one does the rest
             }
         }
-        band(rowsOf(0).first, rowsOf(0).second, lows[0], highs[0]);
-        for (std::thread& t : helpers) t.join();
+        work->drain(chunk);
+        work->waitUntilDone();
         d.minHeight = *std::min_element(lows.begin(), lows.end());
         d.maxHeight = *std::max_element(highs.begin(), highs.end());
         if (d.maxHeight - d.minHeight < 1e-3f) d.maxHeight = d.minHeight + 1e-3f;  // a flat field still has a range
