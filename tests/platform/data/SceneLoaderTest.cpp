@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/BrowserBuild.h"
 
 using namespace bh;
 namespace fs = std::filesystem;
@@ -310,6 +311,7 @@ TEST_F(SceneLoaderTest, DeeplyNestedFileIsRefused) {
 // Data names files only inside its folder, and a file that is not a regular one is never read: a
 // FIFO would block the load, a link to nothing is reported as such.
 TEST_F(SceneLoaderTest, PrefabFilesOutsideTheFolderOrNotRegularAreRefused) {
+    SKIP_IN_BROWSER_BUILD("node's file system shows a FIFO as a regular file");
     const fs::path outside = dir.parent_path() / ("boxhaul-outside-" + std::to_string(::getpid()) + ".json");
     std::ofstream(outside) << "top secret words";
     ASSERT_EQ(::mkfifo((dir / "prefabs/fifo.json").c_str(), 0600), 0);

@@ -1,6 +1,8 @@
 // Input devices as the window feeds them: keys and their aliases, emulated tilt, on-screen
 // controls under two fingers at once, and recording that replays the same run.
 #include <gtest/gtest.h>
+
+#include "tests/support/BrowserBuild.h"
 #include <unistd.h>
 
 #include <SDL.h>
@@ -194,6 +196,7 @@ TEST_F(DevicesTest, ControllerButtonsAndShiftTabAreMenuKeys) {
 }
 
 TEST_F(DevicesTest, QAndELeanTheEmulatedDeviceAndItComesBackUpright) {
+    SKIP_IN_BROWSER_BUILD("SDL's browser backend needs a page, not node");
     Engine engine{EngineOptions{}};
     SdlInput in(engine, nullptr);
     send(in, key(SDL_SCANCODE_E, true));
@@ -217,6 +220,7 @@ TEST_F(DevicesTest, QAndELeanTheEmulatedDeviceAndItComesBackUpright) {
 }
 
 TEST_F(DevicesTest, TwoFingersHoldThePedalAndTheArrowTogether) {
+    SKIP_IN_BROWSER_BUILD("SDL's browser backend needs a page, not node");
     Engine engine{EngineOptions{}};
     ControlsScene scene(engine);
     SdlInput in(engine, nullptr);
@@ -236,6 +240,7 @@ TEST_F(DevicesTest, TwoFingersHoldThePedalAndTheArrowTogether) {
 }
 
 TEST_F(DevicesTest, ARecordedRunReplaysToTheSameState) {
+    SKIP_IN_BROWSER_BUILD("SDL's browser backend needs a page, not node");
     int tapsLive = 0;
     {
         Engine engine{EngineOptions{}};

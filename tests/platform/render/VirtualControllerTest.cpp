@@ -2,6 +2,8 @@
 // event queue and mapping, into the menu keys and a pressed button on screen.
 #include <gtest/gtest.h>
 
+#include "tests/support/BrowserBuild.h"
+
 #include <SDL.h>
 
 #include <utility>
@@ -30,6 +32,7 @@ namespace {
 class VirtualControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SKIP_IN_BROWSER_BUILD("SDL's browser backend needs a page, not node");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
         device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,

@@ -267,6 +267,7 @@ int killRounds() {
 // tells the test after every save that worked; after the kill every key told so far, from this
 // run and every earlier one, is read back with its value, from a file that is not damaged.
 TEST_F(SettingsStoreTest, KilledSavesLoseNoSavedKey) {
+    SKIP_IN_BROWSER_BUILD("kills saving child processes");
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -405,6 +406,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndTheBackupUsed) {
 // Anything but a regular file under the name is reported with what it is and moved aside whole
 // (a link is moved, not what it points to); a FIFO is never opened in a way that could block.
 TEST_F(SettingsStoreTest, WhatIsNotARegularFileIsReportedAndMovedAside) {
+    SKIP_IN_BROWSER_BUILD("node's file system shows a FIFO as a regular file");
     struct Case {
         const char* name;
         std::function<void()> plant;

@@ -358,6 +358,7 @@ TEST(BuildSettings, BrokenFilesNameTheFieldAndNeverTheKey) {
 }
 
 TEST(BuildSettings, UnreadableFilesNameTheFileAndNeverTheKey) {
+    SKIP_IN_BROWSER_BUILD("node's file system shows a FIFO as a regular file");
     TempDir dir;
     const fs::path file = dir.path / "build.json";
     const std::string valid = validBuild().dump(2);
