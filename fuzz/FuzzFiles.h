@@ -11,10 +11,12 @@
 
 namespace bh::fuzz {
 
-// In memory where the system offers it: a file rewritten at every run costs a disk flush on some
+// Under BOXHAUL_FUZZ_SCRATCH when set (fuzz/run.sh sets it and removes it afterwards), else in
+// memory where the system offers it: a file rewritten at every run costs a disk flush on some
 // file systems, which would be most of the run's time.
 inline std::filesystem::path scratchFolder(const char* name) {
-    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    const char* base = std::getenv("BOXHAUL_FUZZ_SCRATCH");
+    if (!base || !*base) base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string pattern = std::string(base) + "/boxhaul-fuzz-" + name + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) std::abort();
     std::filesystem::path root = pattern;

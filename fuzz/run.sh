@@ -12,6 +12,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(settings_file build_settings game_list scene script)
 
+# The data files the targets write at every run live here, in memory where there is room.
+files=$(mktemp -d -p "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp )" boxhaul-fuzz-XXXXXX)
+trap 'rm -rf "$files"' EXIT
+export BOXHAUL_FUZZ_SCRATCH=$files
+
 status=0
 for t in "${targets[@]}"; do
   dict=json.dict
