@@ -151,13 +151,19 @@ std::vector<Segment> segmentsOf(const std::vector<Vec3>& road) {
 RoadPoint nearestAmong(const std::vector<Segment>& segments, const uint32_t* ids, size_t count, float x,
                        float z) {
     RoadPoint best;
+    float bestSquared = INFINITY;  // the square the best distance is the root of
     Vec2 p(x, z);
     for (size_t k = 0; k < count; ++k) {
         const Segment& s = segments[ids[k]];
         float t = s.len2 > 0 ? std::clamp(glm::dot(p - s.a, s.ab) / s.len2, 0.0f, 1.0f) : 0.0f;
         Vec2 q = s.a + s.ab * t;
-        float d = glm::length(p - q);
+        // The root never falls as its argument grows, so a square no smaller than the best's
+        // cannot give a smaller distance: the root is taken only where it can win.
+        float squared = glm::dot(p - q, p - q);
+        if (!(squared < bestSquared)) continue;
+        float d = std::sqrt(squared);  // glm::length(p - q), to the bit
         if (d < best.distance) {
+            bestSquared = squared;
             best.distance = d;
             best.along = s.along + t * s.len;
             best.height = s.y0 + s.dy * t;
@@ -189,7 +195,7 @@ double segmentDistance(const Segment& s, double x, double z) {
 // The margin covers the rounding of the float distances the samples use.
 class RoadIndex {
 public:
-    static constexpr int32_t kBlock = 8;
+    static constexpr int32_t kBlock = 4;
 
     RoadIndex(const std::vector<Vec3>& road, int32_t n, const std::function<Vec2(int32_t, int32_t)>& at)
         : segments_(segmentsOf(road)), blocks_((n + kBlock - 1) / kBlock) {
