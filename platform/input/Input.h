@@ -68,6 +68,24 @@ public:
     bool keyReleased(Key k) const { return !keys_[index(k)] && keysPrev_[index(k)]; }
     float tilt() const { return tilt_; }
 
+    // Capture of the next key press, for choosing a key: while asked for, the window (or the
+    // autopilot's `key scancode:N`) hands the next key's scancode here instead of working it.
+    void captureNextKey(bool on) {
+        capturing_ = on;
+        captured_ = -1;
+    }
+    bool capturingKey() const { return capturing_; }
+    void setCapturedKey(int scancode) {
+        captured_ = scancode;
+        capturing_ = false;
+    }
+    // The captured scancode once (-1 while none came).
+    int takeCapturedKey() {
+        int s = captured_;
+        captured_ = -1;
+        return s;
+    }
+
     Vec2 pointerPosition() const { return pointer_; }
     bool pointerHeld() const { return pointerDown_; }
     // Some press (or release) came since the last frame; events() has them in order.
@@ -98,6 +116,8 @@ private:
     bool pointerDownRaw_ = false, pointerDown_ = false, pointerPrev_ = false;
     std::vector<PointerEvent> pointerQueue_, pointerEvents_;
     Devices devices_;
+    bool capturing_ = false;
+    int captured_ = -1;
 };
 
 }  // namespace bh

@@ -101,8 +101,11 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         } else if (v == "hold" || v == "release") {
             if (a.size() != 1 || !isSelector(a[0])) return bad(v + " takes a selector");
         } else if (v == "key") {
-            if (a.size() != 2 || keyNamed(a[0]) == Key::Count || (a[1] != "down" && a[1] != "up"))
-                return bad("key takes back|left|right|up|down|submit|pause|next|previous and down|up");
+            // `scancode:N` is a raw keyboard key, worked through the player's key bindings.
+            bool raw = a.size() == 2 && a[0].rfind("scancode:", 0) == 0 && toNumber(a[0].substr(9), c.number) &&
+                       c.number > 0 && c.number < 512 && c.number == std::floor(c.number);
+            if (a.size() != 2 || (!raw && keyNamed(a[0]) == Key::Count) || (a[1] != "down" && a[1] != "up"))
+                return bad("key takes back|left|right|up|down|submit|pause|next|previous|scancode:N and down|up");
         } else if (v == "axis") {
             if (a.size() != 2 || (a[0] != "Horizontal" && a[0] != "Vertical"))
                 return bad("axis takes Horizontal|Vertical and a value or release");

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/ObjectPrinter.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeyBindings.h"
 #include "platform/physics/Placement.h"
 #include "platform/system/StopSignal.h"
 #include "platform/ui/Ui.h"
@@ -166,6 +167,7 @@ int ScriptRunner::execute(const ScriptCommand& c) {
     } else if (v == "key") {
         Key key = keyNamed(a[0]);
         if (key != Key::Count) input.setKey(key, a[1] == "down");
+        else sendScancode(input, &engine_.settings(), static_cast<int>(c.number), a[1] == "down");
     } else if (v == "axis") {
         if (a[1] == "release") input.clearAnalog(a[0]);
         else input.setAnalog(a[0], static_cast<float>(c.number));

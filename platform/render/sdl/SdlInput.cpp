@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeyBindings.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/sdl/DeviceTilt.h"
 #include "platform/render/sdl/Recorder.h"
@@ -25,22 +27,6 @@ constexpr float kDeadZone = 0.18f;
 constexpr float kTiltRampPerSecond = 2.5f;  // Q/E lean the "device" over in 0.4 s
 constexpr float kTiltFullLock = 0.5f;       // a real device at 30 degrees is full lock
 constexpr float kGravity = 9.80665f;
-
-// Which logical key a keyboard scancode or controller button stands for, or Count.
-Key keyOfScancode(SDL_Scancode s) {
-    switch (s) {
-        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: return Key::Left;
-        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: return Key::Right;
-        case SDL_SCANCODE_UP: case SDL_SCANCODE_W: return Key::Up;
-        case SDL_SCANCODE_DOWN: case SDL_SCANCODE_S: return Key::Down;
-        case SDL_SCANCODE_ESCAPE: case SDL_SCANCODE_AC_BACK: return Key::Back;
-        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_SPACE: return Key::Submit;
-        case SDL_SCANCODE_P: case SDL_SCANCODE_PAUSE: return Key::Pause;
-        case SDL_SCANCODE_TAB: return Key::Next;
-        case SDL_SCANCODE_C: return Key::Camera;
-        default: return Key::Count;
-    }
-}
 
 Key keyOfButton(int b) {
     switch (b) {
@@ -61,7 +47,8 @@ Key keyOfButton(int b) {
 Key keyOfSource(int source) {
     if (source >= kControllerSource) return keyOfButton(source & 0xff);
     if (source == kShiftTab) return Key::Previous;
-    return keyOfScancode(static_cast<SDL_Scancode>(source));
+    // Keyboard keys go through the player's bindings, read when a key changes.
+    return keyOfScancode(services().settings, source);
 }
 
 float deadZone(float v) {
@@ -162,8 +149,13 @@ void SdlInput::handle(const SDL_Event& e, const CanvasPlacement& placement, Vec2
             if (e.key.repeat) break;
             bool down = e.type == SDL_KEYDOWN;
             SDL_Scancode code = e.key.keysym.scancode;
-            if (code == SDL_SCANCODE_Q) tiltLeft_ = down;
-            else if (code == SDL_SCANCODE_E) tiltRight_ = down;
+            bool bound = keyOfScancode(services().settings, code) != Key::Count;
+            if (down && engine_.input().capturingKey()) {
+                // Choosing a key: it goes to the controls page and works nothing else.
+                command("key scancode:" + std::to_string(static_cast<int>(code)) + " down");
+                engine_.input().setCapturedKey(code);
+            } else if (code == SDL_SCANCODE_Q && !bound) tiltLeft_ = down;
+            else if (code == SDL_SCANCODE_E && !bound) tiltRight_ = down;
             else if (code == SDL_SCANCODE_TAB && down) setKeySource((e.key.keysym.mod & KMOD_SHIFT) ? kShiftTab : code, true);
             else if (code == SDL_SCANCODE_TAB) {
                 // Shift may be let go first: Tab coming up ends both.
