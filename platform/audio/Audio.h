@@ -21,11 +21,21 @@ public:
     void setEngineSpeed(float metresPerSecond) { engineSpeed_ = metresPerSecond; }
     float engineSpeed() const { return engineSpeed_; }
 
+    // How loud the music is, and every other sound (the engine and the effects), 0..1. The
+    // output takes them each frame, so a change is heard at once.
+    void setVolumes(float music, float effects) {
+        musicVolume_ = music;
+        effectsVolume_ = effects;
+    }
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
+
     void setOutput(std::function<void(const std::string&)> onPlay) { onPlay_ = std::move(onPlay); }
 
 private:
     bool paused_ = false;
     float engineSpeed_ = 0;
+    float musicVolume_ = 1, effectsVolume_ = 1;
     std::function<void(const std::string&)> onPlay_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/Services.h"
 #include "platform/data/GamesIndex.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/engine/SoundVolumes.h"
 #include "platform/ui/Ui.h"
 
 namespace bh {
@@ -97,7 +98,9 @@ void Engine::tick(float dt) {
 
     // A scene loaded since the last frame may hold buttons that only quit, where that cannot be.
     if (!system_.canQuit()) hideQuitOnlyButtons(scenes_);
-    // 1. Input, then the pointer on the UI.
+    // 1. Input, then the pointer on the UI. The stored volumes go to the sound first, so an
+    // options change (or a settings file read at start) is heard at once.
+    applyStoredVolumes(settings_, audio_);
     input_.update(dt);
     if (ads_) ads_->update(dt);
     bool holding = time_.paused || (ads_ && ads_->showingFullScreen());

@@ -21,7 +21,7 @@ HAND_KEPT = [
     "prefabs/tour_rig_canvas.json", "prefabs/tour_tree.json", "prefabs/tour_rock.json", "prefabs/tour_cone.json",
     "prefabs/tour_edge.json", "prefabs/tour_log.json", "prefabs/tour_finish.json", "prefabs/tour_start_line.json",
     "prefabs/tour_level_canvas.json",
-    "prefabs/main_menu_options.json",
+    "prefabs/main_menu_options.json", "prefabs/sound_screen_options.json",
     "scenes/sandbox_drive.json", "scenes/sandbox_menu.json", "scenes/sandbox_timer.json",
     "scenes/tour_menu1.json", "scenes/tour_menu2.json", "scenes/tour_finale.json",
 ] + ["scenes/tour_level%d.json" % i for i in range(1, 8)]

@@ -120,17 +120,21 @@ def pause_panels(restart):
     resume = [click("pause", "PauseMenu", "Resume")]
     return obj("pause", "Pause", {"PauseMenu": {"PausePanel": "#pausePanel", "ConfirmPanel": "#leavePanel"}}, [
         card_panel("pausePanel", "PausePanel", "PAUSED", NAVY2, None, [
-            shortcut(button("pauseResume", "RESUME", at(0, -25, 360, 84), resume, GREEN, 36, name="Resume"), "pause back"),
-            button("pauseRestart", "RESTART", at(-95, 90, 170, 72), resume + [click("run", "Mission2Play", "RestartMission", "self")],
+            shortcut(button("pauseResume", "RESUME", at(0, -45, 360, 84), resume, GREEN, 36, name="Resume"), "pause back"),
+            button("pauseRestart", "RESTART", at(-95, 60, 170, 72), resume + [click("run", "Mission2Play", "RestartMission", "self")],
                    ORANGE, 28, name=restart),
-            button("pauseMenu", "MAIN MENU", at(95, 90, 170, 72), [click("pause", "PauseMenu", "AskLeave")], NAVY2, 26,
-                   name="PauseMainMenu")], layout=at(0, 0, 480, 360)),
+            button("pauseMenu", "MAIN MENU", at(95, 60, 170, 72), [click("pause", "PauseMenu", "AskLeave")], NAVY2, 26,
+                   name="PauseMainMenu"),
+            # The volumes and vsync, on the same card the main menus' options open.
+            button("pauseOptions", "OPTIONS", at(0, 150, 360, 64), [click("pauseSound.page", "ObjectSwitch", "show")],
+                   NAVY2, 28, name="PauseOptions")], layout=at(0, 0, 480, 440)),
         card_panel("leavePanel", "LeavePanel", "LEAVE THIS MISSION?", RED,
                    "The run ends here; you can start it again from the missions menu.", [
             shortcut(button("leaveStay", "STAY", at(120, 110, 220, 80), [click("pause", "PauseMenu", "Stay")], GREEN, 32,
                             name="Stay"), "back"),
             button("leaveGo", "LEAVE", at(-120, 110, 220, 80), resume + [click("run", "Mission2Play", "MainMenu")], NAVY2, 32,
                    name="Leave")], layout=at(0, 0, 720, 360)),
+        {"id": "pauseSound", "prefab": "prefabs/sound_screen_options.json"},
     ])
 
 

@@ -65,6 +65,7 @@ void SdlAudio::update(bool focusLost) {
     if (!device_) return;
     SDL_LockAudioDevice(device_);
     synth_->setEngineSpeed(audio_.engineSpeed());
+    synth_->setVolumes(audio_.musicVolume(), audio_.effectsVolume());
     synth_->setMuted(audio_.paused() || focusLost);
     SDL_UnlockAudioDevice(device_);
 }

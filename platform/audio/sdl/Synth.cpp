@@ -115,8 +115,7 @@ void Synth::render(float* out, int frames) {
         // A quick fade rather than a click; below hearing it is true silence.
         master_ += (target - master_) * static_cast<float>(dt_ * 40.0);
         if (muted_ && master_ < 1e-4f) master_ = 0;
-        float mix = engineSample();
-        if (musicOn_) mix += musicSample() * 0.35f;
+        float effects = engineSample();
         for (Voice& v : voices_) {
             while (v.current < v.notes.size() && v.time >= v.notes[v.current].start + v.notes[v.current].length)
                 ++v.current;
@@ -125,10 +124,12 @@ void Synth::render(float* out, int frames) {
                 double t = (v.time - n.start) / n.length;
                 float env = static_cast<float>(std::min(1.0, t * 40.0) * (1.0 - t) * (1.0 - t * 0.3));
                 v.phase += n.freq * dt_;
-                mix += wave(n.wave, v.phase) * n.gain * env;
+                effects += wave(n.wave, v.phase) * n.gain * env;
             }
             v.time += dt_;
         }
+        float mix = effects * effectsVolume_;
+        if (musicOn_ && musicVolume_ > 0) mix += musicSample() * 0.35f * musicVolume_;
         float sample = std::tanh(mix * master_ * 1.2f) * 0.8f;
         out[2 * i] = sample;
         out[2 * i + 1] = sample;

@@ -17,6 +17,11 @@ public:
     // Everything fades out quickly while muted (the game's sound switch, or focus lost).
     void setMuted(bool muted) { muted_ = muted; }
     void setMusic(bool on) { musicOn_ = on; }
+    // The music's loudness and that of everything else (engine, effects), 0..1.
+    void setVolumes(float music, float effects) {
+        musicVolume_ = music;
+        effectsVolume_ = effects;
+    }
     // "coin", "button", "finish", "gameover"; any other name is a short neutral blip.
     void play(const std::string& name);
 
@@ -50,6 +55,7 @@ private:
     std::vector<Voice> voices_;
     bool muted_ = false, musicOn_ = true;
     float master_ = 0;
+    float musicVolume_ = 1, effectsVolume_ = 1;
     double musicTime_ = 0;
     double musicPhase_[3] = {0, 0, 0};
 };

@@ -151,7 +151,8 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
         return false;
     }
 #endif
-    setVsync(options.screenshotPath.empty() && placement_.vsync);
+    shooting_ = !options.screenshotPath.empty();
+    setVsync(!shooting_ && placement_.vsync);
     setIcon(options.iconPath);
     if (!options.controllerMappings.empty()) {
         std::error_code ec;
@@ -169,6 +170,11 @@ void GlWindow::setVsync(bool on) {
     }
     // Adaptive vsync where the driver has it, else plain.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
+void GlWindow::chooseVsync(bool on) {
+    placement_.vsync = on;
+    if (!shooting_) setVsync(on);
 }
 
 void GlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }

@@ -30,6 +30,10 @@ public:
     void toggleFullscreen();
     // Vsync on for play; off for screenshots and benchmarks, which want frames as fast as they come.
     void setVsync(bool on);
+    // The player's choice (window.json, --vsync or the options): remembered, and used at once
+    // except in screenshot runs, which keep vsync off.
+    bool vsyncChosen() const { return placement_.vsync; }
+    void chooseVsync(bool on);
     void swap() { SDL_GL_SwapWindow(window_); }
     void setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
@@ -46,6 +50,7 @@ private:
     SDL_GLContext context_ = nullptr;
     bool fullscreen_ = false;
     bool remember_ = false;
+    bool shooting_ = false;
     std::string dataDir_;
     WindowPlacement placement_;
 };

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/VsyncOption.h"
 #include "platform/render/gl/GameRenderer.h"
 #include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/GlWindow.h"
@@ -88,6 +89,22 @@ struct WindowLoop {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
 
+    // The options' vsync row writes the store; the window takes the change at once. At the
+    // start a --vsync given on the command line goes into the store, and so does the window's
+    // remembered choice when the store has none yet.
+    void followVsyncOption() {
+        if (shooting) return;
+        SettingsStore& s = engine.settings();
+        bool chosen = window->vsyncChosen();
+        if (!vsyncSeen && (options.vsync >= 0 || !s.hasKey(kVsyncKey))) {
+            if (!s.hasKey(kVsyncKey) || (s.getInt(kVsyncKey) != 0) != chosen) s.setInt(kVsyncKey, chosen ? 1 : 0);
+        } else if ((s.getInt(kVsyncKey) != 0) != chosen) {
+            window->chooseVsync(!chosen);
+        }
+        vsyncSeen = true;
+    }
+    bool vsyncSeen = false;
+
     bool step() {
         int dw = 0, dh = 0, ww = 0, wh = 0;
         window->drawableSize(dw, dh);
@@ -137,6 +154,7 @@ struct WindowLoop {
 
         input.frame(dt);
         engine.tick(dt);
+        followVsyncOption();
         if (options.recorder) options.recorder->frameDone();
         if (engine.failed()) {
             exitCode = kExitDataFault;

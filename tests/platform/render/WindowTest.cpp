@@ -275,4 +275,34 @@ TEST(Synth, MutedIsSilentAndEachSoundIsHeard) {
     EXPECT_GT(loudness(s, 48000), 0.01f) << "music";
 }
 
+TEST(Synth, MusicAndEffectsVolumesScaleTheirOwnSoundsAlone) {
+    // Music alone, then the engine alone, each at full, at a quarter and off, with the other
+    // channel's volume moved the opposite way to show it does not leak across.
+    struct Case {
+        bool music;
+        float volume;
+        float otherVolume;
+    };
+    float full[2] = {0, 0};
+    for (Case c : {Case{true, 1, 0}, Case{true, 0.25f, 1}, Case{true, 0, 1}, Case{false, 1, 0}, Case{false, 0.25f, 1},
+                   Case{false, 0, 1}}) {
+        bh::Synth s(48000);
+        s.setMusic(c.music);
+        if (c.music) s.setVolumes(c.volume, c.otherVolume);
+        else s.setVolumes(c.otherVolume, c.volume);
+        if (!c.music) s.setEngineSpeed(12);
+        loudness(s, 48000);  // fade in, engine winds up
+        float heard = loudness(s, 48000);
+        float& ref = full[c.music ? 0 : 1];
+        if (c.volume == 1) ref = heard;
+        SCOPED_TRACE(testing::Message() << (c.music ? "music" : "effects") << " at " << c.volume);
+        if (c.volume == 0) EXPECT_LT(heard, 1e-4f);
+        else EXPECT_GT(heard, 0.01f);
+        if (c.volume > 0 && c.volume < 1) {
+            EXPECT_LT(heard, ref * 0.5f);
+            EXPECT_GT(heard, ref * 0.1f);
+        }
+    }
+}
+
 }  // namespace
