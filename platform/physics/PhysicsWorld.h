@@ -53,6 +53,9 @@ public:
 
     // The nearest solid collider along the ray (triggers only when asked).
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers = false);
+    // The nearest static scenery along the ray: colliders with no body, terrains left out, no
+    // triggers. One ray test, whatever bodies (a vehicle, its cargo) the ray passes through.
+    bool raycastScenery(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit);
 
     Vec3 gravity() const;
     void setGravity(Vec3 g);

@@ -211,25 +211,47 @@ struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-}  // namespace
+// Static scenery only: bodies are filtered by their group, terrains by their shape.
+struct SceneryRay : NearestRay {
+    using NearestRay::NearestRay;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!NearestRay::needsCollision(proxy)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE;
+    }
+};
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers) {
+// The nearest hit of a ray of type Ray among the groups in `mask`.
+template <class Ray>
+bool castNearest(PhysicsWorld::Impl& impl, Vec3 origin, Vec3 direction, float maxDistance, int mask,
+                 RaycastHit& hit) {
     float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0)) return false;
     Vec3 dir = direction / len;
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    NearestRay ray(from, to);
+    Ray ray(from, to);
     ray.m_collisionFilterGroup = group::Dynamic;
-    ray.m_collisionFilterMask = hitTriggers ? (group::Solid | group::Triggers) : group::Solid;
-    impl_->world.rayTest(from, to, ray);
+    ray.m_collisionFilterMask = mask;
+    impl.world.rayTest(from, to, ray);
     if (!ray.hasHit()) return false;
     hit = RaycastHit{};
-    hit.collider = impl_->colliderOf(ray.m_collisionObject, ray.childIndex);
+    hit.collider = impl.colliderOf(ray.m_collisionObject, ray.childIndex);
     hit.object = hit.collider ? &hit.collider->gameObject() : nullptr;
     hit.point = toVec(ray.m_hitPointWorld);
     hit.normal = toVec(ray.m_hitNormalWorld);
     hit.distance = ray.m_closestHitFraction * maxDistance;
     return hit.collider != nullptr;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers) {
+    int mask = hitTriggers ? (group::Solid | group::Triggers) : group::Solid;
+    return castNearest<NearestRay>(*impl_, origin, direction, maxDistance, mask, hit);
+}
+
+bool PhysicsWorld::raycastScenery(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) {
+    return castNearest<SceneryRay>(*impl_, origin, direction, maxDistance, group::Static, hit);
 }
 
 }  // namespace bh

@@ -10,7 +10,6 @@
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/settings/SettingsStore.h"
@@ -48,18 +47,10 @@ float groundHeightBelow(Vec3 point) {
 float clearSight(Vec3 from, Vec3 dir, float span) {
     PhysicsWorld* physics = services().physics;
     if (!physics || span <= 0) return span;
-    float travelled = 0;
-    // Each pass steps past one moving body; a truck and its cargo are a handful of colliders.
-    for (int pass = 0; pass < 16 && travelled < span; ++pass) {
-        RaycastHit hit;
-        if (!physics->raycast(from + dir * travelled, dir, span - travelled, hit)) return span;
-        // The terrain is the ground lift's to handle: the camera rises over a hill rather than dive in.
-        const bool seenPast = hit.collider && (hit.collider->attachedRigidbody() ||
-                                               (hit.object && hit.object->getComponent<Terrain>()));
-        if (!seenPast) return travelled + hit.distance;
-        travelled += hit.distance + 0.05f;
-    }
-    return std::min(travelled, span);
+    // The terrain is the ground lift's to handle: the camera rises over a hill rather than dive
+    // in. Bodies (the truck, its cargo) are seen past.
+    RaycastHit hit;
+    return physics->raycastScenery(from, dir, span, hit) ? hit.distance : span;
 }
 
 namespace {
