@@ -13,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeyBindings.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/SdlInput.h"
@@ -157,6 +158,43 @@ TEST_F(DevicesTest, ArrowsAndLettersAreOneKeyUntilBothAreUp) {
         input.update(0.1f);
         EXPECT_FALSE(input.key(c.key)) << SDL_GetScancodeName(c.code);
     }
+}
+
+// Keys go through the player's bindings: a moved key works its new action and the old one
+// nothing; a key captured for the controls page works nothing; Q steers by tilt until bound.
+TEST_F(DevicesTest, KeyboardKeysFollowTheBindingsAndACaptureTakesTheNextPress) {
+    Engine engine{EngineOptions{}};
+    SdlInput in(engine, nullptr);
+    Input& input = engine.input();
+    bindKey(engine.settings(), 0, SDL_SCANCODE_I);  // accelerate
+    bindKey(engine.settings(), 2, SDL_SCANCODE_Q);  // steer left
+    struct Case {
+        SDL_Scancode code;
+        Key key;  // Count: works no key
+    };
+    for (Case c : {Case{SDL_SCANCODE_I, Key::Up}, Case{SDL_SCANCODE_W, Key::Count}, Case{SDL_SCANCODE_UP, Key::Up},
+                   Case{SDL_SCANCODE_Q, Key::Left}, Case{SDL_SCANCODE_A, Key::Count}}) {
+        send(in, key(c.code, true));
+        input.update(0.1f);
+        for (Key k : {Key::Up, Key::Left})
+            EXPECT_EQ(input.key(k), k == c.key) << SDL_GetScancodeName(c.code) << " " << nameOfKey(k);
+        send(in, key(c.code, false));
+        input.update(0.1f);
+    }
+    send(in, key(SDL_SCANCODE_Q, true));
+    in.frame(0.1f);
+    input.update(0.1f);
+    EXPECT_EQ(input.tilt(), 0.0f) << "a bound Q does not lean the device";
+    send(in, key(SDL_SCANCODE_Q, false));
+    input.captureNextKey(true);
+    send(in, key(SDL_SCANCODE_RETURN, true));
+    send(in, key(SDL_SCANCODE_RETURN, false));
+    input.update(0.1f);
+    EXPECT_FALSE(input.keyPressed(Key::Submit)) << "the captured key presses nothing";
+    EXPECT_EQ(input.takeCapturedKey(), SDL_SCANCODE_RETURN);
+    send(in, key(SDL_SCANCODE_RETURN, true));
+    input.update(0.1f);
+    EXPECT_TRUE(input.keyPressed(Key::Submit)) << "after the capture, keys work again";
 }
 
 // A controller works the menus: A presses, B goes back, Start pauses, the D-pad moves, and
