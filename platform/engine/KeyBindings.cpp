@@ -22,6 +22,7 @@ const std::array<BindableKey, 7> kBindable{{
 }};
 
 bool isScancode(int v) { return v > 0 && v < kScancodeLimit; }
+bool isArrow(int scancode) { return scancode >= kRight && scancode <= kUp; }
 
 Key fixedKey(int scancode) {
     switch (scancode) {
@@ -44,17 +45,18 @@ int boundScancode(const SettingsStore* settings, size_t row) {
     const BindableKey& b = kBindable.at(row);
     if (!settings) return b.defaultScancode;
     int v = settings->getInt(b.settingsKey, b.defaultScancode);
-    return isScancode(v) ? v : b.defaultScancode;
+    return isScancode(v) && !isArrow(v) ? v : b.defaultScancode;
 }
 
 Key keyOfScancode(const SettingsStore* settings, int scancode) {
+    if (isArrow(scancode)) return fixedKey(scancode);
     for (size_t row = 0; row < kBindable.size(); ++row)
         if (boundScancode(settings, row) == scancode) return kBindable[row].key;
     return fixedKey(scancode);
 }
 
 void bindKey(SettingsStore& settings, size_t row, int scancode) {
-    if (!isScancode(scancode) || row >= kBindable.size()) return;
+    if (!isScancode(scancode) || isArrow(scancode) || row >= kBindable.size()) return;
     int old = boundScancode(&settings, row);
     for (size_t other = 0; other < kBindable.size(); ++other)
         if (other != row && boundScancode(&settings, other) == scancode) settings.setInt(kBindable[other].settingsKey, old);

@@ -30,11 +30,13 @@ const std::array<BindableKey, 7>& bindableKeys();
 // value is no scancode).
 int boundScancode(const SettingsStore* settings, size_t row);
 
-// The action a scancode works: a bound key first, then the keys that never move; Count for none.
+// The action a scancode works: an arrow its own, then a bound key, then the other keys that never
+// move; Count for none.
 Key keyOfScancode(const SettingsStore* settings, int scancode);
 
 // Binds row `row` to `scancode`. An action that held the key takes this row's old key, so no
-// key works two actions and no action is left without one.
+// key works two actions and no action is left without one. The arrows are never bound: they
+// stay on driving and the menus' highlight, so a stored value of an arrow is not used.
 void bindKey(SettingsStore& settings, size_t row, int scancode);
 // Every action back on its default key.
 void resetKeyBindings(SettingsStore& settings);

@@ -46,7 +46,7 @@ TEST(KeyBindings, BindingMovesTheKeyAndSwapsWithTheActionThatHeldIt) {
 
 TEST(KeyBindings, StoredValuesThatAreNoScancodeReadAsTheDefaultAndBadBindsAreRefused) {
     SettingsStore s;
-    for (int bad : {0, -5, kScancodeLimit, 1 << 30}) {
+    for (int bad : {0, -5, kScancodeLimit, 1 << 30, kUp}) {
         s.setInt("keyAccelerate", bad);
         EXPECT_EQ(boundScancode(&s, 0), kW) << bad;
         EXPECT_EQ(keyOfScancode(&s, kW), Key::Up) << bad;
@@ -54,6 +54,8 @@ TEST(KeyBindings, StoredValuesThatAreNoScancodeReadAsTheDefaultAndBadBindsAreRef
     SettingsStore fresh;
     bindKey(fresh, 0, 0);
     bindKey(fresh, 99, kI);
+    bindKey(fresh, 0, 80);  // the left arrow stays on steering
+    EXPECT_EQ(keyOfScancode(&fresh, 80), Key::Left);
     EXPECT_FALSE(fresh.hasKey("keyAccelerate"));
     EXPECT_EQ(keyOfScancode(&fresh, kI), Key::Count);
 }
