@@ -4,7 +4,9 @@
 #include <array>
 #include <string>
 
+#include "platform/engine/SoundVolumes.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/VsyncOption.h"
 
 namespace keys {
 
@@ -13,6 +15,13 @@ inline constexpr const char* kAudio = "aud";              // 1 sound on, 0 off
 inline constexpr const char* kSelectedCar = "SelectedCar";  // garage index 0..6
 // Drawing quality, 1 high, 0 low: the renderer's own key, which the options' control flips.
 inline constexpr const char* kQuality = bh::kQualityKey;
+// Music and effects volumes in percent (absent: 100), and vsync 1 / 0: the engine's and the
+// window's own keys, which the options' sound & screen card changes.
+inline constexpr const char* kMusicVolume = bh::kMusicVolumeKey;
+inline constexpr const char* kEffectsVolume = bh::kEffectsVolumeKey;
+inline constexpr const char* kVsync = bh::kVsyncKey;
+// The key bindings (one scancode per action, "keyAccelerate" ...) are listed in
+// bh::bindableKeys(), which the controls page reads and writes.
 // Money and mission progress keys are held by GameManager::MoneyCounterKey and
 // MissionsScript::TownMissionCountkey / ForestMissionCountkey, which take their values from here.
 inline constexpr const char* kMoney = "MoneyCollectedCount";
