@@ -4,6 +4,7 @@
 
 #include "common/SettingsKeys.h"
 #include "platform/core/Services.h"
+#include "platform/engine/KeyBindings.h"
 #include "platform/settings/SettingsStore.h"
 
 BH_REGISTER(ControlsHint) {
@@ -12,6 +13,10 @@ BH_REGISTER(ControlsHint) {
 
 namespace {
 constexpr int32_t kTilt = 1, kWheel = 2;
+
+// The key the player has on an action (row of bh::bindableKeys(): 0 accelerate, 1 brake,
+// 2 steer left, 3 steer right): W, S, A, D unless moved on the controls page.
+std::string keyName(size_t row) { return bh::scancodeName(bh::boundScancode(bh::services().settings, row)); }
 
 std::string touchSteering(const bh::Input::Devices& d, int32_t steering) {
     if (steering == kWheel) return "turn the on-screen wheel to steer";
@@ -24,7 +29,9 @@ std::string ControlsHint::driveLine(const bh::Input::Devices& d, int32_t steerin
     std::string line;
     auto add = [&line](const std::string& sentence) { line += (line.empty() ? "" : " ") + sentence; };
     if (d.touch) add("GAS and BRAKE drive; " + touchSteering(d, steering) + ".");
-    if (d.keyboard) add("Arrows or W A S D drive and steer; Down brakes and reverses.");
+    if (d.keyboard)
+        add("Arrows or " + keyName(0) + " " + keyName(2) + " " + keyName(1) + " " + keyName(3) +
+            " drive and steer; Down brakes and reverses.");
     if (d.pad) add("A controller's left stick steers, its triggers drive and brake.");
     return line;
 }
@@ -33,7 +40,7 @@ std::string ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steerin
     if (steering == kTilt && d.touch && d.tiltSensor) return "TILT TO STEER";
     if (steering == kTilt && d.keyboard) return "STEER WITH Q / E OR LEFT / RIGHT";
     if (d.pad && !d.keyboard) return "LEFT STICK TO STEER";
-    return "STEER WITH LEFT / RIGHT OR A / D";
+    return "STEER WITH LEFT / RIGHT OR " + keyName(2) + " / " + keyName(3);
 }
 
 void ControlsHint::onEnable() {

@@ -6,6 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeyBindings.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/EngineFixture.h"
 
@@ -60,6 +61,14 @@ TEST(ControlsHintTest, FollowsTheStoredSteeringAndAControllerPluggedInLater) {
     engine.input().setDevices(kDesktopPad);
     bh::test::stepFrames(engine, 1);
     EXPECT_EQ(hint->Drive->text, ControlsHint::driveLine(kDesktopPad, 1));
+    // Keys moved on the controls page are the keys named.
+    engine.input().setDevices(kDesktop);
+    engine.settings().setInt(keys::kController, 0);
+    bh::bindKey(engine.settings(), 0, 12);  // accelerate on I
+    bh::bindKey(engine.settings(), 2, 13);  // steer left on J
+    bh::test::stepFrames(engine, 1);
+    EXPECT_EQ(hint->Drive->text, "Arrows or I J S D drive and steer; Down brakes and reverses.");
+    EXPECT_EQ(hint->Steer->text, "STEER WITH LEFT / RIGHT OR J / D");
 }
 
 }  // namespace
