@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: deps build play test asan bench soak clean fuzz fuzz-build scenes web web-deps web-serve web-test
+.PHONY: format deps build play test asan bench soak clean fuzz fuzz-build scenes web web-deps web-serve web-test
 
 deps:
 	@bash scripts/deps
@@ -20,8 +20,13 @@ play: build
 
 test: build fuzz-build
 	python3 scripts/check-floors
+	bash scripts/check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+# Rewrites every C++ file in the repo's .clang-format; `make test` fails on a file that differs.
+format:
+	bash scripts/check-format --fix
 
 # libFuzzer targets for every data file (clang, ASan, UBSan), built apart from the game.
 # `make fuzz` runs each for FUZZ_SECONDS; `make test` runs each for FUZZ_SMOKE_SECONDS.
