@@ -1,6 +1,5 @@
 // boxhaul: command line, game choice, window or headless run.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,7 +24,8 @@ namespace {
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/boxhaul";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/boxhaul";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/boxhaul";
     return ".boxhaul";
 }
 
@@ -65,7 +65,8 @@ void play(const std::shared_ptr<Session>& s, const std::string& game) {
     auto finish = [s](int code) { bh::endProgram(code); };
     std::ifstream gameFile(s->assets + "/games/" + game + ".json");
     if (!gameFile) {
-        std::cerr << "boxhaul: unknown game '" << game << "' (no " << s->assets << "/games/" << game << ".json)\n";
+        std::cerr << "boxhaul: unknown game '" << game << "' (no " << s->assets << "/games/" << game
+                  << ".json)\n";
         return finish(bh::kExitBadData);
     }
 
@@ -134,11 +135,14 @@ int run(int argc, char** argv) {
     app.add_flag("--fullscreen", fullscreen, "start full screen (F11 toggles)");
     app.add_option("--vsync", vsync, "wait for the display between frames: on or off (remembered)")
         ->check(CLI::IsMember({"on", "off"}));
-    app.add_flag("--verbose", verbose, "print the game's log on stdout too (a windowed run keeps it in boxhaul.log)");
-    app.add_option("--ad-fill", adFill, "share of ad loads that succeed, 0 to 1")->check(CLI::Range(0.0, 1.0));
+    app.add_flag("--verbose", verbose,
+                 "print the game's log on stdout too (a windowed run keeps it in boxhaul.log)");
+    app.add_option("--ad-fill", adFill, "share of ad loads that succeed, 0 to 1")
+        ->check(CLI::Range(0.0, 1.0));
     app.add_option("--ad-latency", adLatency, "seconds an ad load takes")->check(CLI::Range(0.0, 600.0));
     app.add_option("--ad-seed", adSeed, "seed of the simulated ad network")->check(CLI::NonNegativeNumber);
-    app.add_option("--ad-show", adShow, "seconds a shown advert stays up in headless runs")->check(CLI::Range(0.0, 600.0));
+    app.add_option("--ad-show", adShow, "seconds a shown advert stays up in headless runs")
+        ->check(CLI::Range(0.0, 600.0));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -182,12 +186,15 @@ int run(int argc, char** argv) {
         if (headless) game = index.defaultGame;
     }
     auto session = std::make_shared<Session>();
-    *session = {assets, dataDir, script, record, headless, scriptThenShot, dt, {adFill, adLatency, adSeed, adShow},
-                window, nullptr, nullptr};
+    *session = {assets,   dataDir,        script, record,
+                headless, scriptThenShot, dt,     {adFill, adLatency, adSeed, adShow},
+                window,   nullptr,        nullptr};
     if (game.empty()) {
         bh::runLauncher(assets, dataDir, window, [session](const std::string& chosen, int code) {
-            if (chosen.empty()) bh::endProgram(code);
-            else play(session, chosen);
+            if (chosen.empty())
+                bh::endProgram(code);
+            else
+                play(session, chosen);
         });
     } else {
         play(session, game);

@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bench/Figures.h"
 #include "platform/core/Log.h"
@@ -47,7 +46,8 @@ std::string emptyObjects(int n) {
 std::string sceneOf(int objects) {
     std::string s = "{\"objects\": [";
     for (int i = 0; i < objects; ++i)
-        s += (i ? ",\n" : "\n") + std::string("{\"id\": \"o") + std::to_string(i) + "\", \"position\": [1, 2, 3]}";
+        s += (i ? ",\n" : "\n") + std::string("{\"id\": \"o") + std::to_string(i) +
+             "\", \"position\": [1, 2, 3]}";
     return s + "]}";
 }
 
@@ -110,14 +110,16 @@ int main() {
                     wideParse / libraryParse(wide), figures::Aim::atMost(3));
 
     const double big = loadScene(root / "big", 100000);
-    figures::report("scene_100000_objects_ms", "scene of 100,000 objects, load, ms", big * 1e3, figures::Aim::none());
-    figures::report("scene_objects_linear", "the same, 100,000 objects / 25,000", big / loadScene(root / "small", 25000),
-                    figures::Aim::atMost(8));
+    figures::report("scene_100000_objects_ms", "scene of 100,000 objects, load, ms", big * 1e3,
+                    figures::Aim::none());
+    figures::report("scene_objects_linear", "the same, 100,000 objects / 25,000",
+                    big / loadScene(root / "small", 25000), figures::Aim::atMost(8));
 
     const double save = saveKeys(root / "store-big", 50000);
-    figures::report("settings_save_50000_ms", "save of 50,000 keys, ms", save * 1e3, figures::Aim::atMost(500));
-    figures::report("settings_save_linear", "the same, 50,000 keys / 12,500", save / saveKeys(root / "store-small", 12500),
-                    figures::Aim::atMost(8));
+    figures::report("settings_save_50000_ms", "save of 50,000 keys, ms", save * 1e3,
+                    figures::Aim::atMost(500));
+    figures::report("settings_save_linear", "the same, 50,000 keys / 12,500",
+                    save / saveKeys(root / "store-small", 12500), figures::Aim::atMost(8));
 
     fs::remove_all(root);
     return 0;

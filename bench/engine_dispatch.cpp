@@ -27,7 +27,9 @@ struct Plain {
 
 }  // namespace
 
-BH_REGISTER(Ticker) { c.op("Later", &Ticker::Later); }
+BH_REGISTER(Ticker) {
+    c.op("Later", &Ticker::Later);
+}
 
 namespace {
 
@@ -79,8 +81,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kComponents; ++i) plain.push_back(std::make_unique<Plain>());
     std::vector<double> ratios;
     for (int round = 0; round < 15; ++round) {
-        double e = secondsPerRun([](int n) { for (int i = 0; i < n; ++i) rig->engine.tick(0.0f); }, 200);
-        double p = secondsPerRun([](int n) { for (int i = 0; i < n; ++i) for (auto& x : plain) x->update(); }, 200);
+        double e = secondsPerRun(
+            [](int n) {
+                for (int i = 0; i < n; ++i) rig->engine.tick(0.0f);
+            },
+            200);
+        double p = secondsPerRun(
+            [](int n) {
+                for (int i = 0; i < n; ++i)
+                    for (auto& x : plain) x->update();
+            },
+            200);
         ratios.push_back(e / p);
     }
     figures::report("engine_dispatch_vs_virtual_loop", "engine frame dispatch / plain virtual loop",

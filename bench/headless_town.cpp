@@ -50,8 +50,8 @@ double simulatedSeconds() {
 double runOnce(const fs::path& data) {
     fs::remove_all(data);
     fs::create_directories(data);
-    std::vector<std::string> args = {BOXHAUL_BINARY, "--headless", "--game", "missions", "--script", kScript,
-                                     "--data-dir", data.string()};
+    std::vector<std::string> args = {BOXHAUL_BINARY, "--headless", "--game",     "missions",
+                                     "--script",     kScript,      "--data-dir", data.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -61,8 +61,8 @@ double runOnce(const fs::path& data) {
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int status = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "headless_town: the run of %s failed\n", kScript.c_str());
         std::exit(1);
     }

@@ -3,10 +3,9 @@
 // and terrain in a bare btDiscreteDynamicsWorld built from the engine's scene: the sandbox
 // drive, and town mission 1 started from the menus as a player does. Prints the median ratio
 // of alternating rounds and the engine's headless speed as a multiple of real time.
-#include <benchmark/benchmark.h>
-
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,9 +31,15 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr float kThrottle = 0.4f;
 constexpr float kSteer = 0.35f;
 
-btVector3 bt(bh::Vec3 v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion bt(bh::Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-btTransform pose(const bh::Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
+btVector3 bt(bh::Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion bt(bh::Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+btTransform pose(const bh::Transform& t) {
+    return btTransform(bt(t.rotation()), bt(t.position()));
+}
 
 std::unique_ptr<bh::Engine> loadSandbox() {
     auto engine = std::make_unique<bh::Engine>(bh::EngineOptions{});
@@ -112,7 +117,8 @@ std::vector<BodyState> takeState(bh::Engine& engine) {
     std::vector<BodyState> out;
     for (bh::RigidBody* b : engine.scenes().findObjectsOfType<bh::RigidBody>())
         if (!b->isKinematic())
-            out.push_back({b, b->transform().position(), b->velocity(), b->angularVelocity(), b->transform().rotation()});
+            out.push_back({b, b->transform().position(), b->velocity(), b->angularVelocity(),
+                           b->transform().rotation()});
     return out;
 }
 
@@ -163,8 +169,8 @@ struct BareWorld {
             bh::Terrain* t = c.gameObject().getComponent<bh::Terrain>();
             heights = t->heights();
             int n = t->samples();
-            auto* h = new btHeightfieldTerrainShape(n, n, heights.data(), 1.0f, t->minHeight(), t->maxHeight(), 1,
-                                                    PHY_FLOAT, false);
+            auto* h = new btHeightfieldTerrainShape(n, n, heights.data(), 1.0f, t->minHeight(),
+                                                    t->maxHeight(), 1, PHY_FLOAT, false);
             h->setLocalScaling(btVector3(t->spacing().x, 1, t->spacing().y));
             h->buildAccelerator();
             offset.setOrigin(btVector3(0, (t->minHeight() + t->maxHeight()) * 0.5f, 0));
@@ -183,7 +189,8 @@ struct BareWorld {
             auto* o = new btCollisionObject();
             o->setCollisionShape(s);
             o->setWorldTransform(at);
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world.addCollisionObject(o, btBroadphaseProxy::SensorTrigger,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             objects.emplace_back(o);
@@ -203,7 +210,8 @@ struct BareWorld {
         for (bh::Collider* c : b.gameObject().getComponentsInChildren<bh::Collider>())
             if (c->gameObject().getComponentInParent<bh::RigidBody>() == &b) parts.push_back(c);
         btCollisionShape* shape = nullptr;
-        if (parts.size() == 1 && &parts[0]->gameObject() == &b.gameObject() && b.centerOfMass == bh::Vec3(0)) {
+        if (parts.size() == 1 && &parts[0]->gameObject() == &b.gameObject() &&
+            b.centerOfMass == bh::Vec3(0)) {
             btTransform offset;
             shape = shapeOf(*parts[0], offset);
         } else {
@@ -243,10 +251,11 @@ struct BareWorld {
         vehicle->setCoordinateSystem(0, 1, 2);
         chassis.setActivationState(DISABLE_DEACTIVATION);
         for (bh::GameObject* w : v.wheels) {
-            bh::Vec3 local = glm::inverse(b.transform().rotation()) * (w->transform().position() - b.transform().position());
+            bh::Vec3 local = glm::inverse(b.transform().rotation()) *
+                             (w->transform().position() - b.transform().position());
             bh::Vec3 hub = local + bh::Vec3(0, v.suspensionRestLength, 0) - b.centerOfMass;
-            btWheelInfo& info = vehicle->addWheel(bt(hub), btVector3(0, -1, 0), btVector3(-1, 0, 0), v.suspensionRestLength,
-                                                  v.wheelRadius, tuning, false);
+            btWheelInfo& info = vehicle->addWheel(bt(hub), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                  v.suspensionRestLength, v.wheelRadius, tuning, false);
             info.m_rollInfluence = v.rollInfluence;
         }
         world.addAction(vehicle.get());
@@ -299,7 +308,8 @@ struct Rigs {
     // The follow camera is the one part of the scene that has nothing to do with physics;
     // it can be switched off to see the physics layer's own cost.
     explicit Rigs(Case which, bool withCamera = true)
-        : engine(which == Case::Sandbox ? loadSandbox() : startTownMission()), bare(std::make_unique<BareWorld>(*engine)) {
+        : engine(which == Case::Sandbox ? loadSandbox() : startTownMission()),
+          bare(std::make_unique<BareWorld>(*engine)) {
         if (!withCamera)
             if (bh::GameObject* camera = engine->scenes().findByName("Camera")) camera->setActive(false);
         engine->input().setAnalog("Vertical", kThrottle);
@@ -368,11 +378,12 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != name) continue;
         std::string what = which == Case::Sandbox ? "sandbox drive" : "started town mission 1, driving";
         Result whole = measure(which, true);
-        figures::report(name + "_step_vs_bare_bullet", what + ", engine frame / bare Bullet step, follow camera on",
-                        whole.ratio, figures::Aim::atMost(1.15));
+        figures::report(name + "_step_vs_bare_bullet",
+                        what + ", engine frame / bare Bullet step, follow camera on", whole.ratio,
+                        figures::Aim::atMost(1.15));
         Result physics = measure(which, false);
-        figures::report(name + "_step_vs_bare_bullet_no_camera", what + ", the same with the follow camera off",
-                        physics.ratio, figures::Aim::none());
+        figures::report(name + "_step_vs_bare_bullet_no_camera",
+                        what + ", the same with the follow camera off", physics.ratio, figures::Aim::none());
         figures::report(name + "_frame_us", what + ", engine frame, camera on, us", whole.frame * 1e6,
                         figures::Aim::none());
     }

@@ -11,8 +11,8 @@
 // loads that scene directly, runs the autopilot script (press, axis, wait, ...), puts up the
 // advert screen, then runs N more frames, and writes a PNG.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,7 +42,7 @@ using bh::bench::kHeight;
 using bh::bench::kWidth;
 
 constexpr double kFrameAimMs = 16.7;  // 60 frames a second
-constexpr double kP99Aim = 1.5;  // times the median
+constexpr double kP99Aim = 1.5;       // times the median
 
 struct Stage {
     std::unique_ptr<bh::Engine> engine;
@@ -82,7 +82,7 @@ double frame(bool drawScene, double& drawTime) {
 struct Summary {
     std::string label;
     double median = 0, p99 = 0;
-    double drawMedian = 0;  // without the engine's step
+    double drawMedian = 0;   // without the engine's step
     double cpuPerFrame = 0;  // processor time of every thread of the process, rasteriser included
 };
 
@@ -185,8 +185,8 @@ int shot(int argc, char** argv) {
     std::string error;
     std::string ad = argValue(argc, argv, "--ad", "");
     Stage& s = stage();
-    s.engine = makeEngine(argValue(argc, argv, "--game", "sandbox"), std::atoi(argValue(argc, argv, "--scene", "0").c_str()),
-                          !ad.empty(), error);
+    s.engine = makeEngine(argValue(argc, argv, "--game", "sandbox"),
+                          std::atoi(argValue(argc, argv, "--scene", "0").c_str()), !ad.empty(), error);
     if (s.engine) s.window = bh::bench::openWindow(error);
     if (s.window) {
         s.renderer = std::make_unique<bh::GameRenderer>();
@@ -271,7 +271,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_fps: no window: %s\n", error.c_str());
         return 1;
     }
-    benchmark::RegisterBenchmark("EmptyFrame", emptyFrame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EmptyFrame", emptyFrame)
+        ->UseManualTime()
+        ->Iterations(200)
+        ->Unit(benchmark::kMillisecond);
     for (const bh::bench::DriveScene& scene : bh::bench::driveScenes()) {
         if (!only.empty() && scene.label != only) continue;
         benchmark::RegisterBenchmark(("Drive/" + scene.label).c_str(), drive, &scene)
@@ -293,16 +296,20 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const char* lp = std::getenv("LP_NUM_THREADS");
-    std::printf("render_fps at %dx%d, LP_NUM_THREADS=%s, empty frame %.2f ms\n", kWidth, kHeight, lp ? lp : "unset",
-                emptySummary.median * 1e3);
+    std::printf("render_fps at %dx%d, LP_NUM_THREADS=%s, empty frame %.2f ms\n", kWidth, kHeight,
+                lp ? lp : "unset", emptySummary.median * 1e3);
     for (const Summary& s : summaries) {
-        std::printf("render_fps %s: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms; processor %.2f ms a frame\n",
-                    s.label.c_str(), s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0, s.p99 * 1e3, s.drawMedian * 1e3,
-                    s.cpuPerFrame * 1e3);
-        figures::report("render_" + s.label + "_frame_ms", "frame time driving in " + s.label + ", median, ms",
-                        s.median * 1e3, figures::Aim::atMost(kFrameAimMs));
-        figures::report("render_" + s.label + "_p99_ms", "frame time driving in " + s.label + ", 99th percentile, ms",
-                        s.p99 * 1e3, figures::Aim::none());
+        std::printf(
+            "render_fps %s: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms; processor %.2f ms "
+            "a frame\n",
+            s.label.c_str(), s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0, s.p99 * 1e3,
+            s.drawMedian * 1e3, s.cpuPerFrame * 1e3);
+        figures::report("render_" + s.label + "_frame_ms",
+                        "frame time driving in " + s.label + ", median, ms", s.median * 1e3,
+                        figures::Aim::atMost(kFrameAimMs));
+        figures::report("render_" + s.label + "_p99_ms",
+                        "frame time driving in " + s.label + ", 99th percentile, ms", s.p99 * 1e3,
+                        figures::Aim::none());
         figures::report("render_" + s.label + "_p99_over_median", "99th percentile / median in " + s.label,
                         s.median > 0 ? s.p99 / s.median : 0, figures::Aim::atMost(kP99Aim));
     }

@@ -5,10 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bench/Figures.h"
 #include "platform/core/Log.h"
@@ -84,8 +83,9 @@ int main(int argc, char** argv) {
         ratios.push_back(load / parse);
         loads.push_back(load);
     }
-    figures::report("scene_load_forest_vs_parse", "first load of " + kForest + " / JSON parse of the same bytes",
-                    figures::median(ratios), figures::Aim::atMost(5));
+    figures::report("scene_load_forest_vs_parse",
+                    "first load of " + kForest + " / JSON parse of the same bytes", figures::median(ratios),
+                    figures::Aim::atMost(5));
     figures::report("scene_load_forest_ms", "first load of " + kForest + ", ms", figures::median(loads) * 1e3,
                     figures::Aim::none());
     // The town again in the engine that has it loaded, as a retry or a return from the menu does.

@@ -19,8 +19,8 @@
 namespace {
 
 constexpr double kGameOwnAimMb = 60;
-constexpr int kFrames = 300;       // five seconds of driving
-constexpr int kSampleEvery = 20;   // frames between reads of smaps
+constexpr int kFrames = 300;      // five seconds of driving
+constexpr int kSampleEvery = 20;  // frames between reads of smaps
 
 struct Split {
     double driver = 0, game = 0, other = 0;  // kB
@@ -95,7 +95,8 @@ int runOne(const std::string& label) {
             if (s.total() > atPeak.total()) atPeak = s;
         }
     }
-    std::printf("memory %s %.0f %.0f %.0f %.0f\n", label.c_str(), peakKb(), atPeak.driver, atPeak.game, atPeak.other);
+    std::printf("memory %s %.0f %.0f %.0f %.0f\n", label.c_str(), peakKb(), atPeak.driver, atPeak.game,
+                atPeak.other);
     std::fflush(stdout);
     renderer.reset();
     engine.reset();
@@ -125,15 +126,17 @@ int main(int argc, char** argv) {
         std::string word, label;
         double peak = 0, driver = 0, game = 0, other = 0;
         fields >> word >> label >> peak >> driver >> game >> other;
-        std::printf("window_memory %s: peak %.1f MB; at the largest reading: GL driver %.1f MB, game's own %.1f MB, "
-                    "other files %.1f MB\n",
-                    label.c_str(), peak / 1024, driver / 1024, game / 1024, other / 1024);
-        figures::report("memory_" + label + "_peak_mb", "windowed peak resident size in " + label + ", MB", peak / 1024,
-                        figures::Aim::none());
-        figures::report("memory_" + label + "_driver_mb", "GL driver's share in " + label + ", MB", driver / 1024,
-                        figures::Aim::none());
-        figures::report("memory_" + label + "_game_mb", "game's own share (heap and anonymous) in " + label + ", MB",
-                        game / 1024, figures::Aim::atMost(kGameOwnAimMb));
+        std::printf(
+            "window_memory %s: peak %.1f MB; at the largest reading: GL driver %.1f MB, game's own %.1f MB, "
+            "other files %.1f MB\n",
+            label.c_str(), peak / 1024, driver / 1024, game / 1024, other / 1024);
+        figures::report("memory_" + label + "_peak_mb", "windowed peak resident size in " + label + ", MB",
+                        peak / 1024, figures::Aim::none());
+        figures::report("memory_" + label + "_driver_mb", "GL driver's share in " + label + ", MB",
+                        driver / 1024, figures::Aim::none());
+        figures::report("memory_" + label + "_game_mb",
+                        "game's own share (heap and anonymous) in " + label + ", MB", game / 1024,
+                        figures::Aim::atMost(kGameOwnAimMb));
     }
     return failures ? 1 : 0;
 }

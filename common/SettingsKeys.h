@@ -10,8 +10,8 @@
 
 namespace keys {
 
-inline constexpr const char* kController = "controller";  // steering type: 0 arrows, 1 tilt, 2 wheel
-inline constexpr const char* kAudio = "aud";              // 1 sound on, 0 off
+inline constexpr const char* kController = "controller";    // steering type: 0 arrows, 1 tilt, 2 wheel
+inline constexpr const char* kAudio = "aud";                // 1 sound on, 0 off
 inline constexpr const char* kSelectedCar = "SelectedCar";  // garage index 0..6
 // Drawing quality, 1 high, 0 low: the renderer's own key, which the options' control flips.
 inline constexpr const char* kQuality = bh::kQualityKey;
@@ -31,11 +31,13 @@ inline constexpr const char* kForestMissions = "ForestMissionNo";
 // Ownership of the garage's vehicles, in garage order; vehicle 0 is owned from the start.
 inline constexpr int kVehicleCount = 7;
 inline constexpr std::array<const char*, kVehicleCount> kVehicleBought = {
-    "IsVanBought?", "IsSuvBought?", "IsPassiedBought?", "IsSedanBought?",
+    "IsVanBought?", "IsSuvBought?",   "IsPassiedBought?", "IsSedanBought?",
     "IsBusBought?", "IsSofieBought?", "IsLolvoBought?"};
 
 // Level records: "levels" followed by the record slot 0..9.
 inline constexpr int kLevelSlots = 10;
-inline std::string levelRecord(int slot) { return "levels" + std::to_string(slot); }
+inline std::string levelRecord(int slot) {
+    return "levels" + std::to_string(slot);
+}
 
 }  // namespace keys

@@ -2,9 +2,8 @@
 // holds the ad key.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "fuzz/FuzzFiles.h"
 #include "platform/system/System.h"
@@ -16,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (bh::loadBuildSettings(path, settings, error)) {
         if (settings.adKey.size() != 86 || !bh::System::isSafeUrl(settings.ownStoreUrl) ||
-            !bh::System::isSafeUrl(settings.otherStoreUrl) || !(settings.adFillRate >= 0 && settings.adFillRate <= 1))
+            !bh::System::isSafeUrl(settings.otherStoreUrl) ||
+            !(settings.adFillRate >= 0 && settings.adFillRate <= 1))
             std::abort();
         return 0;
     }

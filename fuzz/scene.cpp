@@ -41,12 +41,22 @@ public:
 }  // namespace
 
 BH_REGISTER(FuzzFields) {
-    c.field("flag", &FuzzFields::flag).field("count", &FuzzFields::count).field("speed", &FuzzFields::speed)
-        .field("label", &FuzzFields::label).field("axis", &FuzzFields::axis).field("colour", &FuzzFields::colour)
-        .field("other", &FuzzFields::other).field("text", &FuzzFields::text).field("objects", &FuzzFields::objects)
-        .field("ints", &FuzzFields::ints).field("floats", &FuzzFields::floats).field("words", &FuzzFields::words)
+    c.field("flag", &FuzzFields::flag)
+        .field("count", &FuzzFields::count)
+        .field("speed", &FuzzFields::speed)
+        .field("label", &FuzzFields::label)
+        .field("axis", &FuzzFields::axis)
+        .field("colour", &FuzzFields::colour)
+        .field("other", &FuzzFields::other)
+        .field("text", &FuzzFields::text)
+        .field("objects", &FuzzFields::objects)
+        .field("ints", &FuzzFields::ints)
+        .field("floats", &FuzzFields::floats)
+        .field("words", &FuzzFields::words)
         .field("points", &FuzzFields::points)
-        .op("Hit", &FuzzFields::Hit).op("Add", &FuzzFields::Add).op("Named", &FuzzFields::Named);
+        .op("Hit", &FuzzFields::Hit)
+        .op("Add", &FuzzFields::Add)
+        .op("Named", &FuzzFields::Named);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t split = input.find(kSplit);
     bh::fuzz::writeFile(root / "scenes" / "s.json", input.substr(0, split));
     bh::fuzz::writeFile(root / "prefabs" / "p.json",
-                        split == std::string_view::npos ? std::string_view("{\"objects\": [{\"id\": \"root\"}]}")
-                                                        : input.substr(split + kSplit.size()));
+                        split == std::string_view::npos
+                            ? std::string_view("{\"objects\": [{\"id\": \"root\"}]}")
+                            : input.substr(split + kSplit.size()));
 
     bh::SceneManager scenes;
     std::string error;

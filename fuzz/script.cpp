@@ -1,12 +1,12 @@
 // Autopilot scripts: any text parses or is refused naming its line, and every number a command
 // carries converts to the integer the runner makes of it without overflow.
+#include "platform/script/Script.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
-
-#include "platform/script/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

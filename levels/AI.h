@@ -16,7 +16,7 @@ class retainInformation;
 class truckMaxSpeedControl;
 
 class AI : public bh::Component {
-  public:
+public:
     // Scene objects, set by the scene data.
     bh::GameObject* carCamera = nullptr;
     bh::GameObject* starting = nullptr;  // the level-selection panel
@@ -74,7 +74,7 @@ class AI : public bh::Component {
     void gameOver();
     void levelComplete();
 
-  private:
+private:
     // The timed sequences: each waits one second of game time, then acts once.
     void delay();
     void delayRestart();

@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 
 class PanelSwitch : public bh::Component {
-  public:
+public:
     void show();
     void hide();
 };

@@ -11,7 +11,7 @@ class VehicleController;
 // The controller switches steering by flags only; without this the arrows and the wheel would
 // both stay on screen whatever the chosen steering type.
 class SteeringControlsView : public bh::Component {
-  public:
+public:
     bh::VehicleController* vehicle = nullptr;
     bh::GameObject* arrows = nullptr;  // left and right buttons
     bh::GameObject* wheel = nullptr;   // the steering wheel

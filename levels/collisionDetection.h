@@ -9,7 +9,7 @@ class GameObject;
 class AI;
 
 class collisionDetection : public bh::Component {
-  public:
+public:
     AI* ps = nullptr;  // looked up on creation (registered as private)
     bh::GameObject* brains = nullptr;
 

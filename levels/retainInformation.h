@@ -11,7 +11,7 @@ class GameObject;
 class AI;
 
 class retainInformation : public bh::Component {
-  public:
+public:
     int32_t score = 0;
     bh::GameObject* b1 = nullptr;
     bh::GameObject* b2 = nullptr;
@@ -30,7 +30,7 @@ class retainInformation : public bh::Component {
     void controlLevelButtonEnabling();
     void startingLevelButtonActivation();
 
-  private:
+private:
     void rateUsRule();
     void mirrorSlots();
     bh::GameObject* buttonForSlot(int slot) const;

@@ -9,7 +9,7 @@ class GameObject;
 class AI;
 
 class triggerDetect : public bh::Component {
-  public:
+public:
     bh::GameObject* brains = nullptr;
     AI* br = nullptr;  // looked up on creation (registered as private)
 

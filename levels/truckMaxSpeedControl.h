@@ -9,7 +9,7 @@ class RigidBody;
 }
 
 class truckMaxSpeedControl : public bh::Component {
-  public:
+public:
     bh::Vec3 speedvehicle{0.0f};  // the velocity seen in the last frame; nobody reads it
     float kp = 10.0f;             // limit per world axis, distance units per second
 

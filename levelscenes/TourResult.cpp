@@ -37,7 +37,8 @@ void TourResult::showTour() {
     auto* result = panel ? panel->getComponent<TourResult>() : nullptr;
     if (!result || !result->Title || !result->Subtitle) return;
     int delivered = 0;
-    for (bool done : {rig->l1, rig->l2, rig->l3, rig->l4, rig->l5, rig->l6, rig->l7}) delivered += done ? 1 : 0;
+    for (bool done : {rig->l1, rig->l2, rig->l3, rig->l4, rig->l5, rig->l6, rig->l7})
+        delivered += done ? 1 : 0;
     result->Title->text = "TOUR COMPLETE";
     result->Subtitle->text = std::to_string(delivered) + " of 7 levels delivered on this tour";
     result->tourShown_ = true;

@@ -30,5 +30,6 @@ public:
 private:
     void showTour();
     std::string askTitle_, askSubtitle_;
-    bool tourShown_ = false;  // raised by the finale's copy for this frame  // the panel's own texts, put back before a new run
+    bool tourShown_ = false;  // raised by the finale's copy for this frame  // the panel's own texts, put
+                              // back before a new run
 };

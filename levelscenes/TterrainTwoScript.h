@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 
 class TterrainTwoScript : public bh::Component {
-  public:
+public:
     void onCollisionEnter(const bh::Collision& collision) override;
     // Reached only through the delayed call by name; no button binds it.
     void gameRestart();

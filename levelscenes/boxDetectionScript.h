@@ -12,7 +12,7 @@ class VehicleController;
 }  // namespace bh
 
 class boxDetectionScript : public bh::Component {
-  public:
+public:
     bh::GameObject* truck = nullptr;
     bh::VehicleController* carbrains = nullptr;
     bh::GameObject* mainGamePanel = nullptr;
@@ -28,6 +28,6 @@ class boxDetectionScript : public bh::Component {
     // The pause control: shows the panel with "Resume Game", or hides it again.
     void menuActivation();
 
-  private:
+private:
     void gameRestart();
 };

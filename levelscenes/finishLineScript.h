@@ -9,7 +9,7 @@ class GameObject;
 class persist;
 
 class finishLineScript : public bh::Component {
-  public:
+public:
     // All found at run time from the rig.
     bh::GameObject* mainPanel = nullptr;
     bh::GameObject* startButton = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 
 class finishParticleScript : public bh::Component {
-  public:
+public:
     bool x = false;
 
     void onParticleHit(bh::GameObject& system) override;

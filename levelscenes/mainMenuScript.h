@@ -9,7 +9,7 @@ class GameObject;
 class persist;
 
 class mainMenuScript : public bh::Component {
-  public:
+public:
     bh::GameObject* b1 = nullptr;
     bh::GameObject* b2 = nullptr;
     bh::GameObject* b3 = nullptr;

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "levels/truckMaxSpeedControl.h"
-#include "shell/AdsManager.h"
 #include "levelscenes/boxDetectionScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
+#include "shell/AdsManager.h"
 
 BH_REGISTER(panelScript) {
     c.field("truck2", &panelScript::truck2)
@@ -153,7 +153,8 @@ void panelScript::frstFunction() {
     // Everything active goes, the rig included; the level menu builds a fresh one. The
     // advertising object stays: it lives for the whole run, and no later scene of this game
     // brings a new one, so taking it down would end the adverts.
-    const bh::GameObject* adObject = AdsManager::instance ? AdsManager::instance->gameObject().root() : nullptr;
+    const bh::GameObject* adObject =
+        AdsManager::instance ? AdsManager::instance->gameObject().root() : nullptr;
     std::vector<bh::GameObject*> doomed;
     scenes().forEachObject([&](bh::GameObject& o) {
         if (o.activeInHierarchy() && o.root() != adObject) doomed.push_back(&o);

@@ -11,7 +11,7 @@ class truckMaxSpeedControl;
 class boxDetectionScript;
 
 class panelScript : public bh::Component {
-  public:
+public:
     bh::GameObject* truck2 = nullptr;
     bh::VehicleController* carbrains = nullptr;
     truckMaxSpeedControl* tspeed = nullptr;
@@ -30,7 +30,7 @@ class panelScript : public bh::Component {
     void prev();
     void goToForestMenu();
 
-  private:
+private:
     // The second steps of the navigation sequences, one second after the press.
     void rstFunction();
     void nextFunction();

@@ -9,7 +9,7 @@ class GameObject;
 class boxDetectionScript;
 
 class persist : public bh::Component {
-  public:
+public:
     bh::GameObject* vehicle = nullptr;
     bh::GameObject* cnvs = nullptr;
     bh::GameObject* t1 = nullptr;
@@ -32,6 +32,6 @@ class persist : public bh::Component {
     void onSceneLoaded(int level) override;
     void once();
 
-  private:
+private:
     void goPassive();
 };

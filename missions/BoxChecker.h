@@ -12,7 +12,7 @@ class GameObject;
 // It tests only while the countdown runs (GameStart) and is neither held by a goal
 // (TimeFreeze) nor finished (MissionPass::MissionComplete): the goal cut-scene hides the vehicle.
 class BoxChecker : public bh::Component {
-  public:
+public:
     static constexpr float kRadius = 2.0f;
     static constexpr int32_t kExpected = 5;
     static constexpr const char* kCargoTag = "box";

@@ -12,7 +12,7 @@ class GameObject;
 
 // Only the vehicle object's world pose is set; cargo that must travel with it belongs under it.
 class CarPosition : public bh::Component {
-  public:
+public:
     std::vector<bh::GameObject*> Position;  // start markers: 5 in the town scene, 8 in the forest
     std::vector<bh::GameObject*> Vehicles;  // garage order, all hidden until one is shown here
 

@@ -4,6 +4,6 @@
 #include "platform/core/Component.h"
 
 class CoinsCollection : public bh::Component {
-  public:
+public:
     void onTriggerEnter(bh::GameObject& other) override;
 };

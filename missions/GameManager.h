@@ -12,7 +12,7 @@ class GameObject;
 }
 
 class GameManager : public bh::Component {
-  public:
+public:
     // Class-wide: they outlive every scene and start from these values with the program.
     static int32_t time;                 // remaining whole seconds of the current mission
     static int32_t CoinsCounter;         // coins picked up since this scene's clock started

@@ -11,7 +11,7 @@ class GameObject;
 }
 
 class Mission2Play : public bh::Component {
-  public:
+public:
     // Class-wide choice of mission: the number (1 to 5) within the chain TownMissions names.
     static int32_t MissionNoToPlay;
     static bool TownMissions;  // set: town chain; clear: forest chain
@@ -46,6 +46,6 @@ class Mission2Play : public bh::Component {
     bool Check = true;          // the end of this mission has not been handled yet
     int32_t VehicleNumber = 0;  // "SelectedCar", read on start
 
-  private:
+private:
     void freezeVehicle();
 };

@@ -12,7 +12,7 @@ class GameObject;
 // and MissionDone completes the mission only once ChildrenCamera is there. The entering
 // collider's parent's parent is taken as the vehicle and hidden.
 class MissionPass : public bh::Component {
-  public:
+public:
     static bool MissionComplete;  // the current mission is complete
     // The part-1 flags of the two-part forest missions.
     static bool Mission3Part1Complete;
@@ -54,7 +54,7 @@ class MissionPass : public bh::Component {
     // every way out of a mission scene (a hold must never outlive its scene).
     static void releaseHold();
 
-  private:
+private:
     void goalCutScene(bh::GameObject& collider);
     void playDonePanel();
 };

@@ -13,7 +13,7 @@ class GameObject;
 }
 
 class MissionsScript : public bh::Component {
-  public:
+public:
     static int32_t TownMissionCount;         // highest town mission recorded as done, 0 when none
     static int32_t ForestMissionCount;       // the same for the forest chain
     static std::string TownMissionCountkey;  // settings keys of the two counts; never changed

@@ -8,7 +8,7 @@ class GameObject;
 }
 
 class PartsMissionLogic : public bh::Component {
-  public:
+public:
     // The object shown and hidden; empty means this component's own object. Set it when the
     // hidden object must come back in part 2: a hidden object's own steps stop running.
     bh::GameObject* Target = nullptr;
@@ -16,6 +16,6 @@ class PartsMissionLogic : public bh::Component {
     void onStart() override;
     void update() override;
 
-  private:
+private:
     bh::GameObject* target();
 };

@@ -45,9 +45,15 @@ void RunResult::update() {
     if (PaidLine) PaidLine->text = "Coins paid " + earned + "  -  balance " + dollars(balance);
     if (LostLine) {
         switch (loss) {
-            case Loss::Time: LostLine->text = "Time ran out before the goal."; break;
-            case Loss::Cargo: LostLine->text = "The cargo fell off the truck."; break;
-            case Loss::None: LostLine->text = ""; break;
+            case Loss::Time:
+                LostLine->text = "Time ran out before the goal.";
+                break;
+            case Loss::Cargo:
+                LostLine->text = "The cargo fell off the truck.";
+                break;
+            case Loss::None:
+                LostLine->text = "";
+                break;
         }
     }
     if (loss == Loss::Cargo) {

@@ -8,7 +8,7 @@
 #include "platform/ui/Ui.h"
 
 class RunResult : public bh::Component {
-  public:
+public:
     enum class Loss { None, Time, Cargo };
     // Why the current run was lost; the first reason raised wins. Cleared when a mission scene
     // starts. Raised by the clock at zero and by the cargo check.

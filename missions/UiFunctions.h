@@ -12,7 +12,7 @@ class GameObject;
 }
 
 class UiFunctions : public bh::Component {
-  public:
+public:
     std::string LevelsLoaded;  // clip names on Levels' Animation
     std::string LevelsRemove;
     std::string LevelsModeLoaded;  // clip names on LevelsMode's Animation
@@ -37,6 +37,6 @@ class UiFunctions : public bh::Component {
     bh::Animation* LevelsAnim = nullptr;
     bh::Animation* LevelsModeAnim = nullptr;
 
-  private:
+private:
     void showList(bool town);
 };

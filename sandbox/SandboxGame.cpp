@@ -28,18 +28,26 @@ void SandboxMenu::LoadNext() {
     bh::services().scenes->loadScene(nextScene);
 }
 
-BH_REGISTER(SandboxKeeper) { c.field("loads", &SandboxKeeper::loads, bh::Access::Private); }
+BH_REGISTER(SandboxKeeper) {
+    c.field("loads", &SandboxKeeper::loads, bh::Access::Private);
+}
 
-void SandboxKeeper::onCreate() { bh::services().scenes->markPersistent(&gameObject()); }
+void SandboxKeeper::onCreate() {
+    bh::services().scenes->markPersistent(&gameObject());
+}
 
 void SandboxKeeper::onSceneLoaded(int index) {
     ++loads;
     bh::logLine("sandbox: scene " + std::to_string(index) + " loaded");
 }
 
-BH_REGISTER(SandboxTimer) { c.field("ticks", &SandboxTimer::ticks).field("label", &SandboxTimer::label); }
+BH_REGISTER(SandboxTimer) {
+    c.field("ticks", &SandboxTimer::ticks).field("label", &SandboxTimer::label);
+}
 
-void SandboxTimer::onStart() { after(1.0f, [this] { step(); }); }
+void SandboxTimer::onStart() {
+    after(1.0f, [this] { step(); });
+}
 
 void SandboxTimer::step() {
     if (ticks > std::numeric_limits<int32_t>::min()) --ticks;  // no wrap at the bottom

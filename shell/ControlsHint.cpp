@@ -16,7 +16,9 @@ constexpr int32_t kTilt = 1, kWheel = 2;
 
 // The key the player has on an action (row of bh::bindableKeys(): 0 accelerate, 1 brake,
 // 2 steer left, 3 steer right): W, S, A, D unless moved on the controls page.
-std::string keyName(size_t row) { return bh::scancodeName(bh::boundScancode(bh::services().settings, row)); }
+std::string keyName(size_t row) {
+    return bh::scancodeName(bh::boundScancode(bh::services().settings, row));
+}
 
 std::string touchSteering(const bh::Input::Devices& d, int32_t steering) {
     if (steering == kWheel) return "turn the on-screen wheel to steer";

@@ -35,7 +35,8 @@ void ControlsMenu::update() {
     if (Waiting >= 0 && input) {
         int scancode = input->takeCapturedKey();
         if (scancode > 0) {
-            if (bh::SettingsStore* s = bh::services().settings) bh::bindKey(*s, static_cast<size_t>(Waiting), scancode);
+            if (bh::SettingsStore* s = bh::services().settings)
+                bh::bindKey(*s, static_cast<size_t>(Waiting), scancode);
             Waiting = -1;
         } else if (!input->capturingKey()) {
             input->captureNextKey(true);  // something else ended the wait (a scene load)
@@ -55,7 +56,8 @@ void ControlsMenu::show() {
     for (size_t row = 0; row < KeyTexts.size() && row < bh::bindableKeys().size(); ++row) {
         bh::Text* text = KeyTexts[row] ? KeyTexts[row]->getComponent<bh::Text>() : nullptr;
         if (!text) continue;
-        std::string want = static_cast<int>(row) == Waiting ? "PRESS A KEY" : bh::scancodeName(bh::boundScancode(s, row));
+        std::string want =
+            static_cast<int>(row) == Waiting ? "PRESS A KEY" : bh::scancodeName(bh::boundScancode(s, row));
         if (text->text != want) text->text = want;
     }
 }

@@ -19,7 +19,7 @@ BH_REGISTER(MissionVehicleMark) {
 
 namespace {
 // The garage's vehicles as the cards name them.
-constexpr std::array<const char*, keys::kVehicleCount> kShortNames = {"VAN", "SUV", "PASSIED", "SEDAN",
+constexpr std::array<const char*, keys::kVehicleCount> kShortNames = {"VAN", "SUV",   "PASSIED", "SEDAN",
                                                                       "BUS", "SOFIE", "LOLVO"};
 }  // namespace
 

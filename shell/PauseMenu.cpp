@@ -47,8 +47,10 @@ void PauseMenu::AskLeave() {
 }
 
 void PauseMenu::Stay() {
-    if (AskedFromPanel) Pause();
-    else Resume();
+    if (AskedFromPanel)
+        Pause();
+    else
+        Resume();
 }
 
 void PauseMenu::onDestroy() {

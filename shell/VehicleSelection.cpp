@@ -46,7 +46,8 @@ void VehicleSelection::onStart() {
     bh::SettingsStore& store = *bh::services().settings;
     CarBought.assign(keys::kVehicleCount, 0);
     for (int i = 0; i < keys::kVehicleCount; ++i)
-        CarBought[static_cast<size_t>(i)] = store.getInt(keys::kVehicleBought[static_cast<size_t>(i)], i == 0 ? 1 : 0);
+        CarBought[static_cast<size_t>(i)] =
+            store.getInt(keys::kVehicleBought[static_cast<size_t>(i)], i == 0 ? 1 : 0);
     Money = store.getInt(GameManager::MoneyCounterKey, 0);
     if (MoneyTxt) MoneyTxt->text = "$" + std::to_string(Money);
 }

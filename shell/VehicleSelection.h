@@ -34,8 +34,8 @@ public:
     bh::GameObject* NotEnoughMoney = nullptr;  // the money is below the price
     bh::GameObject* LoadImage = nullptr;       // shown before the mission scene loads
     bh::Text* MoneyTxt = nullptr;
-    float Speed = 10;    // showroom turn, degrees per second
-    int32_t Money = 0;   // the garage's working copy of the stored money
+    float Speed = 10;   // showroom turn, degrees per second
+    int32_t Money = 0;  // the garage's working copy of the stored money
 
     void NextVehicle();
     void PreviousVehicle();

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
                 status = 1;
                 continue;
             }
-            engine.scenes().forEachObject([](bh::GameObject& o) { std::cout << bh::printObject(o, 9) << "\n"; });
+            engine.scenes().forEachObject(
+                [](bh::GameObject& o) { std::cout << bh::printObject(o, 9) << "\n"; });
         }
     }
     return status;

@@ -3,8 +3,10 @@
 // the tilt moved, the back key, scene reloads at random, uneven frames, and an ad network that
 // fails most loads. It reports memory (resident set and heap) as it goes. Built with the
 // sanitizers by `make soak`, any memory or undefined-behaviour fault stops it with a report.
-#include <CLI/CLI.hpp>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,9 +16,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own count of live heap bytes (its header ships with clang only).
@@ -75,7 +74,7 @@ struct Tally {
     long frames = 0, presses = 0, holds = 0, axisMoves = 0, backKeys = 0, reloads = 0, sessions = 0;
     long quits = 0;
     std::map<std::string, std::map<int, double>> secondsIn;  // game -> scene index -> game seconds
-    std::map<std::string, long> errors;  // engine error lines, by text
+    std::map<std::string, long> errors;                      // engine error lines, by text
     long errorLines = 0;
 };
 
@@ -95,8 +94,10 @@ public:
         if (chance(1.0 / 45)) {
             static const char* kAxes[] = {"Horizontal", "Vertical"};
             const char* axis = kAxes[pick(2)];
-            if (chance(0.2)) input.clearAnalog(axis);
-            else input.setAnalog(axis, uniform(-1.0, 1.0));
+            if (chance(0.2))
+                input.clearAnalog(axis);
+            else
+                input.setAnalog(axis, uniform(-1.0, 1.0));
             ++tally_.axisMoves;
         }
         if (chance(1.0 / 240)) input.setTilt(static_cast<float>(uniform(-1.0, 1.0)));
@@ -141,7 +142,8 @@ private:
 
     static bool endsTheProgram(const bh::Button& b) {
         for (const bh::ButtonBinding& binding : b.onClick)
-            if (binding.operation == "Quit" || binding.operation == "EndGame" || binding.operation == "ExitPanel")
+            if (binding.operation == "Quit" || binding.operation == "EndGame" ||
+                binding.operation == "ExitPanel")
                 return true;
         return false;
     }
@@ -169,10 +171,11 @@ private:
 
 void report(double simSeconds, double wallSeconds, const Tally& t) {
     const Memory m = memoryNow();
-    std::printf("soak: %7.2f h simulated  %7.1f s wall  rss %7.1f MB  heap %7.1f MB  frames %ld  sessions %ld  "
-                "presses %ld  holds %ld  axis %ld  back %ld  reloads %ld  quits %ld  error lines %ld\n",
-                simSeconds / 3600, wallSeconds, m.rssMb, m.heapMb, t.frames, t.sessions, t.presses, t.holds,
-                t.axisMoves, t.backKeys, t.reloads, t.quits, t.errorLines);
+    std::printf(
+        "soak: %7.2f h simulated  %7.1f s wall  rss %7.1f MB  heap %7.1f MB  frames %ld  sessions %ld  "
+        "presses %ld  holds %ld  axis %ld  back %ld  reloads %ld  quits %ld  error lines %ld\n",
+        simSeconds / 3600, wallSeconds, m.rssMb, m.heapMb, t.frames, t.sessions, t.presses, t.holds,
+        t.axisMoves, t.backKeys, t.reloads, t.quits, t.errorLines);
     std::fflush(stdout);
 }
 
@@ -204,12 +207,15 @@ int main(int argc, char** argv) {
     bh::setLogSink([](std::string_view) {});  // the game's own log: hours of it say nothing here
     bh::setErrorSink([&tally](std::string_view line) {
         ++tally.errorLines;
-        if (tally.errors.size() < 200 || tally.errors.count(std::string(line))) ++tally.errors[std::string(line)];
+        if (tally.errors.size() < 200 || tally.errors.count(std::string(line)))
+            ++tally.errors[std::string(line)];
     });
 
     std::mt19937 rng(o.seed);
     const auto wallStart = std::chrono::steady_clock::now();
-    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
+    auto wall = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    };
     const double end = o.hours * 3600;
     double sim = 0, nextReport = 0;
     Memory first{}, warm{};
@@ -267,9 +273,10 @@ int main(int argc, char** argv) {
     }
     const Memory last = memoryNow();
     report(sim, wall(), tally);
-    std::printf("soak: memory at start rss %.1f MB heap %.1f MB; after the first simulated hour rss %.1f MB "
-                "heap %.1f MB; at the end (last engine gone) rss %.1f MB heap %.1f MB\n",
-                first.rssMb, first.heapMb, warm.rssMb, warm.heapMb, last.rssMb, last.heapMb);
+    std::printf(
+        "soak: memory at start rss %.1f MB heap %.1f MB; after the first simulated hour rss %.1f MB "
+        "heap %.1f MB; at the end (last engine gone) rss %.1f MB heap %.1f MB\n",
+        first.rssMb, first.heapMb, warm.rssMb, warm.heapMb, last.rssMb, last.heapMb);
     for (const auto& [game, scenes] : tally.secondsIn) {
         std::printf("soak: %s, simulated minutes per scene:", game.c_str());
         for (const auto& [index, seconds] : scenes) std::printf(" %d:%.0f", index, seconds / 60);

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     bh::Engine engine{bh::EngineOptions{}};
     std::string error;
     engine.scenes().setSceneList({scene});
-    engine.scenes().setBuilder([&](int, bh::SceneManager& s) { return bh::buildScene(root, scene, s, error); });
+    engine.scenes().setBuilder(
+        [&](int, bh::SceneManager& s) { return bh::buildScene(root, scene, s, error); });
     if (!engine.scenes().loadNow(0) || !error.empty()) {
         std::cerr << error << "\n";
         return 1;
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
             for (int i = 0; i < n; i += stride) {
                 float x = -t->size.x * 0.5f + static_cast<float>(i) * step.x;
                 float z = -t->size.z * 0.5f + static_cast<float>(j) * step.y;
-                std::printf("%.9g %.9g %.9g\n", x, z, h[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)]);
+                std::printf("%.9g %.9g %.9g\n", x, z,
+                            h[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)]);
             }
     });
     return 0;

@@ -88,15 +88,17 @@ GlWindow* openWindow(std::string& error) {
     return window;
 }
 
-void closeWindow() { GlWindow::releaseShared(); }
+void closeWindow() {
+    GlWindow::releaseShared();
+}
 
 void ensureDisplay(int argc, char** argv) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
     if (std::getenv("BOXHAUL_BENCH_UNDER_XVFB")) return;
     setenv("BOXHAUL_BENCH_UNDER_XVFB", "1", 1);
     setenv("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "2", 1);
-    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                               const_cast<char*>("-screen 0 1280x720x24")};
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x720x24")};
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     execvp("xvfb-run", args.data());

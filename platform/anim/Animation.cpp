@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/anim/AnimationSet.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
-#include "platform/anim/AnimationSet.h"
 
 namespace bh {
 
@@ -60,7 +60,8 @@ void Animation::advance(float dt) {
     clipTime += dt;
     float len = c.length();
     if (clipTime >= len) {
-        if (c.loop && len > 0) clipTime = std::fmod(clipTime, len);
+        if (c.loop && len > 0)
+            clipTime = std::fmod(clipTime, len);
         else {
             clipTime = len;
             playing = false;
@@ -71,13 +72,16 @@ void Animation::advance(float dt) {
 
 namespace {
 template <class T>
-std::optional<T> sample(const std::vector<AnimationKey>& keys, float t, std::optional<T> AnimationKey::*member) {
+std::optional<T> sample(const std::vector<AnimationKey>& keys, float t,
+                        std::optional<T> AnimationKey::*member) {
     const AnimationKey* before = nullptr;
     const AnimationKey* after = nullptr;
     for (const AnimationKey& k : keys) {
         if (!(k.*member)) continue;
-        if (k.time <= t) before = &k;
-        else if (!after) after = &k;
+        if (k.time <= t)
+            before = &k;
+        else if (!after)
+            after = &k;
     }
     if (!before && !after) return std::nullopt;
     if (!before) return *(after->*member);

@@ -27,7 +27,7 @@ struct AnimationClip {
 class Animation : public Component {
 public:
     std::map<std::string, AnimationClip> clips;  // set from scene data
-    std::string clip;                             // the current clip's name
+    std::string clip;                            // the current clip's name
     bool playOnStart = false;
     bool playing = false;
     float clipTime = 0;

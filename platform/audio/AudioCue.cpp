@@ -9,7 +9,9 @@
 
 namespace bh {
 
-BH_REGISTER(AudioCue) { c.field("sound", &AudioCue::sound).field("when", &AudioCue::when); }
+BH_REGISTER(AudioCue) {
+    c.field("sound", &AudioCue::sound).field("when", &AudioCue::when);
+}
 
 void AudioCue::onEnable() {
     SceneManager* scenes = services().scenes;

@@ -12,8 +12,8 @@ namespace bh {
 // loads or unloads, or when only a parent is hidden.
 class AudioCue : public Component {
 public:
-    std::string sound;          // "coin", "button", "finish", "gameover"
-    std::string when = "shown"; // "shown" or "hidden"
+    std::string sound;           // "coin", "button", "finish", "gameover"
+    std::string when = "shown";  // "shown" or "hidden"
 
     void onEnable() override;
     void onDisable() override;

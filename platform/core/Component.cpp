@@ -14,9 +14,13 @@ Component::~Component() {
     if (faulted_) forgetHookFaults(*this);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-ComponentId Component::id() const { return ComponentId{object_->id(), serial_}; }
+ComponentId Component::id() const {
+    return ComponentId{object_->id(), serial_};
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -24,8 +28,10 @@ void Component::setEnabled(bool on) {
     bool shouldNotify = enabled_ && created_ && object_->activeInHierarchy();
     if (shouldNotify != enabledNotified_) {
         enabledNotified_ = shouldNotify;
-        if (shouldNotify) Hooks::enable(*this);
-        else Hooks::disable(*this);
+        if (shouldNotify)
+            Hooks::enable(*this);
+        else
+            Hooks::disable(*this);
     }
 }
 

@@ -121,7 +121,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool removePending_ = false;
-    bool going_ = false;  // removed this frame: hooks done, freed with the frame's end
+    bool going_ = false;            // removed this frame: hooks done, freed with the frame's end
     bool enabledNotified_ = false;  // onEnable delivered and onDisable not yet
     bool faulted_ = false;          // a hook threw: its reports are remembered until it goes
 };

@@ -66,8 +66,10 @@ void GameObject::notifyActivation() {
         bool shouldBeEnabled = activeInHierarchy_ && c->enabled_ && c->created_;
         if (shouldBeEnabled != c->enabledNotified_) {
             c->enabledNotified_ = shouldBeEnabled;
-            if (shouldBeEnabled) Hooks::enable(*c);
-            else Hooks::disable(*c);
+            if (shouldBeEnabled)
+                Hooks::enable(*c);
+            else
+                Hooks::disable(*c);
         }
     }
 }

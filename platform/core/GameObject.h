@@ -95,7 +95,9 @@ inline bool Component::isActiveAndEnabled() const {
     return enabled_ && !removePending_ && object_->activeInHierarchy();
 }
 
-inline bool Component::gone() const { return going_ || object_->destroyPending_; }
+inline bool Component::gone() const {
+    return going_ || object_->destroyPending_;
+}
 
 template <class T>
 T* GameObject::getComponent() const {

@@ -69,7 +69,8 @@ struct Hooks {
     }
     // An operation called by name: `via` says who called it ("delayed call", "button action").
     static void operation(Component& c, const OpInfo& op, const OpArg& arg, std::string_view via) {
-        guardHook(c, op.name, [&] { op.call(c, arg); }, via);
+        guardHook(
+            c, op.name, [&] { op.call(c, arg); }, via);
     }
 };
 

@@ -67,8 +67,12 @@ void logError(std::string_view message) {
     std::fputc('\n', stderr);
 }
 
-void setLogSink(std::function<void(std::string_view)> sink) { gameSink() = std::move(sink); }
-void setErrorSink(std::function<void(std::string_view)> sink) { errorSink() = std::move(sink); }
+void setLogSink(std::function<void(std::string_view)> sink) {
+    gameSink() = std::move(sink);
+}
+void setErrorSink(std::function<void(std::string_view)> sink) {
+    errorSink() = std::move(sink);
+}
 
 bool logToFile(const std::string& path, bool echo, std::string& error, size_t limitBytes) {
     LogFile& f = logFile();
@@ -87,6 +91,8 @@ bool logToFile(const std::string& path, bool echo, std::string& error, size_t li
     return true;
 }
 
-void logToStdout() { logFile().close(); }
+void logToStdout() {
+    logFile().close();
+}
 
 }  // namespace bh

@@ -9,20 +9,34 @@ namespace bh {
 
 const char* fieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int: return "int";
-        case FieldKind::Float: return "float";
-        case FieldKind::String: return "string";
-        case FieldKind::Vec3: return "vector of 3 numbers";
-        case FieldKind::Color: return "colour of 4 numbers";
-        case FieldKind::Object: return "object reference";
-        case FieldKind::ComponentRef: return "component reference";
-        case FieldKind::ObjectList: return "list of object references";
-        case FieldKind::ComponentList: return "list of component references";
-        case FieldKind::IntList: return "list of ints";
-        case FieldKind::FloatList: return "list of floats";
-        case FieldKind::StringList: return "list of strings";
-        case FieldKind::Vec3List: return "list of 3-number vectors";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int:
+            return "int";
+        case FieldKind::Float:
+            return "float";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vec3:
+            return "vector of 3 numbers";
+        case FieldKind::Color:
+            return "colour of 4 numbers";
+        case FieldKind::Object:
+            return "object reference";
+        case FieldKind::ComponentRef:
+            return "component reference";
+        case FieldKind::ObjectList:
+            return "list of object references";
+        case FieldKind::ComponentList:
+            return "list of component references";
+        case FieldKind::IntList:
+            return "list of ints";
+        case FieldKind::FloatList:
+            return "list of floats";
+        case FieldKind::StringList:
+            return "list of strings";
+        case FieldKind::Vec3List:
+            return "list of 3-number vectors";
     }
     return "?";
 }

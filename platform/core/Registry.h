@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,14 +24,26 @@ class GameObject;
 
 // A field's value, type-erased. Component references carry the component; the printer shows
 // them as the path of the object that holds it.
-using FieldValue = std::variant<std::monostate, bool, int32_t, float, std::string, Vec3, Vec4,
-                                GameObject*, Component*, std::vector<GameObject*>,
-                                std::vector<Component*>, std::vector<int32_t>, std::vector<float>,
-                                std::vector<std::string>, std::vector<Vec3>>;
+using FieldValue =
+    std::variant<std::monostate, bool, int32_t, float, std::string, Vec3, Vec4, GameObject*, Component*,
+                 std::vector<GameObject*>, std::vector<Component*>, std::vector<int32_t>, std::vector<float>,
+                 std::vector<std::string>, std::vector<Vec3>>;
 
 enum class FieldKind {
-    Bool, Int, Float, String, Vec3, Color, Object, ComponentRef,
-    ObjectList, ComponentList, IntList, FloatList, StringList, Vec3List
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec3,
+    Color,
+    Object,
+    ComponentRef,
+    ObjectList,
+    ComponentList,
+    IntList,
+    FloatList,
+    StringList,
+    Vec3List
 };
 const char* fieldKindName(FieldKind kind);
 
@@ -79,12 +91,12 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
-    int order = 0;               // update order; lower runs first
+    int order = 0;  // update order; lower runs first
     // The class (or a base below Component) has its own update / fixedUpdate: the frame calls
     // only those, instead of every component's empty hook.
     bool updates = true;
     bool fixedUpdates = true;
-    bool onePerObject = false;   // e.g. RigidBody
+    bool onePerObject = false;        // e.g. RigidBody
     const ClassInfo* base = nullptr;  // fields and ops of the base class are inherited
 
     const FieldInfo* findField(std::string_view n) const;
@@ -128,7 +140,10 @@ private:
     ClassInfo& insert(const char* name, std::type_index type);
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName_;
     std::map<std::type_index, ClassInfo*> byType_;
-    struct Pending { ClassInfo* info; std::type_index baseType; };
+    struct Pending {
+        ClassInfo* info;
+        std::type_index baseType;
+    };
     mutable std::vector<Pending> pendingBases_;
     template <class T>
     friend class ClassBuilder;
@@ -137,21 +152,60 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 namespace detail {
-template <class M> struct FieldTraits;
-template <> struct FieldTraits<bool> { static constexpr FieldKind kind = FieldKind::Bool; };
-template <> struct FieldTraits<int32_t> { static constexpr FieldKind kind = FieldKind::Int; };
-template <> struct FieldTraits<float> { static constexpr FieldKind kind = FieldKind::Float; };
-template <> struct FieldTraits<std::string> { static constexpr FieldKind kind = FieldKind::String; };
-template <> struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKind::Vec3; };
-template <> struct FieldTraits<Vec4> { static constexpr FieldKind kind = FieldKind::Color; };
-template <> struct FieldTraits<GameObject*> { static constexpr FieldKind kind = FieldKind::Object; };
-template <> struct FieldTraits<std::vector<GameObject*>> { static constexpr FieldKind kind = FieldKind::ObjectList; };
-template <> struct FieldTraits<std::vector<int32_t>> { static constexpr FieldKind kind = FieldKind::IntList; };
-template <> struct FieldTraits<std::vector<float>> { static constexpr FieldKind kind = FieldKind::FloatList; };
-template <> struct FieldTraits<std::vector<std::string>> { static constexpr FieldKind kind = FieldKind::StringList; };
-template <> struct FieldTraits<std::vector<Vec3>> { static constexpr FieldKind kind = FieldKind::Vec3List; };
-template <class T> struct ComponentPtrVector : std::false_type {};
-template <class U> struct ComponentPtrVector<std::vector<U*>> : std::bool_constant<!std::is_same_v<U, GameObject>> {
+template <class M>
+struct FieldTraits;
+template <>
+struct FieldTraits<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+};
+template <>
+struct FieldTraits<int32_t> {
+    static constexpr FieldKind kind = FieldKind::Int;
+};
+template <>
+struct FieldTraits<float> {
+    static constexpr FieldKind kind = FieldKind::Float;
+};
+template <>
+struct FieldTraits<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+};
+template <>
+struct FieldTraits<Vec3> {
+    static constexpr FieldKind kind = FieldKind::Vec3;
+};
+template <>
+struct FieldTraits<Vec4> {
+    static constexpr FieldKind kind = FieldKind::Color;
+};
+template <>
+struct FieldTraits<GameObject*> {
+    static constexpr FieldKind kind = FieldKind::Object;
+};
+template <>
+struct FieldTraits<std::vector<GameObject*>> {
+    static constexpr FieldKind kind = FieldKind::ObjectList;
+};
+template <>
+struct FieldTraits<std::vector<int32_t>> {
+    static constexpr FieldKind kind = FieldKind::IntList;
+};
+template <>
+struct FieldTraits<std::vector<float>> {
+    static constexpr FieldKind kind = FieldKind::FloatList;
+};
+template <>
+struct FieldTraits<std::vector<std::string>> {
+    static constexpr FieldKind kind = FieldKind::StringList;
+};
+template <>
+struct FieldTraits<std::vector<Vec3>> {
+    static constexpr FieldKind kind = FieldKind::Vec3List;
+};
+template <class T>
+struct ComponentPtrVector : std::false_type {};
+template <class U>
+struct ComponentPtrVector<std::vector<U*>> : std::bool_constant<!std::is_same_v<U, GameObject>> {
     using elem = U;
 };
 std::string classNameOf(std::type_index type);
@@ -205,7 +259,9 @@ public:
         } else {
             f.kind = detail::FieldTraits<M>::kind;
             f.get = [member](const Component& c) -> FieldValue { return static_cast<const T&>(c).*member; };
-            f.set = [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = std::get<M>(v); };
+            f.set = [member](Component& c, const FieldValue& v) {
+                static_cast<T&>(c).*member = std::get<M>(v);
+            };
             if constexpr (std::is_same_v<M, GameObject*>)
                 f.dropGone = [member](Component& c) { dropIfGone(static_cast<T&>(c).*member); };
             if constexpr (std::is_same_v<M, std::vector<GameObject*>>)
@@ -227,7 +283,9 @@ public:
         f.kind = detail::FieldTraits<M>::kind;
         f.get = [getter](const Component& c) -> FieldValue { return (static_cast<const T&>(c).*getter)(); };
         if (setter)
-            f.set = [setter](Component& c, const FieldValue& v) { (static_cast<T&>(c).*setter)(std::get<M>(v)); };
+            f.set = [setter](Component& c, const FieldValue& v) {
+                (static_cast<T&>(c).*setter)(std::get<M>(v));
+            };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -237,7 +295,8 @@ public:
     }
 
     ClassBuilder& op(const char* name, void (T::*fn)()) {
-        info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+        info_.ops.push_back(
+            {name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     ClassBuilder& op(const char* name, void (T::*fn)(int32_t)) {
@@ -279,8 +338,14 @@ public:
         return *this;
     }
 
-    ClassBuilder& order(int executionOrder) { info_.order = executionOrder; return *this; }
-    ClassBuilder& onePerObject() { info_.onePerObject = true; return *this; }
+    ClassBuilder& order(int executionOrder) {
+        info_.order = executionOrder;
+        return *this;
+    }
+    ClassBuilder& onePerObject() {
+        info_.onePerObject = true;
+        return *this;
+    }
     // Inherit the registered fields and operations of a registered base class.
     template <class B>
     ClassBuilder& base();
@@ -348,8 +413,8 @@ const ClassInfo& Registry::of() const {
 
 // Registers class T under its own name. Follow with a block that describes it through `c`:
 //   BH_REGISTER(AI) { c.field("timer", &AI::timer).op("startGame", &AI::startGame); }
-#define BH_REGISTER(T)                                                                       \
-    static void bhDescribe_##T(::bh::ClassBuilder<T>& c);                                   \
-    [[maybe_unused]] static const bool bhRegistered_##T =                                   \
-        (::bh::Registry::instance().add<T>(#T, &bhDescribe_##T), true);                      \
+#define BH_REGISTER(T)                                                  \
+    static void bhDescribe_##T(::bh::ClassBuilder<T>& c);               \
+    [[maybe_unused]] static const bool bhRegistered_##T =               \
+        (::bh::Registry::instance().add<T>(#T, &bhDescribe_##T), true); \
     static void bhDescribe_##T([[maybe_unused]] ::bh::ClassBuilder<T>& c)

@@ -16,7 +16,9 @@ SceneManager::SceneManager() {
     dispatch_.reserve(1024);
 }
 
-SceneManager::~SceneManager() { clear(); }
+SceneManager::~SceneManager() {
+    clear();
+}
 
 void SceneManager::clear() {
     // Tear down without hooks: the engine is going away, nothing may call back into it.
@@ -172,7 +174,8 @@ void SceneManager::unregisterComponent(Component* c) {
     }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     std::replace(dispatch_.begin(), dispatch_.end(), c, static_cast<Component*>(nullptr));
-    if (c->info_->updates) std::replace(updaters_.begin(), updaters_.end(), c, static_cast<Component*>(nullptr));
+    if (c->info_->updates)
+        std::replace(updaters_.begin(), updaters_.end(), c, static_cast<Component*>(nullptr));
     if (c->info_->fixedUpdates)
         std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), c, static_cast<Component*>(nullptr));
     dispatchDirty_ = true;
@@ -278,7 +281,8 @@ void SceneManager::beginDestroy(GameObject* object) {
         if (k + 1 == goingObjects_.size())
             for (size_t j = first; j < goingObjects_.size(); ++j)
                 for (size_t i = 0; i < goingObjects_[j]->children_.size(); ++i)
-                    if (!goingObjects_[j]->children_[i]->destroyPending_) collect(*goingObjects_[j]->children_[i]);
+                    if (!goingObjects_[j]->children_[i]->destroyPending_)
+                        collect(*goingObjects_[j]->children_[i]);
     }
 }
 

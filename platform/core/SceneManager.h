@@ -109,8 +109,8 @@ private:
     std::vector<GameObject*> persistentRoots_;
     std::vector<GameObject*> builtRoots_;  // roots created while building, not yet live
 
-    std::vector<Component*> registered_;  // created components; nullptr holes compacted lazily
-    std::vector<Component*> dispatch_;    // the frame's snapshot, in execution order
+    std::vector<Component*> registered_;     // created components; nullptr holes compacted lazily
+    std::vector<Component*> dispatch_;       // the frame's snapshot, in execution order
     std::vector<Component*> updaters_;       // the part of it with an update of their own
     std::vector<Component*> fixedUpdaters_;  // and with a fixedUpdate
     bool dispatchDirty_ = true;
@@ -120,7 +120,7 @@ private:
 
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> removeQueue_;
-    std::vector<GameObject*> goingObjects_;     // taken down this frame, released by finishGoing
+    std::vector<GameObject*> goingObjects_;  // taken down this frame, released by finishGoing
     std::vector<Component*> goingComponents_;
 };
 

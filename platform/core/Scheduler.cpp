@@ -15,21 +15,24 @@ namespace bh {
 namespace {
 // Sums of 1/60 s frames drift below round numbers; a call due "in 1 s" is due after 60 frames.
 constexpr double kDueSlack = 1e-6;
-}
+}  // namespace
 
 void Scheduler::push(Entry e) {
     heap_.push_back(e);
     std::push_heap(heap_.begin(), heap_.end(), later);
 }
 
-bool Scheduler::invoke(Component& target, std::string_view operation, float delaySeconds, float repeatSeconds) {
+bool Scheduler::invoke(Component& target, std::string_view operation, float delaySeconds,
+                       float repeatSeconds) {
     const OpInfo* op = target.classInfo().findOp(operation);
     if (!op) {
-        logError("invoke: class " + target.classInfo().name + " has no operation '" + std::string(operation) + "'");
+        logError("invoke: class " + target.classInfo().name + " has no operation '" + std::string(operation) +
+                 "'");
         return false;
     }
     if (op->arg != ArgKind::None) {
-        logError("invoke: " + target.classInfo().name + "." + op->name + " takes an argument and cannot be called by name");
+        logError("invoke: " + target.classInfo().name + "." + op->name +
+                 " takes an argument and cannot be called by name");
         return false;
     }
     push({now_ + std::max(0.0f, delaySeconds), nextSeq_++, target.id(), op, repeatSeconds, 0, false});
@@ -48,7 +51,8 @@ uint32_t Scheduler::storeAction(std::function<void()> fn) {
 }
 
 void Scheduler::after(Component& owner, float seconds, std::function<void()> action) {
-    push({now_ + std::max(0.0f, seconds), nextSeq_++, owner.id(), nullptr, -1.0f, storeAction(std::move(action)), false});
+    push({now_ + std::max(0.0f, seconds), nextSeq_++, owner.id(), nullptr, -1.0f,
+          storeAction(std::move(action)), false});
 }
 
 void Scheduler::cancel(ComponentId target, std::string_view operation) {
@@ -74,13 +78,14 @@ void Scheduler::forget(ComponentId component) {
 }
 
 size_t Scheduler::pending() const {
-    return static_cast<size_t>(std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.cancelled; }));
+    return static_cast<size_t>(
+        std::count_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !e.cancelled; }));
 }
 
 void Scheduler::runDue(double now) {
     now_ = now;
     const uint64_t passEnd = nextSeq_;  // entries made during this pass wait for the next one
-    std::vector<Entry> deferred;         // due but made during the pass (rare)
+    std::vector<Entry> deferred;        // due but made during the pass (rare)
     while (!heap_.empty() && heap_.front().due <= now + kDueSlack) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
         Entry e = heap_.back();

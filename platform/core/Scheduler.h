@@ -41,9 +41,9 @@ private:
         double due;
         uint64_t seq;
         ComponentId target;
-        const OpInfo* op;   // null for a timed sequence
-        float repeat;       // < 0: once
-        uint32_t action;    // index into actions_ for a timed sequence
+        const OpInfo* op;  // null for a timed sequence
+        float repeat;      // < 0: once
+        uint32_t action;   // index into actions_ for a timed sequence
         bool cancelled;
     };
     static bool later(const Entry& a, const Entry& b) {

@@ -16,7 +16,7 @@ struct Time {
     double unscaledTime = 0;
     float fixedDeltaTime = kFixedStep;
     uint64_t frameCount = 0;
-    bool paused = false;          // window out of focus or a full-screen advert: game time holds
+    bool paused = false;  // window out of focus or a full-screen advert: game time holds
 };
 
 }  // namespace bh

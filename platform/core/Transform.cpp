@@ -53,7 +53,9 @@ Vec3 Transform::localEulerDegrees() const {
     return glm::degrees(Vec3(x, y, z));
 }
 
-void Transform::setLocalEulerDegrees(Vec3 degrees) { localRotation = quatFromEulerDegrees(degrees); }
+void Transform::setLocalEulerDegrees(Vec3 degrees) {
+    localRotation = quatFromEulerDegrees(degrees);
+}
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
     Quat q = quatFromAxisAngleDegrees(axis, degrees);

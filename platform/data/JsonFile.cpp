@@ -7,7 +7,8 @@
 
 namespace bh {
 
-bool parseJsonText(const std::string& text, const std::string& what, nlohmann::json& out, std::string& error) {
+bool parseJsonText(const std::string& text, const std::string& what, nlohmann::json& out,
+                   std::string& error) {
     JsonFault fault;
     if (parseJsonBounded(text, kMaxJsonDepth, out, fault)) return true;
     error = what + ": " + fault.reason + (fault.detail.empty() ? "" : " (" + fault.detail + ")");

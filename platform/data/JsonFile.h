@@ -1,9 +1,8 @@
 // Data files of the assets folder: bounded JSON reading and the shared field-value checks.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/JsonRead.h"
 

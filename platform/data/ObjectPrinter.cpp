@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
@@ -32,18 +31,26 @@ ojson vec(const float* v, int n, int digits) {
     return a;
 }
 
-ojson ref(const GameObject* o) { return o ? ojson(o->path()) : ojson(nullptr); }
+ojson ref(const GameObject* o) {
+    return o ? ojson(o->path()) : ojson(nullptr);
+}
 
 ojson toJson(const FieldValue& v, int digits) {
     return std::visit(
         [digits](const auto& x) -> ojson {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-            else if constexpr (std::is_same_v<T, float>) return num(x, digits);
-            else if constexpr (std::is_same_v<T, Vec3>) return vec(&x.x, 3, digits);
-            else if constexpr (std::is_same_v<T, Vec4>) return vec(&x.x, 4, digits);
-            else if constexpr (std::is_same_v<T, GameObject*>) return ref(x);
-            else if constexpr (std::is_same_v<T, Component*>) return x ? ref(&x->gameObject()) : ojson(nullptr);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, float>)
+                return num(x, digits);
+            else if constexpr (std::is_same_v<T, Vec3>)
+                return vec(&x.x, 3, digits);
+            else if constexpr (std::is_same_v<T, Vec4>)
+                return vec(&x.x, 4, digits);
+            else if constexpr (std::is_same_v<T, GameObject*>)
+                return ref(x);
+            else if constexpr (std::is_same_v<T, Component*>)
+                return x ? ref(&x->gameObject()) : ojson(nullptr);
             else if constexpr (std::is_same_v<T, std::vector<GameObject*>>) {
                 ojson a = ojson::array();
                 for (auto* o : x) a.push_back(ref(o));
@@ -60,7 +67,8 @@ ojson toJson(const FieldValue& v, int digits) {
                 ojson a = ojson::array();
                 for (const Vec3& p : x) a.push_back(vec(&p.x, 3, digits));
                 return a;
-            } else return ojson(x);
+            } else
+                return ojson(x);
         },
         v);
 }

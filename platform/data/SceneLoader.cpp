@@ -62,7 +62,7 @@ struct FieldName {
 // One object of the flattened scene: a scene file's own object or one from a prefab.
 struct ObjectEntry {
     std::string id;
-    std::string file;    // where it was written, for messages
+    std::string file;  // where it was written, for messages
     // Name, tag, active, transform, components (overrides merged): the object as written in
     // a file the loader holds, or a merged copy of its own.
     const json* written = nullptr;
@@ -119,7 +119,9 @@ private:
     std::map<std::string, json> prefabs_;  // parsed prefab files by path
 };
 
-std::string path(const std::string& root, const std::string& rel) { return root.empty() ? rel : root + "/" + rel; }
+std::string path(const std::string& root, const std::string& rel) {
+    return root.empty() ? rel : root + "/" + rel;
+}
 
 // The string under `key`, or "" when it is missing or not a string (the caller reports that).
 std::string stringOr(const json& o, const char* key) {
@@ -189,9 +191,9 @@ bool Loader::collect(const json& objects, const std::string& file, const std::st
 bool Loader::addObject(const json& o, const std::string& file, const std::string& prefix,
                        const std::string& parent, int prefabDepth, std::string& error, std::string scope,
                        bool lasting, bool parentGiven, json* own) {
-    static constexpr std::string_view kKeys[] = {"id",    "name",       "tag",      "active", "parent",
-                                                 "position", "rotation", "scale",    "components",
-                                                 "children", "prefab",   "overrides", "persistent"};
+    static constexpr std::string_view kKeys[] = {
+        "id",    "name",       "tag",      "active", "parent",    "position",  "rotation",
+        "scale", "components", "children", "prefab", "overrides", "persistent"};
     if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty()) {
         error = file + ": an object without an 'id' (" + o.dump().substr(0, 80) + ")";
         return false;
@@ -245,7 +247,8 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         const json& p = cached->second;
         if (!p.is_object() || !p.contains("objects") || !p["objects"].is_array() || p["objects"].empty() ||
             !p["objects"][0].is_object()) {
-            error = fail(s, "prefab", prefabFile + ": field 'objects': expected a non-empty list; the first is the root");
+            error = fail(s, "prefab",
+                         prefabFile + ": field 'objects': expected a non-empty list; the first is the root");
             return false;
         }
         // The prefab's first object is the root and takes the instance's id and fields; the
@@ -253,14 +256,16 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         const json& objects = p["objects"];
         for (size_t i = 1; i < objects.size(); ++i)
             if (!objects[i].is_object())
-                return error = fail(s, "prefab", prefabFile + ": objects[" + std::to_string(i) + "]: expected an object"),
+                return error = fail(s, "prefab",
+                                    prefabFile + ": objects[" + std::to_string(i) + "]: expected an object"),
                        false;
         std::string rootInner = stringOr(objects[0], "id");
         std::string instanceId = o["id"].get<std::string>();
         std::string innerPrefix = prefix + instanceId + ".";
         static const json kNoOverrides = json::object();
         const json& overrides = o.contains("overrides") ? o["overrides"] : kNoOverrides;
-        if (!overrides.is_object()) return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
+        if (!overrides.is_object())
+            return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             if (!it.value().is_object())
                 return error = fail(s, "overrides." + it.key(), "expected an object of fields"), false;
@@ -269,14 +274,14 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
         json rootObj = objects[0];
         json own = json::object();
         for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.key() != "prefab" && it.key() != "overrides" && it.key() != "id" && it.key() != "children" &&
-                it.key() != "parent")
+            if (it.key() != "prefab" && it.key() != "overrides" && it.key() != "id" &&
+                it.key() != "children" && it.key() != "parent")
                 own[it.key()] = it.value();
         mergeInto(rootObj, own);
         rootObj["id"] = instanceId;
         rootObj.erase("parent");
-        if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix, false, false,
-                       &rootObj))
+        if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix, false,
+                       false, &rootObj))
             return false;
         for (size_t i = 1; i < objects.size(); ++i) {
             const json& written = objects[i];
@@ -333,8 +338,10 @@ bool Loader::addObject(const json& o, const std::string& file, const std::string
             return false;
         }
         for (const json& c : *children) {
-            if (!c.is_object()) return error = fail(specs_[byId_[selfId]], "children", "expected objects"), false;
-            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope, lasting))
+            if (!c.is_object())
+                return error = fail(specs_[byId_[selfId]], "children", "expected objects"), false;
+            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope,
+                           lasting))
                 return false;
         }
     }
@@ -375,8 +382,8 @@ bool Loader::createObjects(std::string& error) {
             create(p);
             parentObj = p.object;
         }
-        s.object = scenes_.createObject(s.data().contains("name") ? s.data()["name"].get<std::string>() : s.id,
-                                        parentObj);
+        s.object = scenes_.createObject(
+            s.data().contains("name") ? s.data()["name"].get<std::string>() : s.id, parentObj);
     };
     for (ObjectEntry& s : specs_) create(s);
     return true;
@@ -396,12 +403,15 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
     }
     if (d.contains("rotation")) {
         Quat q;
-        if (readFloats(d["rotation"], 3, v)) t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
-        else if (readFloats(d["rotation"], 4, v) && quatFromComponents(v, q)) t.localRotation = q;
+        if (readFloats(d["rotation"], 3, v))
+            t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
+        else if (readFloats(d["rotation"], 4, v) && quatFromComponents(v, q))
+            t.localRotation = q;
         else
             return error = fail(s, "rotation",
                                 std::string("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w] "
-                                            "of non-zero length") + kFloats),
+                                            "of non-zero length") +
+                                    kFloats),
                    false;
     }
     if (d.contains("scale")) {
@@ -410,7 +420,8 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
         t.localScale = Vec3(v[0], v[1], v[2]);
     }
     if (d.contains("persistent")) {
-        if (!d["persistent"].is_boolean()) return error = fail(s, "persistent", "expected true or false"), false;
+        if (!d["persistent"].is_boolean())
+            return error = fail(s, "persistent", "expected true or false"), false;
         if (d["persistent"].get<bool>()) scenes_.markPersistent(&o);
     }
     if (d.contains("active")) {
@@ -427,7 +438,8 @@ bool Loader::addComponents(ObjectEntry& s, std::string& error) {
     for (auto it = comps.begin(); it != comps.end(); ++it) {
         const ClassInfo* info = Registry::instance().find(it.key());
         if (!info) return error = fail(s, it.key(), "unknown class '" + it.key() + "'"), false;
-        if (!info->create) return error = fail(s, it.key(), "class '" + it.key() + "' cannot be created"), false;
+        if (!info->create)
+            return error = fail(s, it.key(), "class '" + it.key() + "' cannot be created"), false;
         if (!it.value().is_object()) return error = fail(s, it.key(), "expected an object of fields"), false;
         if (!s.object->addComponent(*info)) return error = fail(s, it.key(), "could not be added"), false;
     }
@@ -485,9 +497,12 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
             out = Vec3(n[0], n[1], n[2]);
             return true;
         case FieldKind::Color:
-            if (readFloats(v, 4, n)) out = Vec4(n[0], n[1], n[2], n[3]);
-            else if (readFloats(v, 3, n)) out = Vec4(n[0], n[1], n[2], 1.0f);
-            else return bad("[r, g, b] or [r, g, b, a]" + floats);
+            if (readFloats(v, 4, n))
+                out = Vec4(n[0], n[1], n[2], n[3]);
+            else if (readFloats(v, 3, n))
+                out = Vec4(n[0], n[1], n[2], 1.0f);
+            else
+                return bad("[r, g, b] or [r, g, b, a]" + floats);
             return true;
         case FieldKind::Object: {
             if (v.is_null()) return out = static_cast<GameObject*>(nullptr), true;
@@ -503,8 +518,9 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
             Component* c = f.findOn(*o);
             if (!c) {
                 const ClassInfo* ref = Registry::instance().find(f.refType);
-                error = fail(s, name.text(), v.get<std::string>() + " has no " + (ref ? ref->name : std::string("such")) +
-                                          " component");
+                error = fail(s, name.text(),
+                             v.get<std::string>() + " has no " + (ref ? ref->name : std::string("such")) +
+                                 " component");
                 return false;
             }
             out = c;
@@ -527,12 +543,16 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
                 objs.push_back(o);
                 if (f.kind == FieldKind::ComponentList) {
                     Component* c = f.findOn(*o);
-                    if (!c) return error = fail(s, item.text(), v[i].get<std::string>() + " lacks the component"), false;
+                    if (!c)
+                        return error = fail(s, item.text(), v[i].get<std::string>() + " lacks the component"),
+                               false;
                     comps.push_back(c);
                 }
             }
-            if (f.kind == FieldKind::ObjectList) out = objs;
-            else out = comps;
+            if (f.kind == FieldKind::ObjectList)
+                out = objs;
+            else
+                out = comps;
             return true;
         }
         case FieldKind::IntList: {
@@ -596,12 +616,14 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                 atField = &fit.key();
                 FieldName field{it.key(), fit.key()};
                 if (fit.key() == "enabled") {
-                    if (!fit.value().is_boolean()) return error = fail(s, field.text(), "expected true or false"), false;
+                    if (!fit.value().is_boolean())
+                        return error = fail(s, field.text(), "expected true or false"), false;
                     comp->setEnabled(fit.value().get<bool>());
                     continue;
                 }
                 const FieldParser* parser = nullptr;
-                for (const ClassInfo* c = info; c && !parser; c = c->base) parser = findFieldParser(c->name, fit.key());
+                for (const ClassInfo* c = info; c && !parser; c = c->base)
+                    parser = findFieldParser(c->name, fit.key());
                 if (parser) {
                     ctx.resolve = [&, field](const std::string& ref, std::string& err) {
                         return resolve(s, field, json(ref), err);
@@ -616,7 +638,8 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                 const FieldInfo* f = info->findField(fit.key());
                 if (!f) return error = fail(s, field.text(), "unknown field of class " + info->name), false;
                 if (!f->isPublic || !f->set)
-                    return error = fail(s, field.text(), "is not settable from scene data (private or read-only)"),
+                    return error = fail(s, field.text(),
+                                        "is not settable from scene data (private or read-only)"),
                            false;
                 FieldValue value;
                 if (!parseValue(s, field, *f, fit.value(), value, error)) return false;

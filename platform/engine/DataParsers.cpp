@@ -22,7 +22,8 @@ bool parseBindings(Component& comp, const json& v, LoadContext& ctx, std::string
         std::string at = "binding " + std::to_string(i) + ": ";
         if (!b.is_object() || !b.contains("target") || !b.contains("class") || !b.contains("op"))
             return error = at + "expected {\"target\": \"#id\", \"class\": ..., \"op\": ...}", false;
-        if (!b["class"].is_string() || !b["op"].is_string()) return error = at + "class and op must be strings", false;
+        if (!b["class"].is_string() || !b["op"].is_string())
+            return error = at + "class and op must be strings", false;
         std::string err;
         GameObject* target = ctx.resolve(b["target"].is_string() ? b["target"].get<std::string>() : "", err);
         if (!target) return error = at + err, false;
@@ -34,20 +35,28 @@ bool parseBindings(Component& comp, const json& v, LoadContext& ctx, std::string
         const ClassInfo* info = Registry::instance().find(bind.className);
         if (!info) return error = at + "unknown class '" + bind.className + "'", false;
         if (!target->getComponent(*info))
-            return error = at + "target " + bind.targetPath + " has no " + bind.className + " component", false;
+            return error = at + "target " + bind.targetPath + " has no " + bind.className + " component",
+                   false;
         const OpInfo* op = info->findOp(bind.operation);
-        if (!op) return error = at + "class " + bind.className + " has no operation '" + bind.operation + "'", false;
+        if (!op)
+            return error = at + "class " + bind.className + " has no operation '" + bind.operation + "'",
+                   false;
         if (!b.contains("arg")) {
-            if (op->arg != ArgKind::None) return error = at + bind.className + "." + bind.operation + " needs an argument", false;
+            if (op->arg != ArgKind::None)
+                return error = at + bind.className + "." + bind.operation + " needs an argument", false;
         } else if (b["arg"].is_number_integer()) {
-            if (op->arg != ArgKind::Int) return error = at + bind.className + "." + bind.operation + " takes no integer", false;
+            if (op->arg != ArgKind::Int)
+                return error = at + bind.className + "." + bind.operation + " takes no integer", false;
             bind.arg.kind = ArgKind::Int;
-            if (!jsonToInt32(b["arg"], bind.arg.intValue)) return error = at + "arg must be a 32-bit integer", false;
+            if (!jsonToInt32(b["arg"], bind.arg.intValue))
+                return error = at + "arg must be a 32-bit integer", false;
         } else if (b["arg"] == "self") {
-            if (op->arg != ArgKind::Object) return error = at + bind.className + "." + bind.operation + " takes no object", false;
+            if (op->arg != ArgKind::Object)
+                return error = at + bind.className + "." + bind.operation + " takes no object", false;
             bind.passSelf = true;
         } else if (b["arg"].is_string()) {
-            if (op->arg != ArgKind::Object) return error = at + bind.className + "." + bind.operation + " takes no object", false;
+            if (op->arg != ArgKind::Object)
+                return error = at + bind.className + "." + bind.operation + " takes no object", false;
             GameObject* o = ctx.resolve(b["arg"].get<std::string>(), err);
             if (!o) return error = at + err, false;
             bind.arg.kind = ArgKind::Object;
@@ -67,9 +76,11 @@ bool parseClips(Component& comp, const json& v, LoadContext&, std::string& error
     for (auto it = v.begin(); it != v.end(); ++it) {
         const json& c = it.value();
         std::string at = "clip '" + it.key() + "': ";
-        if (!c.is_object() || !c.contains("keys") || !c["keys"].is_array()) return error = at + "expected keys", false;
+        if (!c.is_object() || !c.contains("keys") || !c["keys"].is_array())
+            return error = at + "expected keys", false;
         AnimationClip clip;
-        if (c.contains("loop") && !c["loop"].is_boolean()) return error = at + "loop must be true or false", false;
+        if (c.contains("loop") && !c["loop"].is_boolean())
+            return error = at + "loop must be true or false", false;
         clip.loop = c.value("loop", false);
         float last = -1;
         for (const json& k : c["keys"]) {
@@ -88,9 +99,12 @@ bool parseClips(Component& comp, const json& v, LoadContext&, std::string& error
                 key.scale = Vec3(n[0], n[1], n[2]);
             }
             if (k.contains("color")) {
-                if (readFloats(k["color"], 4, n)) key.color = Vec4(n[0], n[1], n[2], n[3]);
-                else if (readFloats(k["color"], 3, n)) key.color = Vec4(n[0], n[1], n[2], 1);
-                else return error = at + "color must be [r, g, b] or [r, g, b, a]", false;
+                if (readFloats(k["color"], 4, n))
+                    key.color = Vec4(n[0], n[1], n[2], n[3]);
+                else if (readFloats(k["color"], 3, n))
+                    key.color = Vec4(n[0], n[1], n[2], 1);
+                else
+                    return error = at + "color must be [r, g, b] or [r, g, b, a]", false;
             }
             clip.keys.push_back(key);
         }

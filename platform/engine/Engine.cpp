@@ -145,7 +145,8 @@ void Engine::fixedSteps() {
         ++steps;
     }
     // Time beyond the step budget is dropped, never owed.
-    if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ >= time_.fixedDeltaTime) fixedAccumulator_ = 0;
+    if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ >= time_.fixedDeltaTime)
+        fixedAccumulator_ = 0;
 }
 
 }  // namespace bh

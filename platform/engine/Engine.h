@@ -7,8 +7,8 @@
 #include "platform/ads/AdService.h"
 #include "platform/anim/AnimationSet.h"
 #include "platform/audio/Audio.h"
-#include "platform/core/Scheduler.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -19,9 +19,9 @@
 namespace bh {
 
 struct EngineOptions {
-    std::string assetsRoot;   // folder holding games/, scenes/, prefabs/, config/
-    std::string game;         // a scene list in games/; empty: the games index's default
-    std::string dataDir;      // settings folder; empty: memory only
+    std::string assetsRoot;  // folder holding games/, scenes/, prefabs/, config/
+    std::string game;        // a scene list in games/; empty: the games index's default
+    std::string dataDir;     // settings folder; empty: memory only
     bool headless = true;
 };
 

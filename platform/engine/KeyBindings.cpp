@@ -21,25 +21,42 @@ const std::array<BindableKey, 7> kBindable{{
     {Key::Camera, "keyCamera", 6, "CAMERA"},
 }};
 
-bool isScancode(int v) { return v > 0 && v < kScancodeLimit; }
-bool isArrow(int scancode) { return scancode >= kRight && scancode <= kUp; }
+bool isScancode(int v) {
+    return v > 0 && v < kScancodeLimit;
+}
+bool isArrow(int scancode) {
+    return scancode >= kRight && scancode <= kUp;
+}
 
 Key fixedKey(int scancode) {
     switch (scancode) {
-        case kLeft: return Key::Left;
-        case kRight: return Key::Right;
-        case kUp: return Key::Up;
-        case kDown: return Key::Down;
-        case kAcBack: return Key::Back;
-        case kReturn: case kKpEnter: case kSpace: return Key::Submit;
-        case kPause: return Key::Pause;
-        case kTab: return Key::Next;
-        default: return Key::Count;
+        case kLeft:
+            return Key::Left;
+        case kRight:
+            return Key::Right;
+        case kUp:
+            return Key::Up;
+        case kDown:
+            return Key::Down;
+        case kAcBack:
+            return Key::Back;
+        case kReturn:
+        case kKpEnter:
+        case kSpace:
+            return Key::Submit;
+        case kPause:
+            return Key::Pause;
+        case kTab:
+            return Key::Next;
+        default:
+            return Key::Count;
     }
 }
 }  // namespace
 
-const std::array<BindableKey, 7>& bindableKeys() { return kBindable; }
+const std::array<BindableKey, 7>& bindableKeys() {
+    return kBindable;
+}
 
 int boundScancode(const SettingsStore* settings, size_t row) {
     const BindableKey& b = kBindable.at(row);
@@ -59,7 +76,8 @@ void bindKey(SettingsStore& settings, size_t row, int scancode) {
     if (!isScancode(scancode) || isArrow(scancode) || row >= kBindable.size()) return;
     int old = boundScancode(&settings, row);
     for (size_t other = 0; other < kBindable.size(); ++other)
-        if (other != row && boundScancode(&settings, other) == scancode) settings.setInt(kBindable[other].settingsKey, old);
+        if (other != row && boundScancode(&settings, other) == scancode)
+            settings.setInt(kBindable[other].settingsKey, old);
     settings.setInt(kBindable[row].settingsKey, scancode);
 }
 
@@ -75,42 +93,78 @@ std::string scancodeName(int s) {
     if (s == k0) return "0";
     if (s >= kF1 && s <= kF12) return "F" + std::to_string(s - kF1 + 1);
     switch (s) {
-        case kReturn: return "RETURN";
-        case kEscape: return "ESCAPE";
-        case kBackspace: return "BACKSPACE";
-        case kTab: return "TAB";
-        case kSpace: return "SPACE";
-        case kPause: return "PAUSE";
-        case kRight: return "RIGHT";
-        case kLeft: return "LEFT";
-        case kDown: return "DOWN";
-        case kUp: return "UP";
-        case kKpEnter: return "KEYPAD ENTER";
-        case 45: return "-";
-        case 46: return "=";
-        case 47: return "[";
-        case 48: return "]";
-        case 49: return "\\";
-        case 51: return ";";
-        case 52: return "'";
-        case 53: return "`";
-        case 54: return ",";
-        case 55: return ".";
-        case 56: return "/";
-        case 57: return "CAPS LOCK";
-        case 73: return "INSERT";
-        case 74: return "HOME";
-        case 75: return "PAGE UP";
-        case 76: return "DELETE";
-        case 77: return "END";
-        case 78: return "PAGE DOWN";
-        case 224: return "LEFT CTRL";
-        case 225: return "LEFT SHIFT";
-        case 226: return "LEFT ALT";
-        case 228: return "RIGHT CTRL";
-        case 229: return "RIGHT SHIFT";
-        case 230: return "RIGHT ALT";
-        default: break;
+        case kReturn:
+            return "RETURN";
+        case kEscape:
+            return "ESCAPE";
+        case kBackspace:
+            return "BACKSPACE";
+        case kTab:
+            return "TAB";
+        case kSpace:
+            return "SPACE";
+        case kPause:
+            return "PAUSE";
+        case kRight:
+            return "RIGHT";
+        case kLeft:
+            return "LEFT";
+        case kDown:
+            return "DOWN";
+        case kUp:
+            return "UP";
+        case kKpEnter:
+            return "KEYPAD ENTER";
+        case 45:
+            return "-";
+        case 46:
+            return "=";
+        case 47:
+            return "[";
+        case 48:
+            return "]";
+        case 49:
+            return "\\";
+        case 51:
+            return ";";
+        case 52:
+            return "'";
+        case 53:
+            return "`";
+        case 54:
+            return ",";
+        case 55:
+            return ".";
+        case 56:
+            return "/";
+        case 57:
+            return "CAPS LOCK";
+        case 73:
+            return "INSERT";
+        case 74:
+            return "HOME";
+        case 75:
+            return "PAGE UP";
+        case 76:
+            return "DELETE";
+        case 77:
+            return "END";
+        case 78:
+            return "PAGE DOWN";
+        case 224:
+            return "LEFT CTRL";
+        case 225:
+            return "LEFT SHIFT";
+        case 226:
+            return "LEFT ALT";
+        case 228:
+            return "RIGHT CTRL";
+        case 229:
+            return "RIGHT SHIFT";
+        case 230:
+            return "RIGHT ALT";
+        default:
+            break;
     }
     if (s >= 89 && s <= 98) return "KEYPAD " + std::to_string(s == 98 ? 0 : s - 88);
     return "KEY " + std::to_string(s);

@@ -28,10 +28,16 @@ void applyStoredVolumes(const SettingsStore& settings, Audio& audio) {
                      static_cast<float>(storedVolume(settings, kEffectsVolumeKey)) / 100.0f);
 }
 
-const char* VolumeOption::key() const { return channel == "effects" ? kEffectsVolumeKey : kMusicVolumeKey; }
+const char* VolumeOption::key() const {
+    return channel == "effects" ? kEffectsVolumeKey : kMusicVolumeKey;
+}
 
-void VolumeOption::quieter() { change(-1); }
-void VolumeOption::louder() { change(1); }
+void VolumeOption::quieter() {
+    change(-1);
+}
+void VolumeOption::louder() {
+    change(1);
+}
 
 void VolumeOption::change(int by) {
     SettingsStore* s = services().settings;

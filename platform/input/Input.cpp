@@ -38,8 +38,10 @@ void Input::setPointer(Vec2 position, bool down) {
     pointerDownRaw_ = down;
     if (!e.edge && position == (pointerQueue_.empty() ? pointer_ : pointerQueue_.back().position)) return;
     // Moves between two changes fold into the last one: only where the pointer ended counts.
-    if (!e.edge && !pointerQueue_.empty() && !pointerQueue_.back().edge) pointerQueue_.back() = e;
-    else pointerQueue_.push_back(e);
+    if (!e.edge && !pointerQueue_.empty() && !pointerQueue_.back().edge)
+        pointerQueue_.back() = e;
+    else
+        pointerQueue_.push_back(e);
     if (pointerQueue_.size() > kMaxPointerEvents) pointerQueue_.erase(pointerQueue_.begin());
 }
 
@@ -83,8 +85,10 @@ void Input::ramp(Axis& a, float target, float dt) {
     // Reversing direction snaps through zero, as keyboards do in driving games.
     if (target != 0 && a.value != 0 && (target > 0) != (a.value > 0)) a.value = 0;
     float stepSize = kAxisRampPerSecond * dt;
-    if (std::fabs(target - a.value) <= stepSize) a.value = target;
-    else a.value += target > a.value ? stepSize : -stepSize;
+    if (std::fabs(target - a.value) <= stepSize)
+        a.value = target;
+    else
+        a.value += target > a.value ? stepSize : -stepSize;
 }
 
 void Input::update(float dt) {

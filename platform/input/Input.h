@@ -28,9 +28,9 @@ struct PointerEvent {
 
 // Devices (or the autopilot) report raw state with the set* calls at any time; update() turns
 // it into this frame's view. Presses are queued, not sampled: a key or pointer that goes down
-// and up again between two frames still counts as one press, at any frame rate. Digital keys ramp an axis towards its target like a keyboard
-// does, so a held key reads 1.0 after a short time; analog sticks and scripted axis values
-// are taken as they are.
+// and up again between two frames still counts as one press, at any frame rate. Digital keys ramp an axis
+// towards its target like a keyboard does, so a held key reads 1.0 after a short time; analog sticks and
+// scripted axis values are taken as they are.
 class Input {
 public:
     static constexpr float kAxisRampPerSecond = 3.0f;  // 0 to 1 in a third of a second

@@ -21,11 +21,21 @@ class SceneManager;
 class StepAction;
 class Terrain;
 
-inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+inline btVector3 toBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 toVec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform toBt(Vec3 p, Quat q) {
+    return btTransform(toBt(q), toBt(p));
+}
 
 // Collision groups. A pair is tested only when at least one side is on a body, so static
 // scenery and static triggers never meet each other; kinematic bodies meet triggers.
@@ -95,9 +105,9 @@ struct PhysicsWorld::Impl {
     std::vector<ParticleSystem*> particles;
     std::vector<StepAction*> actions;  // vehicles and the like, called around each step
     std::vector<Terrain*> terrains;
-    TerrainCache terrainCache;  // kept across scene loads
+    TerrainCache terrainCache;                                 // kept across scene loads
     std::unordered_map<const GameObject*, RigidBody*> bodyAt;  // lookups only, never iterated
-    std::vector<RigidBody*> writeOrder;                         // bodies, parents first
+    std::vector<RigidBody*> writeOrder;                        // bodies, parents first
     bool structureDirty = true;
     uint64_t nextColliderOrder = 0;
     size_t steps = 0;

@@ -21,8 +21,12 @@ BH_REGISTER(Collider) {
         .field("friction", &Collider::friction)
         .field("bounciness", &Collider::bounciness);
 }
-BH_REGISTER(BoxCollider) { c.base<Collider>().field("size", &BoxCollider::size); }
-BH_REGISTER(SphereCollider) { c.base<Collider>().field("radius", &SphereCollider::radius); }
+BH_REGISTER(BoxCollider) {
+    c.base<Collider>().field("size", &BoxCollider::size);
+}
+BH_REGISTER(SphereCollider) {
+    c.base<Collider>().field("radius", &SphereCollider::radius);
+}
 BH_REGISTER(CapsuleCollider) {
     c.base<Collider>()
         .field("radius", &CapsuleCollider::radius)
@@ -35,7 +39,9 @@ BH_REGISTER(MeshCollider) {
         .field("triangles", &MeshCollider::triangles)
         .field("convex", &MeshCollider::convex);
 }
-BH_REGISTER(TerrainCollider) { c.base<Collider>(); }
+BH_REGISTER(TerrainCollider) {
+    c.base<Collider>();
+}
 
 Collider::~Collider() {
     if (world_) world_->impl().removeCollider(*this, true);
@@ -74,8 +80,12 @@ bool Collider::ensureShape(bool forBody) {
 }
 
 namespace {
-std::string where(const Component& c) { return c.classInfo().name + " on '" + c.gameObject().path() + "'"; }
-float largest(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+std::string where(const Component& c) {
+    return c.classInfo().name + " on '" + c.gameObject().path() + "'";
+}
+float largest(Vec3 v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
 }  // namespace
 
 std::unique_ptr<btCollisionShape> BoxCollider::buildShape(Vec3 scale, bool) {
@@ -145,7 +155,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(Vec3 scale, bool forB
                 mesh_.reset();
                 return nullptr;
             }
-        mesh_->addTriangle(toBt(vertices[static_cast<size_t>(t[0])] * scale), toBt(vertices[static_cast<size_t>(t[1])] * scale),
+        mesh_->addTriangle(toBt(vertices[static_cast<size_t>(t[0])] * scale),
+                           toBt(vertices[static_cast<size_t>(t[1])] * scale),
                            toBt(vertices[static_cast<size_t>(t[2])] * scale));
     }
     return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
@@ -161,7 +172,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::buildShape(Vec3 scale, bool f
     const std::vector<float>& h = terrain->heights();
     int32_t n = terrain->samples();
     float lo = terrain->minHeight(), hi = terrain->maxHeight();
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, h.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
+    auto shape =
+        std::make_unique<btHeightfieldTerrainShape>(n, n, h.data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
     Vec2 step = terrain->spacing();
     shape->setLocalScaling(btVector3(step.x * scale.x, scale.y, step.y * scale.z));
     shape->buildAccelerator();

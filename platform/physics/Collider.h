@@ -37,8 +37,8 @@ public:
     virtual Kind kind() const = 0;
 
     bool isTrigger = false;
-    Vec3 center{0.0f};       // offset of the shape in the object's local space
-    float friction = 0.6f;   // Bullet multiplies the two sides' values
+    Vec3 center{0.0f};      // offset of the shape in the object's local space
+    float friction = 0.6f;  // Bullet multiplies the two sides' values
     float bounciness = 0.0f;
 
     // The body the collider belongs to after the last sync; null for static scenery.

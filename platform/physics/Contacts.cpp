@@ -20,7 +20,9 @@ namespace {
 // (up to its breaking threshold) so that resting contacts do not flicker.
 constexpr float kTouching = 0.01f;
 
-auto key(const ComponentId& c) { return std::make_tuple(c.object.index, c.object.generation, c.serial); }
+auto key(const ComponentId& c) {
+    return std::make_tuple(c.object.index, c.object.generation, c.serial);
+}
 
 using Found = FoundContact;
 
@@ -75,7 +77,8 @@ void PhysicsWorld::Impl::collectContacts() {
         if (y.pair < x.pair) return false;
         return x.order < y.order;
     });
-    found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair == y.pair; }),
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Found& x, const Found& y) { return x.pair == y.pair; }),
                 found.end());
 
     std::vector<ContactPair>& now = pairsNow;

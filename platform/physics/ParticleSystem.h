@@ -28,20 +28,20 @@ class ParticleSystem : public Component {
 public:
     bool playOnAwake = true;
     bool looping = true;
-    float duration = 5.0f;      // seconds per play; a looping system starts over
+    float duration = 5.0f;  // seconds per play; a looping system starts over
     float emissionRate = 20.0f;
     int32_t burstCount = 0;
     int32_t maxParticles = 200;
-    float speed = 5.0f;         // m/s at emission
-    float spread = 25.0f;       // degrees from `direction`
+    float speed = 5.0f;    // m/s at emission
+    float spread = 25.0f;  // degrees from `direction`
     Vec3 direction{0.0f, 1.0f, 0.0f};
-    float gravity = 1.0f;       // times the world's gravity
-    float lifetime = 2.0f;      // seconds
+    float gravity = 1.0f;   // times the world's gravity
+    float lifetime = 2.0f;  // seconds
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     Vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};  // at the end of a particle's life
-    float size = 0.15f;         // metres, for drawing
+    float size = 0.15f;                     // metres, for drawing
     bool collide = true;
-    float bounce = 0.3f;        // share of the speed kept by a bounce
+    float bounce = 0.3f;  // share of the speed kept by a bounce
     int32_t seed = 1;
 
     void play();

@@ -38,7 +38,9 @@ void eraseOne(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
-Vec3 worldScale(const GameObject& o) { return glm::abs(o.transform().lossyScale()); }
+Vec3 worldScale(const GameObject& o) {
+    return glm::abs(o.transform().lossyScale());
+}
 
 }  // namespace
 
@@ -59,9 +61,13 @@ void PhysicsWorld::step(float seconds) {
     w.collectContacts();
 }
 
-void PhysicsWorld::sync() { impl_->sync(); }
+void PhysicsWorld::sync() {
+    impl_->sync();
+}
 
-Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
+Vec3 PhysicsWorld::gravity() const {
+    return toVec(impl_->world.getGravity());
+}
 
 void PhysicsWorld::setGravity(Vec3 g) {
     impl_->world.setGravity(toBt(g));
@@ -72,11 +78,19 @@ void PhysicsWorld::setGravity(Vec3 g) {
         }
 }
 
-const std::vector<Terrain*>& PhysicsWorld::terrains() const { return impl_->terrains; }
+const std::vector<Terrain*>& PhysicsWorld::terrains() const {
+    return impl_->terrains;
+}
 
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
-size_t PhysicsWorld::stepCount() const { return impl_->steps; }
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
+size_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
 
 // ---- Impl: lifetime and registration ----
 
@@ -200,14 +214,18 @@ void PhysicsWorld::Impl::addParticles(ParticleSystem& p) {
     if (std::find(particles.begin(), particles.end(), &p) == particles.end()) particles.push_back(&p);
 }
 
-void PhysicsWorld::Impl::removeParticles(ParticleSystem& p) { eraseOne(particles, &p); }
+void PhysicsWorld::Impl::removeParticles(ParticleSystem& p) {
+    eraseOne(particles, &p);
+}
 
 void PhysicsWorld::Impl::addStepAction(StepAction& a) {
     if (std::find(actions.begin(), actions.end(), &a) == actions.end()) actions.push_back(&a);
     structureDirty = true;
 }
 
-void PhysicsWorld::Impl::removeStepAction(StepAction& a) { eraseOne(actions, &a); }
+void PhysicsWorld::Impl::removeStepAction(StepAction& a) {
+    eraseOne(actions, &a);
+}
 
 // ---- Impl: structure ----
 
@@ -219,7 +237,9 @@ RigidBody* PhysicsWorld::Impl::nearestBody(const GameObject& object) const {
     return nullptr;
 }
 
-GameObject* PhysicsWorld::Impl::ownerOf(const Collider& c) const { return c.body_ ? &c.body_->gameObject() : nullptr; }
+GameObject* PhysicsWorld::Impl::ownerOf(const Collider& c) const {
+    return c.body_ ? &c.body_->gameObject() : nullptr;
+}
 
 void PhysicsWorld::Impl::detachCollider(Collider& c) {
     if (c.object_) {
@@ -253,7 +273,8 @@ void PhysicsWorld::Impl::attachStatic(Collider& c) {
     if (c.isTrigger) {
         auto obj = std::make_unique<btCollisionObject>();
         obj->setCollisionShape(c.shape_.get());
-        obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
         obj->setWorldTransform(frame);
         obj->setUserPointer(&c.link_);
         world.addCollisionObject(obj.get(), group::StaticTrigger, group::StaticMask);
@@ -384,7 +405,8 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
     } else {
         b.compound_ = std::make_unique<btCompoundShape>(b.solid_.size() > 8);
         for (Collider* c : b.solid_)
-            b.compound_->addChildShape(toBt(c->framePosition_ - b.comUsed_, c->frameRotation_), c->shape_.get());
+            b.compound_->addChildShape(toBt(c->framePosition_ - b.comUsed_, c->frameRotation_),
+                                       c->shape_.get());
         shape = b.compound_.get();
     }
     b.link_ = PhysicsLink{&b, b.single_};
@@ -411,8 +433,10 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
-    if (b.kinematic_) world.addRigidBody(&body, group::Kinematic, group::KinematicMask);
-    else world.addRigidBody(&body, group::Dynamic, group::DynamicMask);
+    if (b.kinematic_)
+        world.addRigidBody(&body, group::Kinematic, group::KinematicMask);
+    else
+        world.addRigidBody(&body, group::Dynamic, group::DynamicMask);
     b.inWorld_ = true;
     body.activate(true);
     b.shapeDirty_ = false;
@@ -422,7 +446,8 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
         if (!c->isTrigger || !c->shape_) continue;
         if (!c->object_) {
             auto obj = std::make_unique<btCollisionObject>();
-            obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
             c->object_ = std::move(obj);
         }
         if (c->inWorld_) world.removeCollisionObject(c->object_.get());
@@ -470,7 +495,8 @@ void PhysicsWorld::Impl::teleportBody(RigidBody& b) {
     const Transform& t = b.gameObject().transform();
     b.seenLocalPosition_ = t.localPosition;
     b.seenLocalRotation_ = t.localRotation;
-    if (GameObject* p = b.gameObject().parent()) relativePose(*p, nullptr, b.seenParentPosition_, b.seenParentRotation_, scale);
+    if (GameObject* p = b.gameObject().parent())
+        relativePose(*p, nullptr, b.seenParentPosition_, b.seenParentRotation_, scale);
     for (Collider* c : b.attached_)
         if (c->object_ && c->inWorld_) {
             c->object_->setWorldTransform(toBt(pos, rot) * toBt(c->framePosition_, c->frameRotation_));
@@ -491,7 +517,8 @@ bool localsUnchanged(const std::vector<const GameObject*>& chain, const GameObje
         if (k == seen.size()) return false;
         const LocalPose& s = seen[k++];
         const Transform& t = o->transform();
-        if (s.object != o || s.position != t.localPosition || s.rotation != t.localRotation || s.scale != t.localScale)
+        if (s.object != o || s.position != t.localPosition || s.rotation != t.localRotation ||
+            s.scale != t.localScale)
             return false;
     }
     return k == seen.size();
@@ -532,7 +559,8 @@ void PhysicsWorld::Impl::pushPoses() {
             if (pos != b->kinematicPosition_ || rot != b->kinematicRotation_) {
                 btTransform pose = toBt(pos + rot * b->comUsed_, rot);
                 // A short move is motion (it pushes what it meets); a long one is a jump.
-                if (glm::length(pos - b->kinematicPosition_) > 2.0f) b->body_->setInterpolationWorldTransform(pose);
+                if (glm::length(pos - b->kinematicPosition_) > 2.0f)
+                    b->body_->setInterpolationWorldTransform(pose);
                 b->body_->setWorldTransform(pose);
                 b->body_->activate(true);
                 world.updateSingleAabb(b->body_.get());
@@ -541,7 +569,8 @@ void PhysicsWorld::Impl::pushPoses() {
             }
         } else {
             const Transform& t = o.transform();
-            bool moved = !b->seenValid_ || t.localPosition != b->seenLocalPosition_ || t.localRotation != b->seenLocalRotation_;
+            bool moved = !b->seenValid_ || t.localPosition != b->seenLocalPosition_ ||
+                         t.localRotation != b->seenLocalRotation_;
             if (!moved && o.parent()) {
                 Vec3 pp, ps;
                 Quat pr;
@@ -555,7 +584,8 @@ void PhysicsWorld::Impl::pushPoses() {
         for (Collider* c : b->attached_) {
             if (!c->object_ || !c->inWorld_) continue;
             if (active) {
-                btTransform objectPose = b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
+                btTransform objectPose = b->body_->getWorldTransform() *
+                                         btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
                 c->object_->setWorldTransform(objectPose * toBt(c->framePosition_, c->frameRotation_));
                 world.updateSingleAabb(c->object_.get());
                 c->object_->forceActivationState(ACTIVE_TAG);
@@ -566,7 +596,8 @@ void PhysicsWorld::Impl::pushPoses() {
     }
     // Static scenery follows its Transform.
     for (Collider* c : colliders) {
-        if (c->body_ || !c->object_ || !c->inWorld_ || localsUnchanged(c->chain_, nullptr, c->seenLocals_)) continue;
+        if (c->body_ || !c->object_ || !c->inWorld_ || localsUnchanged(c->chain_, nullptr, c->seenLocals_))
+            continue;
         Vec3 pos, scale;
         Quat rot;
         relativePose(c->gameObject(), nullptr, pos, rot, scale);
@@ -585,7 +616,8 @@ void PhysicsWorld::Impl::writeBack() {
     for (RigidBody* b : writeOrder) {
         if (!b->inWorld_ || b->kinematic_) continue;
         if (!b->awake_ && !b->body_->isActive()) continue;
-        btTransform pose = b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
+        btTransform pose =
+            b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
         GameObject& o = b->gameObject();
         Transform& t = o.transform();
         t.setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()));
@@ -603,9 +635,12 @@ void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* object) {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* other = nullptr;
-        if (m->getBody0() == object) other = m->getBody1();
-        else if (m->getBody1() == object) other = m->getBody0();
-        if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+        if (m->getBody0() == object)
+            other = m->getBody1();
+        else if (m->getBody1() == object)
+            other = m->getBody0();
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
     }
 }
 
@@ -635,7 +670,9 @@ std::vector<RigidBody*> PhysicsWorld::loadOn(const RigidBody& base) {
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
             if (m->getNumContacts() == 0) continue;
-            const btCollisionObject* other = m->getBody0() == at ? m->getBody1() : m->getBody1() == at ? m->getBody0() : nullptr;
+            const btCollisionObject* other = m->getBody0() == at   ? m->getBody1()
+                                             : m->getBody1() == at ? m->getBody0()
+                                                                   : nullptr;
             if (!other || other->isStaticOrKinematicObject() || !other->hasContactResponse()) continue;
             auto* link = static_cast<const PhysicsLink*>(other->getUserPointer());
             if (!link || !link->body || seen(link->body)) continue;

@@ -28,7 +28,8 @@ void placeWithLoad(GameObject& what, Vec3 position, Quat rotation) {
     std::vector<Carried> carried;
     for (RigidBody* b : load) {
         const Transform& bt = b->transform();
-        carried.push_back({b, position + turn * (bt.position() - oldPos), glm::normalize(turn * bt.rotation())});
+        carried.push_back(
+            {b, position + turn * (bt.position() - oldPos), glm::normalize(turn * bt.rotation())});
     }
     if (base && base->isActiveAndEnabled()) {
         base->teleport(position, rotation);

@@ -55,12 +55,13 @@ bool clearlyAboveGround(Collider& c, const ShapeFrame& f, Vec3 centre, float rea
     float x0 = f.position.x - step.x * static_cast<float>(n - 1) * 0.5f;
     float z0 = f.position.z - step.y * static_cast<float>(n - 1) * 0.5f;
     auto index = [n](float g) { return std::clamp(static_cast<int32_t>(std::floor(g)), 0, n - 1); };
-    int32_t i0 = index((centre.x - reach - x0) / step.x) , i1 = index((centre.x + reach - x0) / step.x + 1);
+    int32_t i0 = index((centre.x - reach - x0) / step.x), i1 = index((centre.x + reach - x0) / step.x + 1);
     int32_t j0 = index((centre.z - reach - z0) / step.y), j1 = index((centre.z + reach - z0) / step.y + 1);
     float top = -1e30f;
     for (int32_t j = j0; j <= j1; ++j)
         for (int32_t i = i0; i <= i1; ++i)
-            top = std::max(top, heights[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)]);
+            top = std::max(top,
+                           heights[static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i)]);
     float mid = (terrain->minHeight() + terrain->maxHeight()) * 0.5f;
     float surface = f.position.y + (top - mid) * f.scale.y;
     return std::isfinite(surface) && centre.y - reach > surface + 0.1f;
@@ -93,7 +94,8 @@ bool overlaps(Collider& c, btCollisionShape* shape, const ShapeFrame& f, Vec3 ce
             Vec3 axis(0.0f);
             axis[a] = 1.0f;
             Vec3 dir = f.rotation * axis;
-            return pointSegmentDistance(centre, f.position - dir * half, f.position + dir * half) <= reach + r;
+            return pointSegmentDistance(centre, f.position - dir * half, f.position + dir * half) <=
+                   reach + r;
         }
         case Collider::Kind::Terrain:
             if (clearlyAboveGround(c, f, centre, reach)) return false;
@@ -124,7 +126,8 @@ ShapeFrame PhysicsWorld::Impl::frameInWorld(const Collider& c, BodyPose* cache) 
                 pose.position = b->kinematicPosition_;
                 pose.rotation = b->kinematicRotation_;
             } else {
-                btTransform at = b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
+                btTransform at = b->body_->getWorldTransform() *
+                                 btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
                 pose.position = toVec(at.getOrigin());
                 pose.rotation = glm::normalize(toQuat(at.getRotation()));
             }
@@ -159,7 +162,8 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
         // Transform; one that has not joined the world yet gets its shape now.
         for (Collider* c : w.colliders) {
             if (!c->shape_ && !c->ensureShape(w.nearestBody(c->gameObject()) != nullptr)) continue;
-            if (overlaps(*c, c->shape_.get(), frameFromTransform(*c), centre, radius, w.world, probe)) out.push_back(c);
+            if (overlaps(*c, c->shape_.get(), frameFromTransform(*c), centre, radius, w.world, probe))
+                out.push_back(c);
         }
         return out;
     }
@@ -173,8 +177,10 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
             auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             auto* link = object ? static_cast<const PhysicsLink*>(object->getUserPointer()) : nullptr;
             if (!link) return true;
-            if (link->body) found->insert(found->end(), link->body->attached_.begin(), link->body->attached_.end());
-            else if (link->collider) found->push_back(link->collider);
+            if (link->body)
+                found->insert(found->end(), link->body->attached_.begin(), link->body->attached_.end());
+            else if (link->collider)
+                found->push_back(link->collider);
             return true;
         }
     } near;
@@ -184,12 +190,14 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
     constexpr float kSlack = 1.0f;
     btVector3 reach(radius + kSlack, radius + kSlack, radius + kSlack);
     w.broadphase.aabbTest(toBt(centre) - reach, toBt(centre) + reach, near);
-    std::sort(candidates.begin(), candidates.end(), [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     Impl::BodyPose pose;  // a body's colliders mostly come one after another
     for (Collider* c : candidates) {
         if (!c->shape_ || !c->resolved_) continue;
-        if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe)) out.push_back(c);
+        if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe))
+            out.push_back(c);
     }
     return out;
 }
@@ -245,7 +253,8 @@ bool castNearest(PhysicsWorld::Impl& impl, Vec3 origin, Vec3 direction, float ma
 
 }  // namespace
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers) {
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers) {
     int mask = hitTriggers ? (group::Solid | group::Triggers) : group::Solid;
     return castNearest<NearestRay>(*impl_, origin, direction, maxDistance, mask, hit);
 }

@@ -87,7 +87,9 @@ void RigidBody::setKinematic(bool on) {
     if (world_ && inWorld_) world_->impl().rebuildBody(*this);
 }
 
-Vec3 RigidBody::velocity() const { return body_ ? toVec(body_->getLinearVelocity()) : velocity_; }
+Vec3 RigidBody::velocity() const {
+    return body_ ? toVec(body_->getLinearVelocity()) : velocity_;
+}
 
 void RigidBody::setVelocity(Vec3 v) {
     velocity_ = v;
@@ -98,7 +100,9 @@ void RigidBody::setVelocity(Vec3 v) {
     if (!bv.fuzzyZero()) body_->activate(true);
 }
 
-Vec3 RigidBody::angularVelocity() const { return body_ ? toVec(body_->getAngularVelocity()) : angularVelocity_; }
+Vec3 RigidBody::angularVelocity() const {
+    return body_ ? toVec(body_->getAngularVelocity()) : angularVelocity_;
+}
 
 void RigidBody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
@@ -119,7 +123,9 @@ void RigidBody::setFreezeRotation(Vec3 axes) {
     if (body_) applyFactors();
 }
 
-bool RigidBody::isSleeping() const { return body_ && inWorld_ && body_->getActivationState() == ISLAND_SLEEPING; }
+bool RigidBody::isSleeping() const {
+    return body_ && inWorld_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
 
 void RigidBody::wakeUp() {
     if (body_) body_->activate(true);
@@ -160,8 +166,10 @@ void RigidBody::applyMassProps() {
         body_->setMassProps(0, btVector3(0, 0, 0));
     } else {
         btVector3 inertia(0, 0, 0);
-        if (!solid_.empty()) body_->getCollisionShape()->calculateLocalInertia(mass_, inertia);
-        else inertia = btVector3(1, 1, 1) * (mass_ * 0.1f);  // a small ball, for a body without shape
+        if (!solid_.empty())
+            body_->getCollisionShape()->calculateLocalInertia(mass_, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (mass_ * 0.1f);  // a small ball, for a body without shape
         body_->setMassProps(mass_, inertia);
     }
     body_->updateInertiaTensor();

@@ -92,7 +92,7 @@ private:
     bool kinematic_ = false;
     Vec3 freezePosition_{0.0f};
     Vec3 freezeRotation_{0.0f};
-    Vec3 velocity_{0.0f};         // while there is no Bullet body
+    Vec3 velocity_{0.0f};  // while there is no Bullet body
     Vec3 angularVelocity_{0.0f};
 
     PhysicsWorld* world_ = nullptr;
@@ -113,8 +113,8 @@ private:
     Vec3 seenParentPosition_{0.0f};
     Quat seenParentRotation_{1, 0, 0, 0};
     bool seenValid_ = false;
-    Vec3 comUsed_{0.0f};  // the centre of mass the Bullet body was built with
-    Vec3 scaleUsed_{1.0f};  // the object's world scale then (signed), for its colliders' frames
+    Vec3 comUsed_{0.0f};            // the centre of mass the Bullet body was built with
+    Vec3 scaleUsed_{1.0f};          // the object's world scale then (signed), for its colliders' frames
     Vec3 kinematicPosition_{0.0f};  // the pose a kinematic body was last given
     Quat kinematicRotation_{1, 0, 0, 0};
     PhysicsLink link_;

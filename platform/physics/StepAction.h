@@ -11,7 +11,7 @@ class RigidBody;
 // book-keeping, in registration order; they must not add or remove bodies, colliders or
 // actions, and they must not throw.
 class StepAction {
-  public:
+public:
     virtual ~StepAction() = default;
 
     // After the scene's changes reached Bullet (at the start of every step, and on sync):
@@ -27,7 +27,7 @@ class StepAction {
     // when disabled, and must not touch the world afterwards.
     virtual void worldClosing() = 0;
 
-  protected:
+protected:
     StepAction() = default;
     StepAction(const StepAction&) = default;
     StepAction& operator=(const StepAction&) = default;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <climits>
 #include <bit>
-#include <cstring>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,7 +57,9 @@ float lattice(int32_t x, int32_t z, uint32_t seed) {
     return static_cast<float>(hash3(x, z, seed) >> 8) * (2.0f / 16777215.0f) - 1.0f;  // -1..1
 }
 
-float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 float valueNoise(float x, float z, uint32_t seed) {
     float fx = std::floor(x), fz = std::floor(z);
@@ -82,7 +84,12 @@ float valueNoise(float x, float z, uint32_t seed, Corners& cell) {
     auto ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
     float u = smooth(x - fx), v = smooth(z - fz);
     if (cell.ix != ix || cell.iz != iz || cell.seed != seed) {
-        cell = {ix, iz, seed, lattice(ix, iz, seed), lattice(ix + 1, iz, seed), lattice(ix, iz + 1, seed),
+        cell = {ix,
+                iz,
+                seed,
+                lattice(ix, iz, seed),
+                lattice(ix + 1, iz, seed),
+                lattice(ix, iz + 1, seed),
                 lattice(ix + 1, iz + 1, seed)};
     }
     float a = cell.a, b = cell.b, c = cell.c, d = cell.d;
@@ -181,7 +188,8 @@ RoadPoint pointRoad(const Vec3& only, float x, float z) {
 }
 
 double segmentDistance(const Segment& s, double x, double z) {
-    double ax = s.a.x, az = s.a.y, bx = ax + static_cast<double>(s.ab.x), bz = az + static_cast<double>(s.ab.y);
+    double ax = s.a.x, az = s.a.y, bx = ax + static_cast<double>(s.ab.x),
+           bz = az + static_cast<double>(s.ab.y);
     double dx = bx - ax, dz = bz - az, len2 = dx * dx + dz * dz;
     double t = len2 > 0 ? std::clamp(((x - ax) * dx + (z - az) * dz) / len2, 0.0, 1.0) : 0.0;
     double ex = x - (ax + dx * t), ez = z - (az + dz * t);
@@ -205,22 +213,25 @@ public:
         double extent = 0;
         for (const Vec3& v : road) {
             finite = finite && std::isfinite(v.x) && std::isfinite(v.z);
-            extent = std::max({extent, std::fabs(static_cast<double>(v.x)), std::fabs(static_cast<double>(v.z))});
+            extent =
+                std::max({extent, std::fabs(static_cast<double>(v.x)), std::fabs(static_cast<double>(v.z))});
         }
         Vec2 lo = at(0, 0), hi = at(n - 1, n - 1);
-        finite = finite && std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y);
+        finite = finite && std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
+                 std::isfinite(hi.y);
         // The segments that can be nearest somewhere in samples [i0, i1] x [j0, j1], from `pool`
         // (in increasing order, and so is the result).
         std::vector<double> distance(segments_.size());
-        auto reachable = [&](int32_t i0, int32_t j0, int32_t i1, int32_t j1, const std::vector<uint32_t>& pool,
-                             std::vector<uint32_t>& out) {
+        auto reachable = [&](int32_t i0, int32_t j0, int32_t i1, int32_t j1,
+                             const std::vector<uint32_t>& pool, std::vector<uint32_t>& out) {
             out.clear();
             if (!finite) {
                 out = pool;
                 return;
             }
             Vec2 c0 = at(i0, j0), c1 = at(std::min(i1, n - 1), std::min(j1, n - 1));
-            double cx = (static_cast<double>(c0.x) + c1.x) * 0.5, cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
+            double cx = (static_cast<double>(c0.x) + c1.x) * 0.5,
+                   cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
             double wx = static_cast<double>(c1.x) - c0.x, wz = static_cast<double>(c1.y) - c0.y;
             double h = 0.5 * std::sqrt(wx * wx + wz * wz);
             double nearest = 1e300;
@@ -237,19 +248,22 @@ public:
         // larger square around it, so a block need only look through that square's list.
         constexpr int32_t kGroup = 4;
         int32_t groups = (blocks_ + kGroup - 1) / kGroup;
-        std::vector<std::vector<uint32_t>> groupIds(static_cast<size_t>(groups) * static_cast<size_t>(groups));
+        std::vector<std::vector<uint32_t>> groupIds(static_cast<size_t>(groups) *
+                                                    static_cast<size_t>(groups));
         for (int32_t gj = 0; gj < groups; ++gj)
             for (int32_t gi = 0; gi < groups; ++gi)
                 reachable(gi * kGroup * kBlock, gj * kGroup * kBlock, (gi + 1) * kGroup * kBlock - 1,
                           (gj + 1) * kGroup * kBlock - 1, all,
-                          groupIds[static_cast<size_t>(gj) * static_cast<size_t>(groups) + static_cast<size_t>(gi)]);
+                          groupIds[static_cast<size_t>(gj) * static_cast<size_t>(groups) +
+                                   static_cast<size_t>(gi)]);
         offsets_.push_back(0);
         std::vector<uint32_t> list;
         for (int32_t bj = 0; bj < blocks_; ++bj)
             for (int32_t bi = 0; bi < blocks_; ++bi) {
                 const auto& pool = groupIds[static_cast<size_t>(bj / kGroup) * static_cast<size_t>(groups) +
                                             static_cast<size_t>(bi / kGroup)];
-                reachable(bi * kBlock, bj * kBlock, bi * kBlock + kBlock - 1, bj * kBlock + kBlock - 1, pool, list);
+                reachable(bi * kBlock, bj * kBlock, bi * kBlock + kBlock - 1, bj * kBlock + kBlock - 1, pool,
+                          list);
                 ids_.insert(ids_.end(), list.begin(), list.end());
                 offsets_.push_back(static_cast<uint32_t>(ids_.size()));
             }
@@ -257,8 +271,10 @@ public:
 
     // The nearest road point to sample (i, j), which lies at x, z.
     RoadPoint nearest(int32_t i, int32_t j, float x, float z) const {
-        size_t block = static_cast<size_t>(j / kBlock) * static_cast<size_t>(blocks_) + static_cast<size_t>(i / kBlock);
-        return nearestAmong(segments_, ids_.data() + offsets_[block], offsets_[block + 1] - offsets_[block], x, z);
+        size_t block =
+            static_cast<size_t>(j / kBlock) * static_cast<size_t>(blocks_) + static_cast<size_t>(i / kBlock);
+        return nearestAmong(segments_, ids_.data() + offsets_[block], offsets_[block + 1] - offsets_[block],
+                            x, z);
     }
 
 private:
@@ -341,7 +357,9 @@ void appendBits(std::vector<uint32_t>& key, T value) {
 
 }  // namespace
 
-int32_t Terrain::samples() const { return std::clamp(resolution, 2, 4097); }
+int32_t Terrain::samples() const {
+    return std::clamp(resolution, 2, 4097);
+}
 
 Vec2 Terrain::spacing() const {
     float n = static_cast<float>(samples() - 1);
@@ -380,7 +398,8 @@ void Terrain::generate() {
                     float h = groundAt(f, p.x, p.y, cells);
                     size_t k = static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
                     if (!roadNow.empty()) {
-                        RoadPoint r = index ? index->nearest(i, j, p.x, p.y) : pointRoad(roadNow[0], p.x, p.y);
+                        RoadPoint r =
+                            index ? index->nearest(i, j, p.x, p.y) : pointRoad(roadNow[0], p.x, p.y);
                         h = withRoad(f, h, r);
                         d.roadWeights[k] = roadWeight(f, r.distance);
                     }
@@ -395,11 +414,14 @@ void Terrain::generate() {
         // counters after that).
         constexpr int32_t kChunkRows = 8;
         int32_t chunks = (n + kChunkRows - 1) / kChunkRows;
-        int32_t helpers = count < 16384 ? 0 : static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
+        int32_t helpers =
+            count < 16384 ? 0
+                          : static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
 #ifdef __EMSCRIPTEN__
         helpers = 0;  // the browser build has no threads
 #endif
-        std::vector<float> lows(static_cast<size_t>(chunks), 1e30f), highs(static_cast<size_t>(chunks), -1e30f);
+        std::vector<float> lows(static_cast<size_t>(chunks), 1e30f),
+            highs(static_cast<size_t>(chunks), -1e30f);
         auto chunk = [&](int32_t c) {
             band(c * kChunkRows, std::min(n, (c + 1) * kChunkRows), lows[static_cast<size_t>(c)],
                  highs[static_cast<size_t>(c)]);
@@ -416,17 +438,21 @@ void Terrain::generate() {
         work->waitUntilDone();
         d.minHeight = *std::min_element(lows.begin(), lows.end());
         d.maxHeight = *std::max_element(highs.begin(), highs.end());
-        if (d.maxHeight - d.minHeight < 1e-3f) d.maxHeight = d.minHeight + 1e-3f;  // a flat field still has a range
+        if (d.maxHeight - d.minHeight < 1e-3f)
+            d.maxHeight = d.minHeight + 1e-3f;  // a flat field still has a range
         return d;
     };
     std::vector<uint32_t> key;
     appendBits(key, seed);
     appendBits(key, n);
-    for (float v : {size.x, size.y, size.z, hillScale, roughness, roadWidth, shoulder, bumpHeight}) appendBits(key, v);
+    for (float v : {size.x, size.y, size.z, hillScale, roughness, roadWidth, shoulder, bumpHeight})
+        appendBits(key, v);
     for (const Vec3& v : road)
         for (float c : {v.x, v.y, v.z}) appendBits(key, c);
-    if (PhysicsWorld* world = services().physics) data_ = world->impl().terrainCache.get(key, make);
-    else data_ = std::make_shared<const TerrainData>(make());
+    if (PhysicsWorld* world = services().physics)
+        data_ = world->impl().terrainCache.get(key, make);
+    else
+        data_ = std::make_shared<const TerrainData>(make());
     meshBuilt_ = false;
     ++revision_;
 }
@@ -436,11 +462,17 @@ const TerrainData& Terrain::data() {
     return *data_;
 }
 
-const std::vector<float>& Terrain::heights() { return data().heights; }
+const std::vector<float>& Terrain::heights() {
+    return data().heights;
+}
 
-float Terrain::minHeight() { return data().minHeight; }
+float Terrain::minHeight() {
+    return data().minHeight;
+}
 
-float Terrain::maxHeight() { return data().maxHeight; }
+float Terrain::maxHeight() {
+    return data().maxHeight;
+}
 
 float Terrain::heightAt(float x, float z) {
     const std::vector<float>& h = heights();
@@ -464,7 +496,9 @@ const TerrainMesh& Terrain::mesh() {
     if (meshBuilt_) return mesh_;
     int32_t n = samples();
     Vec2 step = spacing();
-    auto idx = [n](int32_t i, int32_t j) { return static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i); };
+    auto idx = [n](int32_t i, int32_t j) {
+        return static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
+    };
     mesh_ = TerrainMesh{};
     mesh_.positions.resize(h.size());
     mesh_.normals.resize(h.size());
@@ -476,7 +510,8 @@ const TerrainMesh& Terrain::mesh() {
             mesh_.positions[idx(i, j)] = Vec3(x, h[idx(i, j)], z);
             float hl = h[idx(std::max(i - 1, 0), j)], hr = h[idx(std::min(i + 1, n - 1), j)];
             float hd = h[idx(i, std::max(j - 1, 0))], hu = h[idx(i, std::min(j + 1, n - 1))];
-            mesh_.normals[idx(i, j)] = glm::normalize(Vec3((hl - hr) / (2 * step.x), 1.0f, (hd - hu) / (2 * step.y)));
+            mesh_.normals[idx(i, j)] =
+                glm::normalize(Vec3((hl - hr) / (2 * step.x), 1.0f, (hd - hu) / (2 * step.y)));
             mesh_.road[idx(i, j)] = data_->roadWeights[idx(i, j)];
         }
     mesh_.indices.reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(n - 1) * 6);
@@ -510,7 +545,9 @@ void Terrain::onDisable() {
     world_ = nullptr;
 }
 
-Terrain::~Terrain() { onDisable(); }
+Terrain::~Terrain() {
+    onDisable();
+}
 
 void Terrain::onCreate() {
     heights();

@@ -64,9 +64,12 @@ struct View {
 };
 View viewOf(int32_t mode, float distance, float height) {
     switch (mode) {
-        case FollowCamera::ChaseFar: return {distance * 1.6f, height * 1.5f};
-        case FollowCamera::Top: return {distance * 0.35f, height * 3.2f};
-        default: return {distance, height};
+        case FollowCamera::ChaseFar:
+            return {distance * 1.6f, height * 1.5f};
+        case FollowCamera::Top:
+            return {distance * 0.35f, height * 3.2f};
+        default:
+            return {distance, height};
     }
 }
 }  // namespace
@@ -109,7 +112,8 @@ void FollowCamera::place(float follow) {
     Vec3 flat(fwd.x, 0, fwd.z);
     if (glm::length(flat) > 0.2f) {
         flat = glm::normalize(flat);
-        heading_ = placed_ ? glm::normalize(glm::mix(heading_, flat, std::clamp(follow * 1.2f, 0.0f, 1.0f))) : flat;
+        heading_ =
+            placed_ ? glm::normalize(glm::mix(heading_, flat, std::clamp(follow * 1.2f, 0.0f, 1.0f))) : flat;
     }
 
     Vec3 look = focus + Vec3(0, lookHeight, 0);

@@ -22,12 +22,12 @@ public:
     enum Mode : int32_t { ChaseNear = 0, ChaseFar = 1, Top = 2, ModeCount = 3 };
 
     GameObject* target = nullptr;
-    float distance = 9;           // behind the target, metres
-    float height = 3.6f;          // above the target
-    float lookHeight = 1.2f;      // the point looked at, above the target's origin
-    float smoothing = 5;          // how fast it catches up, per second; 0 snaps every frame
-    float groundClearance = 0.8f; // least height above the terrain under and before it
-    int32_t mode = ChaseNear;     // read from the settings on start, stepped by Key::Camera
+    float distance = 9;            // behind the target, metres
+    float height = 3.6f;           // above the target
+    float lookHeight = 1.2f;       // the point looked at, above the target's origin
+    float smoothing = 5;           // how fast it catches up, per second; 0 snaps every frame
+    float groundClearance = 0.8f;  // least height above the terrain under and before it
+    int32_t mode = ChaseNear;      // read from the settings on start, stepped by Key::Camera
 
     void onStart() override;
     void update() override;

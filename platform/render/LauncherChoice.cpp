@@ -2,9 +2,8 @@
 #include "platform/render/LauncherChoice.h"
 
 #include <filesystem>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/data/JsonFile.h"
@@ -12,7 +11,9 @@
 namespace bh {
 
 namespace {
-std::string pathIn(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "launcher.json").string(); }
+std::string pathIn(const std::string& dataDir) {
+    return (std::filesystem::path(dataDir) / "launcher.json").string();
+}
 
 bool isOffered(const std::string& game, const std::vector<GameCard>& offered) {
     for (const GameCard& g : offered)
@@ -38,7 +39,8 @@ std::string loadLauncherChoice(const std::string& dataDir, const std::vector<Gam
         logError("launcher: " + error + "; the last choice is forgotten");
         return "";
     }
-    if (!j.is_object() || !j.contains("game") || !j["game"].is_string() || !isOffered(j["game"].get<std::string>(), offered)) {
+    if (!j.is_object() || !j.contains("game") || !j["game"].is_string() ||
+        !isOffered(j["game"].get<std::string>(), offered)) {
         logError("launcher: " + path + ": field 'game' must be one of " + names(offered) +
                  "; the last choice is forgotten");
         return "";

@@ -14,17 +14,18 @@ constexpr std::array<const char*, static_cast<size_t>(Primitive::Count)> kNames 
     "box", "cylinder", "sphere", "cone", "plane", "wheel"};
 
 // A misspelt primitive would otherwise draw as a box and hide the mistake.
-const bool primitiveParser = (registerFieldParser(
-    "MeshRenderer", "primitive",
-    [](Component& c, const nlohmann::json& v, LoadContext&, std::string& error) {
-        Primitive p;
-        if (!v.is_string() || !parsePrimitive(v.get<std::string>(), p)) {
-            error = "expected one of box, cylinder, sphere, cone, plane, wheel";
-            return false;
-        }
-        static_cast<MeshRenderer&>(c).primitive = v.get<std::string>();
-        return true;
-    }), true);
+const bool primitiveParser =
+    (registerFieldParser("MeshRenderer", "primitive",
+                         [](Component& c, const nlohmann::json& v, LoadContext&, std::string& error) {
+                             Primitive p;
+                             if (!v.is_string() || !parsePrimitive(v.get<std::string>(), p)) {
+                                 error = "expected one of box, cylinder, sphere, cone, plane, wheel";
+                                 return false;
+                             }
+                             static_cast<MeshRenderer&>(c).primitive = v.get<std::string>();
+                             return true;
+                         }),
+     true);
 }  // namespace
 
 BH_REGISTER(MeshRenderer) {
@@ -44,7 +45,9 @@ bool parsePrimitive(const std::string& name, Primitive& out) {
     return false;
 }
 
-const char* primitiveName(Primitive p) { return kNames[static_cast<size_t>(p)]; }
+const char* primitiveName(Primitive p) {
+    return kNames[static_cast<size_t>(p)];
+}
 
 Primitive MeshRenderer::kind() const {
     Primitive p = Primitive::Box;

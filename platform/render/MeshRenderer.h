@@ -21,8 +21,8 @@ class MeshRenderer : public Component {
 public:
     std::string primitive = "box";
     Vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
-    Vec3 size{1.0f};      // in the object's own axes, before its scale
-    Vec3 offset{0.0f};    // of the shape's centre from the object's origin, in its own axes
+    Vec3 size{1.0f};    // in the object's own axes, before its scale
+    Vec3 offset{0.0f};  // of the shape's centre from the object's origin, in its own axes
     bool castShadows = true;
 
     Primitive kind() const;

@@ -29,8 +29,12 @@ struct Builder {
     }
 };
 
-Vec3 onCircle(float angle, float radius, float y) { return {std::cos(angle) * radius, y, std::sin(angle) * radius}; }
-float angleOf(int i, int segments) { return 2 * kPi * static_cast<float>(i) / static_cast<float>(segments); }
+Vec3 onCircle(float angle, float radius, float y) {
+    return {std::cos(angle) * radius, y, std::sin(angle) * radius};
+}
+float angleOf(int i, int segments) {
+    return 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+}
 
 void box(Builder& b) {
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -88,7 +92,9 @@ void cylinder(Builder& b) {
 
 void sphere(Builder& b) {
     const int rings = b.rings, seg = b.sphereSegments;
-    auto at = [](float t, float a) { return Vec3(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a)); };
+    auto at = [](float t, float a) {
+        return Vec3(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a));
+    };
     // A grid of (rings + 1) x (seg + 1) vertices; the seam column repeats the first.
     uint32_t base = static_cast<uint32_t>(b.m.vertices.size());
     for (int r = 0; r <= rings; ++r)
@@ -161,13 +167,26 @@ MeshData buildPrimitive(Primitive p, int detail) {
         b.sphereSegments = 28;
     }
     switch (p) {
-        case Primitive::Box: box(b); break;
-        case Primitive::Cylinder: cylinder(b); break;
-        case Primitive::Sphere: sphere(b); break;
-        case Primitive::Cone: cone(b); break;
-        case Primitive::Plane: plane(b); break;
-        case Primitive::Wheel: wheel(b); break;
-        case Primitive::Count: break;
+        case Primitive::Box:
+            box(b);
+            break;
+        case Primitive::Cylinder:
+            cylinder(b);
+            break;
+        case Primitive::Sphere:
+            sphere(b);
+            break;
+        case Primitive::Cone:
+            cone(b);
+            break;
+        case Primitive::Plane:
+            plane(b);
+            break;
+        case Primitive::Wheel:
+            wheel(b);
+            break;
+        case Primitive::Count:
+            break;
     }
     return std::move(b.m);
 }

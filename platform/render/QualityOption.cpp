@@ -10,7 +10,9 @@
 namespace bh {
 
 BH_REGISTER(QualityOption) {
-    c.field("high", &QualityOption::high).field("low", &QualityOption::low).op("toggle", &QualityOption::toggle);
+    c.field("high", &QualityOption::high)
+        .field("low", &QualityOption::low)
+        .op("toggle", &QualityOption::toggle);
 }
 
 void QualityOption::toggle() {

@@ -27,7 +27,8 @@ void storeQuality(SettingsStore& settings, RenderQuality quality) {
 
 bool isSoftwareRenderer(std::string_view glRenderer) {
     std::string r(glRenderer);
-    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(r.begin(), r.end(), r.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const char* name : {"llvmpipe", "softpipe", "swrast", "software", "swiftshader", "lavapipe"})
         if (r.find(name) != std::string::npos) return true;
     return false;

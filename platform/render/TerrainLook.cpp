@@ -32,7 +32,8 @@ float valueNoise(float x, float z) {
     float u = x - fx, v = z - fz;
     u = u * u * (3 - 2 * u);
     v = v * v * (3 - 2 * v);
-    float a = hashNoise(ix, iz), b = hashNoise(ix + 1, iz), c = hashNoise(ix, iz + 1), d = hashNoise(ix + 1, iz + 1);
+    float a = hashNoise(ix, iz), b = hashNoise(ix + 1, iz), c = hashNoise(ix, iz + 1),
+          d = hashNoise(ix + 1, iz + 1);
     return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
 }
 }  // namespace
@@ -40,8 +41,10 @@ float valueNoise(float x, float z) {
 Vec3 terrainColour(const TerrainLook& look, float road, Vec3 normal, Vec3 p) {
     float k = std::clamp(look.variation, 0.0f, 1.0f);
     // Large patches of lighter and darker grass, with fine speckle on top.
-    float patches = valueNoise(p.x * 0.045f, p.z * 0.045f) * 0.7f + valueNoise(p.x * 0.21f, p.z * 0.21f) * 0.3f;
-    float speckle = hashNoise(static_cast<int>(std::floor(p.x * 1.3f)), static_cast<int>(std::floor(p.z * 1.3f)));
+    float patches =
+        valueNoise(p.x * 0.045f, p.z * 0.045f) * 0.7f + valueNoise(p.x * 0.21f, p.z * 0.21f) * 0.3f;
+    float speckle =
+        hashNoise(static_cast<int>(std::floor(p.x * 1.3f)), static_cast<int>(std::floor(p.z * 1.3f)));
     Vec3 ground = Vec3(look.groundColor) * (1.0f + patches * k * 1.6f + speckle * k * 0.25f);
     // Drier, yellower grass on the patches' light side.
     ground = glm::mix(ground, ground * Vec3(1.12f, 1.05f, 0.8f), std::clamp(patches, 0.0f, 1.0f) * 0.6f);

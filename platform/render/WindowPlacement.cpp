@@ -3,9 +3,8 @@
 #include "platform/render/WindowPlacement.h"
 
 #include <filesystem>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/data/JsonFile.h"
@@ -13,14 +12,16 @@
 namespace bh {
 
 namespace {
-std::string pathIn(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "window.json").string(); }
+std::string pathIn(const std::string& dataDir) {
+    return (std::filesystem::path(dataDir) / "window.json").string();
+}
 
 bool readInt(const nlohmann::json& j, const char* key, int lo, int hi, int& out, std::string& error) {
     if (!j.contains(key)) return true;
     const auto& v = j[key];
     if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
-        error = std::string("field '") + key + "' must be a whole number from " + std::to_string(lo) + " to " +
-                std::to_string(hi);
+        error = std::string("field '") + key + "' must be a whole number from " + std::to_string(lo) +
+                " to " + std::to_string(hi);
         return false;
     }
     out = v.get<int>();
@@ -53,11 +54,12 @@ WindowPlacement loadWindowPlacement(const std::string& dataDir) {
         ok = false;
         error = path + ": not an object";
     }
-    if (ok && !(readInt(j, "x", -P::kMaxOffset, P::kMaxOffset, read.x, error) &&
-                readInt(j, "y", -P::kMaxOffset, P::kMaxOffset, read.y, error) &&
-                readInt(j, "width", P::kMinWidth, P::kMaxSide, read.width, error) &&
-                readInt(j, "height", P::kMinHeight, P::kMaxSide, read.height, error) &&
-                readBool(j, "fullscreen", read.fullscreen, error) && readBool(j, "vsync", read.vsync, error))) {
+    if (ok &&
+        !(readInt(j, "x", -P::kMaxOffset, P::kMaxOffset, read.x, error) &&
+          readInt(j, "y", -P::kMaxOffset, P::kMaxOffset, read.y, error) &&
+          readInt(j, "width", P::kMinWidth, P::kMaxSide, read.width, error) &&
+          readInt(j, "height", P::kMinHeight, P::kMaxSide, read.height, error) &&
+          readBool(j, "fullscreen", read.fullscreen, error) && readBool(j, "vsync", read.vsync, error))) {
         ok = false;
         error = path + ": " + error;
     }
@@ -71,7 +73,10 @@ WindowPlacement loadWindowPlacement(const std::string& dataDir) {
 
 bool saveWindowPlacement(const std::string& dataDir, const WindowPlacement& p, std::string& error) {
     if (dataDir.empty()) return true;
-    nlohmann::json j{{"format", 1}, {"width", p.width}, {"height", p.height}, {"fullscreen", p.fullscreen},
+    nlohmann::json j{{"format", 1},
+                     {"width", p.width},
+                     {"height", p.height},
+                     {"fullscreen", p.fullscreen},
                      {"vsync", p.vsync}};
     // A window never seen as a plain window has no place of its own yet: it opens centred.
     if (p.known) {

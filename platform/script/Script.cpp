@@ -91,21 +91,26 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         if (v == "wait") {
             if (a.size() != 1 || !toNumber(a[0], c.number) || c.number < 0) return bad("wait takes seconds");
         } else if (v == "frames") {
-            if (a.size() != 1 || !toNumber(a[0], c.number) || c.number < 0 || c.number != std::floor(c.number))
+            if (a.size() != 1 || !toNumber(a[0], c.number) || c.number < 0 ||
+                c.number != std::floor(c.number))
                 return bad("frames takes a whole number");
         } else if (v == "load") {
-            if (a.size() != 1 || !toNumber(a[0], c.number) || c.number < 0 || c.number != std::floor(c.number))
+            if (a.size() != 1 || !toNumber(a[0], c.number) || c.number < 0 ||
+                c.number != std::floor(c.number))
                 return bad("load takes a scene index");
         } else if (v == "press") {
-            if (a.empty() || a.size() > 2 || !isSelector(a[0])) return bad("press takes a selector and an optional argument");
+            if (a.empty() || a.size() > 2 || !isSelector(a[0]))
+                return bad("press takes a selector and an optional argument");
         } else if (v == "hold" || v == "release") {
             if (a.size() != 1 || !isSelector(a[0])) return bad(v + " takes a selector");
         } else if (v == "key") {
             // `scancode:N` is a raw keyboard key, worked through the player's key bindings.
-            bool raw = a.size() == 2 && a[0].rfind("scancode:", 0) == 0 && toNumber(a[0].substr(9), c.number) &&
-                       c.number > 0 && c.number < 512 && c.number == std::floor(c.number);
+            bool raw = a.size() == 2 && a[0].rfind("scancode:", 0) == 0 &&
+                       toNumber(a[0].substr(9), c.number) && c.number > 0 && c.number < 512 &&
+                       c.number == std::floor(c.number);
             if (a.size() != 2 || (!raw && keyNamed(a[0]) == Key::Count) || (a[1] != "down" && a[1] != "up"))
-                return bad("key takes back|left|right|up|down|submit|pause|next|previous|scancode:N and down|up");
+                return bad(
+                    "key takes back|left|right|up|down|submit|pause|next|previous|scancode:N and down|up");
         } else if (v == "axis") {
             if (a.size() != 2 || (a[0] != "Horizontal" && a[0] != "Vertical"))
                 return bad("axis takes Horizontal|Vertical and a value or release");

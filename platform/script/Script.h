@@ -8,9 +8,9 @@ namespace bh {
 
 struct ScriptCommand {
     int line = 0;
-    std::string verb;                // wait, frames, load, press, hold, release, key, axis, tilt, place, print
-    std::vector<std::string> args;   // unquoted words after the verb
-    double number = 0;               // wait seconds, frames count, load index, tilt, axis value
+    std::string verb;               // wait, frames, load, press, hold, release, key, axis, tilt, place, print
+    std::vector<std::string> args;  // unquoted words after the verb
+    double number = 0;              // wait seconds, frames count, load index, tilt, axis value
 };
 
 // Splits a line into words; double quotes group words with spaces ("tag:Town Car Collider").

@@ -16,13 +16,16 @@ namespace bh {
 
 namespace {
 
-bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
 
 // Does a binding's argument match the script's ARG word?
 bool argMatches(const ButtonBinding& b, const std::string& arg) {
     if (b.passSelf) return arg == "self";
     if (b.arg.kind == ArgKind::Int) return arg == std::to_string(b.arg.intValue);
-    if (b.arg.kind == ArgKind::Object) return b.arg.object && (arg == b.arg.object->name() || arg == b.arg.object->path());
+    if (b.arg.kind == ArgKind::Object)
+        return b.arg.object && (arg == b.arg.object->name() || arg == b.arg.object->path());
     return false;
 }
 
@@ -95,8 +98,8 @@ int ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
     return kExitBadScript;
 }
 
-GameObject* ScriptRunner::firstActive(const ScriptCommand& c, const std::string& selector, const std::string* arg,
-                                      int& code) {
+GameObject* ScriptRunner::firstActive(const ScriptCommand& c, const std::string& selector,
+                                      const std::string* arg, int& code) {
     std::vector<GameObject*> found;
     std::string error;
     if (!select(selector, arg, found, error)) {
@@ -152,8 +155,11 @@ int ScriptRunner::execute(const ScriptCommand& c) {
         if (v == "press") {
             // Down and up on the control, as a pointer would: only an interactable button on a
             // shown canvas reacts.
-            if (button && button->interactable && button->isActiveAndEnabled() && isShownOnCanvas(*o)) button->click();
-            else if (button) logError("script line " + std::to_string(c.line) + ": " + o->path() + " is not interactable; the press does nothing");
+            if (button && button->interactable && button->isActiveAndEnabled() && isShownOnCanvas(*o))
+                button->click();
+            else if (button)
+                logError("script line " + std::to_string(c.line) + ": " + o->path() +
+                         " is not interactable; the press does nothing");
         } else {
             bool down = v == "hold";
             if (hold) hold->held = down && hold->interactable;
@@ -161,16 +167,21 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             if (button) {
                 bool wasPressed = button->pressed;
                 button->pressed = down;
-                if (!down && wasPressed && button->interactable && button->isActiveAndEnabled()) button->click();
+                if (!down && wasPressed && button->interactable && button->isActiveAndEnabled())
+                    button->click();
             }
         }
     } else if (v == "key") {
         Key key = keyNamed(a[0]);
-        if (key != Key::Count) input.setKey(key, a[1] == "down");
-        else sendScancode(input, &engine_.settings(), static_cast<int>(c.number), a[1] == "down");
+        if (key != Key::Count)
+            input.setKey(key, a[1] == "down");
+        else
+            sendScancode(input, &engine_.settings(), static_cast<int>(c.number), a[1] == "down");
     } else if (v == "axis") {
-        if (a[1] == "release") input.clearAnalog(a[0]);
-        else input.setAnalog(a[0], static_cast<float>(c.number));
+        if (a[1] == "release")
+            input.clearAnalog(a[0]);
+        else
+            input.setAnalog(a[0], static_cast<float>(c.number));
     } else if (v == "tilt") {
         input.setTilt(static_cast<float>(c.number));
     } else if (v == "place") {
@@ -184,8 +195,10 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             std::cout << "@scene " << engine_.scenes().currentIndex() << "\n";
         } else if (a[0] == "settings") {
             SettingsStore& s = engine_.settings();
-            if (s.hasKey(a[1])) std::cout << "@settings " << a[1] << " " << s.getInt(a[1]) << "\n";
-            else std::cout << "@settings " << a[1] << " absent\n";
+            if (s.hasKey(a[1]))
+                std::cout << "@settings " << a[1] << " " << s.getInt(a[1]) << "\n";
+            else
+                std::cout << "@settings " << a[1] << " absent\n";
         } else if (a[0] == "static") {
             const ClassInfo* info = Registry::instance().find(a[1]);
             if (!info) return fail(c, "unknown class '" + a[1] + "'");

@@ -15,8 +15,8 @@ class GameObject;
 // Exit codes of a scripted run.
 constexpr int kExitOk = 0;
 constexpr int kExitInternalError = 1;  // a fault of the program itself, reported on stderr
-constexpr int kExitBadData = 2;    // bad options or data files
-constexpr int kExitBadScript = 3;  // a malformed line, or a command that finds nothing
+constexpr int kExitBadData = 2;        // bad options or data files
+constexpr int kExitBadScript = 3;      // a malformed line, or a command that finds nothing
 
 class ScriptRunner {
 public:
@@ -34,7 +34,8 @@ private:
     bool runFrames(long frames);  // false when the game stopped
     int execute(const ScriptCommand& c);
     int fail(const ScriptCommand& c, const std::string& message);
-    GameObject* firstActive(const ScriptCommand& c, const std::string& selector, const std::string* arg, int& code);
+    GameObject* firstActive(const ScriptCommand& c, const std::string& selector, const std::string* arg,
+                            int& code);
 
     Engine& engine_;
     float dt_;

@@ -13,7 +13,7 @@ namespace bh {
 // File-backed and crash-safe: see the .cpp for the file format and the save procedure.
 // Keys are stored as UTF-8 JSON strings; bytes that are not valid UTF-8 are replaced on save.
 class SettingsStore {
-  public:
+public:
     // `directory` holds settings.json; an empty directory keeps the store in memory only.
     explicit SettingsStore(std::string directory = {});
 
@@ -42,7 +42,7 @@ class SettingsStore {
     const std::map<std::string, int32_t, std::less<>>& values() const { return values_; }
     const std::string& directory() const { return directory_; }
 
-  private:
+private:
     using Values = std::map<std::string, int32_t, std::less<>>;
     // Takes the values read from `path`; reports skipped keys and keeps a copy of the file aside.
     bool useFile(const std::string& path, const std::string& bytes, Values& values,

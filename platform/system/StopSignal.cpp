@@ -11,7 +11,9 @@ namespace {
 volatile std::sig_atomic_t caught = 0;
 bool installed = false;
 
-extern "C" void onStopSignal(int signal) { caught = signal; }
+extern "C" void onStopSignal(int signal) {
+    caught = signal;
+}
 }  // namespace
 
 void watchStopSignals() {
@@ -25,8 +27,12 @@ void watchStopSignals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-int stopSignal() { return caught; }
+int stopSignal() {
+    return caught;
+}
 
-void requestStop(int signal) { caught = signal; }
+void requestStop(int signal) {
+    caught = signal;
+}
 
 }  // namespace bh

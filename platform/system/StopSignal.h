@@ -10,7 +10,9 @@ void watchStopSignals();
 // The signal that asked the game to stop, or 0.
 int stopSignal();
 // The exit code of a run ended by `signal`: 128 plus its number, as shells report it.
-inline int exitCodeOfSignal(int signal) { return 128 + signal; }
+inline int exitCodeOfSignal(int signal) {
+    return 128 + signal;
+}
 // Tests raise a stop request without a signal, and clear it again with 0.
 void requestStop(int signal);
 

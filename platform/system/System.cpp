@@ -104,7 +104,8 @@ std::string printable(const std::string& text) {
 // In a page the address opens in a new tab that gets no handle back to the game's page
 // (noopener). With noopener the browser returns no window even when the tab opened, so a
 // pop-up blocker's refusal cannot be told from success.
-EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+EM_JS(void, openInNewTab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 
 bool spawnOpener(const std::string& url, std::string&) {
     openInNewTab(url.c_str());

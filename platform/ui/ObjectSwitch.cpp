@@ -19,14 +19,23 @@ void ObjectSwitch::set(int mode) {
         if (o) o->setActive(mode == 2 ? !o->activeSelf() : mode == 1);
 }
 
-void ObjectSwitch::show() { set(1); }
-void ObjectSwitch::hide() { set(0); }
-void ObjectSwitch::toggle() { set(2); }
+void ObjectSwitch::show() {
+    set(1);
+}
+void ObjectSwitch::hide() {
+    set(0);
+}
+void ObjectSwitch::toggle() {
+    set(2);
+}
 
 void ObjectSwitch::onEnable() {
-    if (whenShown == "show") show();
-    else if (whenShown == "hide") hide();
-    else if (whenShown == "toggle") toggle();
+    if (whenShown == "show")
+        show();
+    else if (whenShown == "hide")
+        hide();
+    else if (whenShown == "toggle")
+        toggle();
 }
 
 }  // namespace bh

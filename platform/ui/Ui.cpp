@@ -8,14 +8,23 @@
 
 namespace bh {
 
-BH_REGISTER(Canvas) { c.field("sortOrder", &Canvas::sortOrder); }
-BH_REGISTER(RectTransform) { c.field("anchor", &RectTransform::anchor).field("rect", &RectTransform::rect); }
+BH_REGISTER(Canvas) {
+    c.field("sortOrder", &Canvas::sortOrder);
+}
+BH_REGISTER(RectTransform) {
+    c.field("anchor", &RectTransform::anchor).field("rect", &RectTransform::rect);
+}
 BH_REGISTER(Text) {
-    c.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color)
-        .field("align", &Text::align).field("bold", &Text::bold);
+    c.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("align", &Text::align)
+        .field("bold", &Text::bold);
 }
 BH_REGISTER(Image) {
-    c.field("color", &Image::color).field("shape", &Image::shape).field("raycastTarget", &Image::raycastTarget);
+    c.field("color", &Image::color)
+        .field("shape", &Image::shape)
+        .field("raycastTarget", &Image::raycastTarget);
 }
 BH_REGISTER(Button) {
     c.field("interactable", &Button::interactable)
@@ -90,8 +99,8 @@ void Button::click() {
         Component* comp = info ? target->getComponent(*info) : nullptr;
         const OpInfo* op = info ? info->findOp(b.operation) : nullptr;
         if (!comp || !op) {
-            logError("button '" + gameObject().path() + "': " + b.targetPath + " has no " + b.className + "." +
-                     b.operation);
+            logError("button '" + gameObject().path() + "': " + b.targetPath + " has no " + b.className +
+                     "." + b.operation);
             continue;
         }
         OpArg arg = b.arg;

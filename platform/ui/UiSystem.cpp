@@ -145,7 +145,9 @@ bool UiSystem::pressShortcut(std::string_view name) {
     return false;
 }
 
-Button* UiSystem::focused() { return dynamic_cast<Button*>(scenes_.find(focusId_)); }
+Button* UiSystem::focused() {
+    return dynamic_cast<Button*>(scenes_.find(focusId_));
+}
 
 void UiSystem::setFocus(Button* b) {
     Button* old = focused();
@@ -236,10 +238,10 @@ void UiSystem::keys(const Input& input) {
     };
     bool stickMoved = stickNow(input.analogAxis("Horizontal"), stickX_) != stickX_ ||
                       stickNow(-input.analogAxis("Vertical"), stickY_) != stickY_;
-    bool anyKey = input.keyPressed(Key::Back) || input.keyPressed(Key::Pause) || input.keyPressed(Key::Left) ||
-                  input.keyPressed(Key::Right) || input.keyPressed(Key::Up) || input.keyPressed(Key::Down) ||
-                  input.keyPressed(Key::Next) || input.keyPressed(Key::Previous) || input.keyPressed(Key::Submit) ||
-                  stickMoved;
+    bool anyKey = input.keyPressed(Key::Back) || input.keyPressed(Key::Pause) ||
+                  input.keyPressed(Key::Left) || input.keyPressed(Key::Right) || input.keyPressed(Key::Up) ||
+                  input.keyPressed(Key::Down) || input.keyPressed(Key::Next) ||
+                  input.keyPressed(Key::Previous) || input.keyPressed(Key::Submit) || stickMoved;
     // Nothing to look at when no key came and no highlight is up.
     if (!anyKey && !keyMode_ && focusId_ == ComponentId{}) return;
 
@@ -273,7 +275,8 @@ void UiSystem::keys(const Input& input) {
     if (keyClicks_ > 0) {
         reachableButtons(reachable_);
         current = focused();
-        if (current && std::find(reachable_.begin(), reachable_.end(), current) == reachable_.end()) current = nullptr;
+        if (current && std::find(reachable_.begin(), reachable_.end(), current) == reachable_.end())
+            current = nullptr;
     }
     if (reachable_.empty()) {
         setFocus(nullptr);

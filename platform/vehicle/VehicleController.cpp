@@ -64,7 +64,8 @@ namespace {
 // Wheel rays hit solid colliders only, and never the vehicle's own body.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+    WheelRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis)
+        : world_(world), chassis_(chassis) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         struct Ray : btCollisionWorld::ClosestRayResultCallback {
@@ -99,7 +100,8 @@ private:
 // chassis would pile up suspension impulses, a kinematic one has no mass to push.
 class VehicleAction {
 public:
-    VehicleAction(btDynamicsWorld& world, btRigidBody& chassis, const btRaycastVehicle::btVehicleTuning& tuning)
+    VehicleAction(btDynamicsWorld& world, btRigidBody& chassis,
+                  const btRaycastVehicle::btVehicleTuning& tuning)
         : raycaster(world, &chassis), vehicle(tuning, &chassis, &raycaster), chassis_(chassis) {}
 
     void step(btScalar dt) {
@@ -115,7 +117,9 @@ private:
 
 VehicleController::VehicleController() = default;
 
-VehicleController::~VehicleController() { leaveWorld(); }
+VehicleController::~VehicleController() {
+    leaveWorld();
+}
 
 void VehicleController::leaveWorld() {
     if (!world_) return;
@@ -123,9 +127,13 @@ void VehicleController::leaveWorld() {
     world_->impl().removeStepAction(*this);
 }
 
-btRaycastVehicle* VehicleController::bulletVehicle() const { return action_ ? &action_->vehicle : nullptr; }
+btRaycastVehicle* VehicleController::bulletVehicle() const {
+    return action_ ? &action_->vehicle : nullptr;
+}
 
-void VehicleController::onCreate() { captureWheelRest(); }
+void VehicleController::onCreate() {
+    captureWheelRest();
+}
 
 void VehicleController::captureWheelRest() {
     if (restCaptured_ && wheelRest_.size() == wheels.size()) return;
@@ -156,7 +164,9 @@ void VehicleController::attachToBody() {
     if (action_ || !world_) return;
     RigidBody* body = gameObject().getComponent<RigidBody>();
     if (!body) {
-        if (!warned_) logError("VehicleController on '" + gameObject().path() + "' needs a RigidBody on the same object");
+        if (!warned_)
+            logError("VehicleController on '" + gameObject().path() +
+                     "' needs a RigidBody on the same object");
         warned_ = true;
         return;
     }
@@ -177,9 +187,10 @@ void VehicleController::attachToBody() {
     Vec3 com = body->centerOfMass;
     for (size_t i = 0; i < wheelRest_.size(); ++i) {
         Vec3 hub = wheelRest_[i] + Vec3(0, suspensionRestLength, 0) - com;
-        bool steers = std::find(steeringWheels.begin(), steeringWheels.end(), static_cast<int32_t>(i)) != steeringWheels.end();
-        btWheelInfo& info = v.addWheel(toBt(hub), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
-                                       wheelRadius, tuning, steers);
+        bool steers = std::find(steeringWheels.begin(), steeringWheels.end(), static_cast<int32_t>(i)) !=
+                      steeringWheels.end();
+        btWheelInfo& info = v.addWheel(toBt(hub), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                       suspensionRestLength, wheelRadius, tuning, steers);
         info.m_rollInfluence = rollInfluence;
     }
     v.resetSuspension();
@@ -230,7 +241,9 @@ void VehicleController::readInput(float dt) {
         in.horizontal = input->axis("Horizontal");
         in.tilt = input->tilt();
     }
-    auto held = [](const HoldButton* b) { return b && b->held && b->interactable && b->isActiveAndEnabled(); };
+    auto held = [](const HoldButton* b) {
+        return b && b->held && b->interactable && b->isActiveAndEnabled();
+    };
     in.gas = held(gasPedal);
     in.brake = held(brakePedal);
     in.left = held(steerLeft);
@@ -274,7 +287,8 @@ void VehicleController::applyControls() {
     for (int i = 0; i < n; ++i) v->setBrake(brake * dt, i);
     for (int32_t i : steeringWheels)
         if (i >= 0 && i < n) v->setSteeringValue(steering_ * glm::radians(maxSteerAngle), i);
-    if ((engine != 0 || steerInput_ != 0) && body_ && body_->bulletBody()) body_->bulletBody()->activate(true);
+    if ((engine != 0 || steerInput_ != 0) && body_ && body_->bulletBody())
+        body_->bulletBody()->activate(true);
 }
 
 void VehicleController::fixedUpdate() {

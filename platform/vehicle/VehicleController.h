@@ -47,22 +47,22 @@ public:
     std::vector<int32_t> steeringWheels{0, 1};
     std::vector<int32_t> drivenWheels{2, 3};
     float wheelRadius = 0.45f;
-    float suspensionRestLength = 0.3f;  // metres of free travel below the wheel's rest place
-    float suspensionTravel = 0.25f;     // metres the wheel may move either way
-    float suspensionStiffness = 30.0f;  // per unit of chassis mass
-    float suspensionCompression = 4.0f; // damping while compressing
-    float suspensionDamping = 5.0f;     // damping while extending
-    float frictionSlip = 2.0f;          // tyre grip
-    float rollInfluence = 0.1f;         // 0: side forces act at the chassis centre (no roll)
+    float suspensionRestLength = 0.3f;   // metres of free travel below the wheel's rest place
+    float suspensionTravel = 0.25f;      // metres the wheel may move either way
+    float suspensionStiffness = 30.0f;   // per unit of chassis mass
+    float suspensionCompression = 4.0f;  // damping while compressing
+    float suspensionDamping = 5.0f;      // damping while extending
+    float frictionSlip = 2.0f;           // tyre grip
+    float rollInfluence = 0.1f;          // 0: side forces act at the chassis centre (no roll)
 
     // Engine and brakes.
-    float motorForce = 2500.0f;   // newtons per driven wheel at full throttle
-    float reverseForce = 1200.0f; // newtons per driven wheel in reverse
-    float brakeForce = 3000.0f;   // newtons per wheel at full brake
-    float idleBrake = 120.0f;     // rolling resistance per wheel with no throttle
-    float topSpeed = 30.0f;       // m/s; the engine stops pushing beyond it
-    float maxSteerAngle = 32.0f;  // degrees at full lock
-    float steerSpeed = 150.0f;    // degrees per second the wheels turn towards the input
+    float motorForce = 2500.0f;    // newtons per driven wheel at full throttle
+    float reverseForce = 1200.0f;  // newtons per driven wheel in reverse
+    float brakeForce = 3000.0f;    // newtons per wheel at full brake
+    float idleBrake = 120.0f;      // rolling resistance per wheel with no throttle
+    float topSpeed = 30.0f;        // m/s; the engine stops pushing beyond it
+    float maxSteerAngle = 32.0f;   // degrees at full lock
+    float steerSpeed = 150.0f;     // degrees per second the wheels turn towards the input
 
     // On-screen controls (touchControls).
     HoldButton* gasPedal = nullptr;

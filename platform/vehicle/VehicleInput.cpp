@@ -13,9 +13,12 @@ VehicleControls selectVehicleControls(const VehicleFlags& flags, const VehicleIn
         out.steer = in.horizontal;
     } else {
         out.throttle = (in.gas ? 1.0f : 0.0f) - (in.brake ? 1.0f : 0.0f);
-        if (flags.wheelSteering) out.steer = in.wheel;
-        else if (flags.tiltSteering) out.steer = in.tilt;
-        else out.steer = (in.right ? 1.0f : 0.0f) - (in.left ? 1.0f : 0.0f);
+        if (flags.wheelSteering)
+            out.steer = in.wheel;
+        else if (flags.tiltSteering)
+            out.steer = in.tilt;
+        else
+            out.steer = (in.right ? 1.0f : 0.0f) - (in.left ? 1.0f : 0.0f);
         // Keys and sticks join in where the screen gives nothing.
         if (flags.keysWithTouch) {
             if (out.throttle == 0) out.throttle = in.vertical;

@@ -13,10 +13,10 @@ struct VehicleFlags {
 
 // Everything the player could be doing this step.
 struct VehicleInputSources {
-    float vertical = 0;    // "Vertical" axis, -1..1
-    float horizontal = 0;  // "Horizontal" axis, -1..1
-    float tilt = 0;        // device tilt, -1..1
-    float wheel = 0;       // on-screen steering wheel, -1..1
+    float vertical = 0;                                            // "Vertical" axis, -1..1
+    float horizontal = 0;                                          // "Horizontal" axis, -1..1
+    float tilt = 0;                                                // device tilt, -1..1
+    float wheel = 0;                                               // on-screen steering wheel, -1..1
     bool gas = false, brake = false, left = false, right = false;  // on-screen pedals and arrows
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtx/string_cast.hpp>
-
 #include <set>
 #include <string>
 

@@ -103,7 +103,8 @@ TEST_P(MissionRoutesTest, ReachesTheGoalInTimeWithTheCargo) {
         if (HasFatalFailure()) return;
         engine.tick(1.0f / 60.0f);
         if (twoParts && !part2 && MissionPass::anyPart1Complete()) part2 = true;
-        ASSERT_TRUE(GameManager::GameStart) << "lost after " << frame / 60 << " s with " << GameManager::time << " s left";
+        ASSERT_TRUE(GameManager::GameStart)
+            << "lost after " << frame / 60 << " s with " << GameManager::time << " s left";
         if (GameManager::TimeFreeze && (!twoParts || part2)) {
             EXPECT_GT(GameManager::time, 5) << "too little time left at the goal";
             return;
@@ -112,14 +113,15 @@ TEST_P(MissionRoutesTest, ReachesTheGoalInTimeWithTheCargo) {
     FAIL() << "never reached the goal";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chains, MissionRoutesTest,
-    ::testing::Values(Route{true, 1, 0}, Route{true, 2, 0}, Route{true, 3, 4}, Route{true, 4, 6}, Route{true, 5, 3},
-                      Route{false, 1, 1}, Route{false, 2, 1}, Route{false, 3, 0}, Route{false, 4, 2},
-                      Route{false, 5, 1}),
-    [](const auto& info) {
-        return std::string(info.param.town ? "Town" : "Forest") + std::to_string(info.param.mission) + "Vehicle" +
-               std::to_string(info.param.vehicle);
-    });
+INSTANTIATE_TEST_SUITE_P(Chains, MissionRoutesTest,
+                         ::testing::Values(Route{true, 1, 0}, Route{true, 2, 0}, Route{true, 3, 4},
+                                           Route{true, 4, 6}, Route{true, 5, 3}, Route{false, 1, 1},
+                                           Route{false, 2, 1}, Route{false, 3, 0}, Route{false, 4, 2},
+                                           Route{false, 5, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.town ? "Town" : "Forest") +
+                                    std::to_string(info.param.mission) + "Vehicle" +
+                                    std::to_string(info.param.vehicle);
+                         });
 
 }  // namespace

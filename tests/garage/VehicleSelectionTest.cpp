@@ -95,7 +95,8 @@ TEST_F(GarageTest, FreshInstallOwnsOnlyTheVanAndShowsNoMoney) {
         EXPECT_EQ(garage->SelectBtn->gameObject().activeSelf(), n == 0);
         EXPECT_EQ(garage->BuyBtn->gameObject().activeSelf(), n != 0);
         for (int i = 0; i < keys::kVehicleCount; ++i)
-            EXPECT_EQ(garage->Vehicle[static_cast<size_t>(i)]->activeSelf(), i == n) << "vehicle object " << i;
+            EXPECT_EQ(garage->Vehicle[static_cast<size_t>(i)]->activeSelf(), i == n)
+                << "vehicle object " << i;
     }
 }
 
@@ -181,18 +182,17 @@ TEST_P(GarageBuyTest, BuysWhenTheMoneySufficesElseShowsThePopup) {
     EXPECT_EQ(garage->MoneyTxt->text, "$" + std::to_string(c.moneyAfter));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prices, GarageBuyTest,
-    ::testing::Values(BuyCase{"SuvExactPriceLeavesZero", 2000, 1, 0, true, false},
-                      BuyCase{"SuvOneShort", 1999, 1, 1999, false, true},
-                      BuyCase{"PassiedWithChange", 20500, 2, 500, true, false},
-                      BuyCase{"SedanOneShort", 24999, 3, 24999, false, true},
-                      BuyCase{"BusExact", 30000, 4, 0, true, false},
-                      BuyCase{"SofieRich", 90000, 5, 55000, true, false},
-                      BuyCase{"LolvoExact", 50000, 6, 0, true, false},
-                      BuyCase{"LolvoOneShort", 49999, 6, 49999, false, true},
-                      BuyCase{"VanIsNotForSale", 100000, 0, 100000, false, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Prices, GarageBuyTest,
+                         ::testing::Values(BuyCase{"SuvExactPriceLeavesZero", 2000, 1, 0, true, false},
+                                           BuyCase{"SuvOneShort", 1999, 1, 1999, false, true},
+                                           BuyCase{"PassiedWithChange", 20500, 2, 500, true, false},
+                                           BuyCase{"SedanOneShort", 24999, 3, 24999, false, true},
+                                           BuyCase{"BusExact", 30000, 4, 0, true, false},
+                                           BuyCase{"SofieRich", 90000, 5, 55000, true, false},
+                                           BuyCase{"LolvoExact", 50000, 6, 0, true, false},
+                                           BuyCase{"LolvoOneShort", 49999, 6, 49999, false, true},
+                                           BuyCase{"VanIsNotForSale", 100000, 0, 100000, false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 struct SelectCase {
     const char* what;
@@ -225,12 +225,12 @@ TEST_P(GarageSelectTest, StoresTheChoiceThenLoadsTheMissionOrShowsTheSuvPopup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, GarageSelectTest,
-    ::testing::Values(SelectCase{"TownAnyVehicle", true, 1, 0, 3}, SelectCase{"TownMission5Bus", true, 5, 4, 3},
-                      SelectCase{"TownMission2Suv", true, 2, 1, 3},
-                      SelectCase{"Forest1Suv", false, 1, 1, 4}, SelectCase{"Forest1Van", false, 1, 0, -1},
-                      SelectCase{"Forest2Lolvo", false, 2, 6, -1}, SelectCase{"Forest5Sedan", false, 5, 3, -1},
-                      SelectCase{"Forest5Suv", false, 5, 1, 4}, SelectCase{"Forest3Van", false, 3, 0, 4},
-                      SelectCase{"Forest4Bus", false, 4, 4, 4}),
+    ::testing::Values(SelectCase{"TownAnyVehicle", true, 1, 0, 3},
+                      SelectCase{"TownMission5Bus", true, 5, 4, 3},
+                      SelectCase{"TownMission2Suv", true, 2, 1, 3}, SelectCase{"Forest1Suv", false, 1, 1, 4},
+                      SelectCase{"Forest1Van", false, 1, 0, -1}, SelectCase{"Forest2Lolvo", false, 2, 6, -1},
+                      SelectCase{"Forest5Sedan", false, 5, 3, -1}, SelectCase{"Forest5Suv", false, 5, 1, 4},
+                      SelectCase{"Forest3Van", false, 3, 0, 4}, SelectCase{"Forest4Bus", false, 4, 4, 4}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(GarageTest, PopupsStayUntilTheSceneClosesThem) {
@@ -256,7 +256,8 @@ TEST_F(GarageTest, ShownVehicleTurnsAboutItsOwnUpAtSpeed) {
     garage->Speed = 45;
     for (int i = 0; i < 60; ++i) frame();  // one second
     EXPECT_NEAR(glm::dot(t.up(), up), 1.0f, 1e-4f);
-    EXPECT_NEAR(glm::degrees(std::acos(std::clamp(glm::dot(t.forward(), forward), -1.0f, 1.0f))), 45.0f, 0.5f);
+    EXPECT_NEAR(glm::degrees(std::acos(std::clamp(glm::dot(t.forward(), forward), -1.0f, 1.0f))), 45.0f,
+                0.5f);
     EXPECT_NEAR(glm::length(t.position() - bh::Vec3(2, 1, 3)), 0.0f, 1e-4f);
     // Hidden vehicles keep still.
     EXPECT_EQ(garage->Vehicle[1]->transform().rotation(), bh::Quat(1, 0, 0, 0));

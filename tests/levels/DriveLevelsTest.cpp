@@ -20,7 +20,7 @@ struct DriveCase {
 };
 
 class DriveLevels : public ::testing::TestWithParam<DriveCase> {
-  protected:
+protected:
     bh::Engine engine{bh::test::shippedGame("levels")};
 
     // The centre line of the chosen level's road, in driving order.

@@ -14,7 +14,7 @@ struct GovernorCase {
 };
 
 class Governor : public ::testing::TestWithParam<GovernorCase> {
-  protected:
+protected:
     bh::Engine engine{bh::EngineOptions{}};
 };
 

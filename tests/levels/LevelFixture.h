@@ -24,7 +24,7 @@ namespace levelstest {
 constexpr float kDt = 1.0f / 64.0f;
 
 class LevelScene : public ::testing::Test {
-  protected:
+protected:
     bh::Engine engine{bh::EngineOptions{}};
     std::vector<std::string> log;
     AI* ai = nullptr;

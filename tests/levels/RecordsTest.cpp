@@ -8,7 +8,7 @@ using namespace levelstest;
 namespace {
 
 class Records : public LevelScene {
-  protected:
+protected:
     void complete(const std::string& label) {
         ai->lvel = label;
         records->controlLevelButtonEnabling();

@@ -10,7 +10,7 @@ using namespace levelstest;
 namespace {
 
 class RunController : public LevelScene {
-  protected:
+protected:
     // Chooses a level and, for level 1, resumes from the instruction panel as its button does.
     void play(int level) {
         ai->allButtons(level);

@@ -20,7 +20,7 @@
 namespace {
 
 class LevelSceneData : public ::testing::TestWithParam<int> {
-  protected:
+protected:
     bh::Engine engine{bh::test::shippedGame("levels")};
     AI* ai = nullptr;
 

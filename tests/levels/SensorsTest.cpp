@@ -11,7 +11,7 @@ using namespace levelstest;
 namespace {
 
 class Sensors : public LevelScene {
-  protected:
+protected:
     // A sensor component on a new object, wired to the controller before its creation runs.
     template <class T>
     T* sensor(const std::string& name) {

@@ -61,7 +61,7 @@ struct Rig {
 };
 
 class LevelScenesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setLogSink([this](std::string_view line) { log.emplace_back(line); });
         setErrorSink([this](std::string_view m) { errors.emplace_back(m); });
@@ -572,10 +572,18 @@ struct NavCase {
     int to;
 };
 
-void next(panelScript& p) { p.next(); }
-void prev(panelScript& p) { p.prev(); }
-void restartGame(panelScript& p) { p.restartGame(); }
-void goToForestMenu(panelScript& p) { p.goToForestMenu(); }
+void next(panelScript& p) {
+    p.next();
+}
+void prev(panelScript& p) {
+    p.prev();
+}
+void restartGame(panelScript& p) {
+    p.restartGame();
+}
+void goToForestMenu(panelScript& p) {
+    p.goToForestMenu();
+}
 
 class Navigation : public LevelScenesTest, public ::testing::WithParamInterface<NavCase> {};
 
@@ -591,18 +599,16 @@ TEST_P(Navigation, LoadsOneSecondAfterThePressBehindTheLoadingImage) {
     EXPECT_EQ(index(), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, Navigation,
-                         ::testing::Values(NavCase{"NextFrom3", 3, &next, 4},
-                                           NavCase{"NextFrom8", 8, &next, 9},
-                                           NavCase{"PrevFrom5", 5, &prev, 4},
-                                           NavCase{"PrevFrom3", 3, &prev, 2},
-                                           NavCase{"RestartIn6", 6, &restartGame, 6},
-                                           NavCase{"BackFrom3", 3, &goToForestMenu, 1},
-                                           NavCase{"BackFrom6", 6, &goToForestMenu, 1},
-                                           NavCase{"BackFrom7", 7, &goToForestMenu, 2},
-                                           NavCase{"BackFrom9", 9, &goToForestMenu, 2},
-                                           NavCase{"BackFrom0", 0, &goToForestMenu, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moves, Navigation,
+    ::testing::Values(NavCase{"NextFrom3", 3, &next, 4}, NavCase{"NextFrom8", 8, &next, 9},
+                      NavCase{"PrevFrom5", 5, &prev, 4}, NavCase{"PrevFrom3", 3, &prev, 2},
+                      NavCase{"RestartIn6", 6, &restartGame, 6}, NavCase{"BackFrom3", 3, &goToForestMenu, 1},
+                      NavCase{"BackFrom6", 6, &goToForestMenu, 1},
+                      NavCase{"BackFrom7", 7, &goToForestMenu, 2},
+                      NavCase{"BackFrom9", 9, &goToForestMenu, 2},
+                      NavCase{"BackFrom0", 0, &goToForestMenu, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelScenesTest, NextOrPreviousWaitsForTheStartButton) {
     enterLevel(3);

@@ -27,7 +27,7 @@ struct DriveCase {
 
 // A careful driver: follows the road's centre line, slows before bends.
 class Driver {
-  public:
+public:
     Driver(std::vector<Vec3> road, Vec3 origin) {
         for (Vec3 p : road) points_.push_back(p + origin);
     }
@@ -50,7 +50,7 @@ class Driver {
         vertical = speed < target - 0.5f ? 1.0f : (speed > target + 1.5f ? -0.4f : 0.25f);
     }
 
-  private:
+private:
     Vec3 lookAhead(Vec3 pos, float distance) const {
         Vec3 from = pos;
         for (size_t i = next_; i < points_.size(); ++i) {
@@ -75,7 +75,7 @@ class Driver {
 };
 
 class TourDriving : public ::testing::TestWithParam<DriveCase> {
-  protected:
+protected:
     void SetUp() override {
         setLogSink([](std::string_view) {});
     }

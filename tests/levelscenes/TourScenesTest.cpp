@@ -30,7 +30,7 @@ using namespace bh;
 namespace {
 
 class TourScenes : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setLogSink([](std::string_view) {});
         setErrorSink([this](std::string_view m) { errors.emplace_back(m); });

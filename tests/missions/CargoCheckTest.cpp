@@ -7,7 +7,7 @@
 namespace {
 
 class CargoCheckTest : public MissionFixture {
-  protected:
+protected:
     // `inside` boxes within the radius, plus a box beyond it and an untagged collider inside.
     void build(int inside) {
         bh::GameObject* place = make("cargoPlace");
@@ -70,7 +70,8 @@ TEST_F(CargoCheckTest, NoCheckBeforeTheStartInPartOneOrWhileTheGoalIsHandled) {
     const Case cases[] = {
         {"waiting for the start control", false, false, false, false, false, nullptr, 0},
         {"part 1 of a two-part mission", true, true, false, false, false, nullptr, 0},
-        {"part 2 of a two-part mission", true, true, false, false, false, &MissionPass::Mission4Part1Complete, 1},
+        {"part 2 of a two-part mission", true, true, false, false, false, &MissionPass::Mission4Part1Complete,
+         1},
         {"goal cut-scene", true, false, true, true, false, nullptr, 0},
         // A box that fell into a goal holds the clock but leaves the check on.
         {"clock held by a box", true, false, true, false, false, nullptr, 1},

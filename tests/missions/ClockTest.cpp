@@ -7,7 +7,7 @@
 namespace {
 
 class ClockTest : public MissionFixture {
-  protected:
+protected:
     void build() {
         bh::GameObject* root = make("clock");
         clock = root->addComponent<GameManager>();

@@ -5,7 +5,7 @@
 namespace {
 
 class FlowTest : public MissionFixture {
-  protected:
+protected:
     void SetUp() override {
         MissionFixture::SetUp();
         engine.scenes().setSceneList({"menu0", "menu1", "garage", "town", "forest"});

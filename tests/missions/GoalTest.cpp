@@ -5,7 +5,7 @@
 namespace {
 
 class GoalTest : public MissionFixture {
-  protected:
+protected:
     void build() {
         holder = make("missionContainer");
         bh::GameObject* goalObj = make("goal", holder);

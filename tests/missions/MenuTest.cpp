@@ -11,7 +11,7 @@ void emptyScenes(bh::Engine& engine) {
 }
 
 class MenuTest : public MissionFixture {
-  protected:
+protected:
     void build() {
         emptyScenes(engine);
         menu = make("menu")->addComponent<MissionsScript>();
@@ -47,9 +47,8 @@ TEST_F(MenuTest, CountsFromTheStoreUnlockMissionsUpToCountPlusOne) {
     };
     const int32_t top = INT32_MAX, bottom = INT32_MIN;
     const Case cases[] = {
-        {0, 0, false, 1, 1, 0, 0},           {2, 0, true, 3, 1, 2, 0},
-        {4, 1, true, 5, 2, 4, 1},            {5, 9, true, 5, 5, 5, 9},
-        {-2, 3, true, 1, 4, 0, 3},           {bottom, top, true, 1, 5, 0, top},
+        {0, 0, false, 1, 1, 0, 0}, {2, 0, true, 3, 1, 2, 0},  {4, 1, true, 5, 2, 4, 1},
+        {5, 9, true, 5, 5, 5, 9},  {-2, 3, true, 1, 4, 0, 3}, {bottom, top, true, 1, 5, 0, top},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.town) + "/" + std::to_string(c.forest));
@@ -112,7 +111,7 @@ TEST_F(MenuTest, MissionButtonsSetTheChoiceAndLoadTheGarage) {
 }
 
 class UiFunctionsTest : public MissionFixture {
-  protected:
+protected:
     void build() {
         emptyScenes(engine);
         ui = make("ui")->addComponent<UiFunctions>();

@@ -40,7 +40,7 @@ inline void resetMissionState() {
 }
 
 class MissionFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         resetMissionState();
         bh::setLogSink([this](std::string_view line) { log.emplace_back(line); });

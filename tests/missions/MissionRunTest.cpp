@@ -4,7 +4,7 @@
 namespace {
 
 class MissionRunTest : public MissionFixture {
-  protected:
+protected:
     // A mission scene at `index` of a list of five; reloads rebuild it through `buildScene`.
     void useSceneList(int index) {
         engine.scenes().setSceneList({"s0", "s1", "s2", "s3", "s4"});

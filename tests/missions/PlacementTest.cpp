@@ -7,7 +7,7 @@
 namespace {
 
 class PlacementTest : public MissionFixture {
-  protected:
+protected:
     void build(int markers, int vehicles) {
         placer = make("placer")->addComponent<CarPosition>();
         for (int i = 0; i < markers; ++i) {

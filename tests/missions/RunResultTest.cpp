@@ -1,14 +1,13 @@
 // The result lines of the mission panels and the cargo badge, from the run's own state.
-#include "missions/RunResult.h"
-
 #include "missions/BoxChecker.h"
+#include "missions/RunResult.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/missions/MissionFixture.h"
 
 namespace {
 
 class RunResultTest : public MissionFixture {
-  protected:
+protected:
     void build(int32_t storedMoney) {
         store().setInt(keys::kMoney, storedMoney);
         clock = make("clock")->addComponent<GameManager>();
@@ -38,8 +37,14 @@ TEST_F(RunResultTest, EachLossNamesItsReasonAndOnlyTheCargoTurnsTheBadgeRed) {
         {"clock at zero", {RunResult::Loss::Time}, "Time ran out before the goal.", false},
         {"cargo lost", {RunResult::Loss::Cargo}, "The cargo fell off the truck.", true},
         // The clock may reach zero in the frame after the cargo fell: the first reason stands.
-        {"cargo, then time", {RunResult::Loss::Cargo, RunResult::Loss::Time}, "The cargo fell off the truck.", true},
-        {"time, then cargo", {RunResult::Loss::Time, RunResult::Loss::Cargo}, "Time ran out before the goal.", false},
+        {"cargo, then time",
+         {RunResult::Loss::Cargo, RunResult::Loss::Time},
+         "The cargo fell off the truck.",
+         true},
+        {"time, then cargo",
+         {RunResult::Loss::Time, RunResult::Loss::Cargo},
+         "Time ran out before the goal.",
+         false},
         {"nothing lost", {}, "", false},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,4 @@
 // The driving hints name only the controls that work on this device with this steering type.
-#include "shell/ControlsHint.h"
-
 #include <gtest/gtest.h>
 
 #include "common/SettingsKeys.h"
@@ -8,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/KeyBindings.h"
 #include "platform/settings/SettingsStore.h"
+#include "shell/ControlsHint.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -26,7 +26,8 @@ protected:
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& ch : name)
             if (ch == '/') ch = '_';  // parameterised names hold a slash
-        dir = std::filesystem::temp_directory_path() / ("boxhaul_menu_" + std::to_string(::getpid()) + "_" + name);
+        dir = std::filesystem::temp_directory_path() /
+              ("boxhaul_menu_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         EngineOptions o;

@@ -1,12 +1,11 @@
 // The missions menu's mark on a forest mission that needs a vehicle the player does not own.
-#include "shell/MissionVehicleMark.h"
-
 #include <gtest/gtest.h>
 
 #include "common/SettingsKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/settings/SettingsStore.h"
+#include "shell/MissionVehicleMark.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -30,7 +29,8 @@ TEST(MissionVehicleMarkTest, ShownForTheSuvMissionsUntilTheSuvIsOwnedWithTheMone
         {0, 0, 0, false, ""},  // a card without its mission number
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mission " << c.mission << " owned " << c.suvOwned << " money " << c.money);
+        SCOPED_TRACE(testing::Message()
+                     << "mission " << c.mission << " owned " << c.suvOwned << " money " << c.money);
         bh::Engine engine{bh::EngineOptions{}};
         engine.settings().setInt(keys::kVehicleBought[1], c.suvOwned);
         engine.settings().setInt(keys::kMoney, c.money);

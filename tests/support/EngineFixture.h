@@ -95,7 +95,7 @@ inline GameObject* makeElement(Engine& engine, GameObject* parent, const std::st
 
 // A test over an engine of its own that holds nothing yet.
 class EngineTest : public ::testing::Test {
-  protected:
+protected:
     void frames(int n, float dt = kFrame) { stepFrames(engine, n, dt); }
     void seconds(float s, float dt = kFrame) { stepSeconds(engine, s, dt); }
     GameObject* object(const std::string& name, Vec3 position, GameObject* parent = nullptr) {

@@ -1,10 +1,10 @@
 // SdlAudio: the SDL2 sound output, fed by the Synth from the game's Audio model.
 #pragma once
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/audio/sdl/Synth.h"
 

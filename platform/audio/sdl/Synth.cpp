@@ -9,7 +9,9 @@ namespace bh {
 namespace {
 constexpr double kTau = 6.283185307179586;
 
-float midi(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+float midi(int note) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
 
 // The music: eight bars of four beats, as (bass, chord root) MIDI notes per bar, and an
 // eight-step lead pattern over each chord.
@@ -23,9 +25,12 @@ Synth::Synth(int sampleRate) : rate_(std::max(sampleRate, 8000)), dt_(1.0 / std:
 float Synth::wave(int kind, double phase) {
     double p = phase - std::floor(phase);
     switch (kind) {
-        case 0: return p < 0.5 ? 0.6f : -0.6f;
-        case 1: return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
-        default: return static_cast<float>(std::sin(kTau * p));
+        case 0:
+            return p < 0.5 ? 0.6f : -0.6f;
+        case 1:
+            return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+        default:
+            return static_cast<float>(std::sin(kTau * p));
     }
 }
 
@@ -117,7 +122,8 @@ void Synth::render(float* out, int frames) {
         if (muted_ && master_ < 1e-4f) master_ = 0;
         float effects = engineSample();
         for (Voice& v : voices_) {
-            while (v.current < v.notes.size() && v.time >= v.notes[v.current].start + v.notes[v.current].length)
+            while (v.current < v.notes.size() &&
+                   v.time >= v.notes[v.current].start + v.notes[v.current].length)
                 ++v.current;
             if (v.current < v.notes.size() && v.time >= v.notes[v.current].start) {
                 const Note& n = v.notes[v.current];

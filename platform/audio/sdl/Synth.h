@@ -30,11 +30,11 @@ public:
 
 private:
     struct Note {
-        double start = 0;   // seconds from the trigger
+        double start = 0;  // seconds from the trigger
         double length = 0;
         float freq = 0;
         float gain = 0;
-        int wave = 0;       // 0 square, 1 triangle, 2 sine
+        int wave = 0;  // 0 square, 1 triangle, 2 sine
     };
     struct Voice {
         std::vector<Note> notes;

@@ -29,14 +29,18 @@ void creativeColours(const std::string& unit, Vec4& a, Vec4& b) {
     b = p[1];
 }
 
-
 Vec4 stateColour(AdUnitState s) {
     switch (s) {
-        case AdUnitState::Ready: return {0.20f, 0.68f, 0.35f, 1};
-        case AdUnitState::Loading: return {0.95f, 0.65f, 0.15f, 1};
-        case AdUnitState::Showing: return {0.25f, 0.55f, 0.95f, 1};
-        case AdUnitState::Failed: return {0.86f, 0.25f, 0.25f, 1};
-        case AdUnitState::Idle: break;
+        case AdUnitState::Ready:
+            return {0.20f, 0.68f, 0.35f, 1};
+        case AdUnitState::Loading:
+            return {0.95f, 0.65f, 0.15f, 1};
+        case AdUnitState::Showing:
+            return {0.25f, 0.55f, 0.95f, 1};
+        case AdUnitState::Failed:
+            return {0.86f, 0.25f, 0.25f, 1};
+        case AdUnitState::Idle:
+            break;
     }
     return {0.55f, 0.57f, 0.62f, 1};
 }
@@ -77,10 +81,11 @@ void fullScreen(UiRenderer& ui, const FullScreenAdModel& f, AdOverlayHits& hits)
 
     ui.fill({card.x + 24, card.y + 22, 64, 30}, Vec4(1, 0.85f, 0.2f, 1), 8);
     ui.text({card.x + 24, card.y + 22, 64, 30}, "AD", 18, kInk, 1, true);
-    ui.text({card.x + 100, card.y + 22, 500, 30}, rewarded ? "Rewarded video · test advert" : "Interstitial · test advert",
-            20, Vec4(1, 1, 1, 0.9f), 0, false);
-    ui.text({card.x + 400, card.y + 130, 450, 120}, rewarded ? "Watch to the end\nfor a reward" : "Your advert\ncould be here",
-            46, kWhite, 0, true);
+    ui.text({card.x + 100, card.y + 22, 500, 30},
+            rewarded ? "Rewarded video · test advert" : "Interstitial · test advert", 20, Vec4(1, 1, 1, 0.9f),
+            0, false);
+    ui.text({card.x + 400, card.y + 130, 450, 120},
+            rewarded ? "Watch to the end\nfor a reward" : "Your advert\ncould be here", 46, kWhite, 0, true);
     ui.text({card.x + 400, card.y + 260, 450, 60}, "A stand-in from the local test network.", 22,
             Vec4(1, 1, 1, 0.85f), 0, false);
 
@@ -100,13 +105,16 @@ void fullScreen(UiRenderer& ui, const FullScreenAdModel& f, AdOverlayHits& hits)
         ui.fill(bar, Vec4(0, 0, 0, 0.25f), 7);
         ui.fill({bar.x, bar.y, std::max(bar.h, bar.w * k), bar.h}, kWhite, 7);
         std::string label = f.rewardGranted ? "Reward earned"
-                                            : "Reward in " + std::to_string(static_cast<int>(std::ceil(
-                                                                 std::max(0.0, f.rewardAfterSeconds - f.secondsShown)))) +
+                                            : "Reward in " +
+                                                  std::to_string(static_cast<int>(std::ceil(std::max(
+                                                      0.0, f.rewardAfterSeconds - f.secondsShown)))) +
                                                   " s";
         ui.text({bar.x, bar.y - 44, bar.w, 36}, label, 22, kWhite, 0, true);
-        if (f.rewardGranted) ui.icon({bar.x + ui.textWidth(label, 22, true) + 10, bar.y - 40, 28, 28}, "tick", kWhite);
+        if (f.rewardGranted)
+            ui.icon({bar.x + ui.textWidth(label, 22, true) + 10, bar.y - 40, 28, 28}, "tick", kWhite);
     }
-    ui.text({card.x, card.y + card.h - 40, card.w - 24, 30}, "unit " + f.unit, 16, Vec4(1, 1, 1, 0.6f), 2, false);
+    ui.text({card.x, card.y + card.h - 40, card.w - 24, 30}, "unit " + f.unit, 16, Vec4(1, 1, 1, 0.6f), 2,
+            false);
     closeButton(ui, card, f, hits);
 }
 
@@ -151,8 +159,13 @@ void debugger(UiRenderer& ui, const MediationDebuggerModel& d, AdOverlayHits& hi
         y += 44;
     };
     const Vec4 good{0.20f, 0.68f, 0.35f, 1}, warn{0.95f, 0.65f, 0.15f, 1}, bad{0.86f, 0.25f, 0.25f, 1};
-    row("Service", d.initialised ? "initialised" : d.initialising ? "initialising" : "not started",
-        d.initialised ? good : d.initialising ? warn : bad);
+    row("Service",
+        d.initialised    ? "initialised"
+        : d.initialising ? "initialising"
+                         : "not started",
+        d.initialised    ? good
+        : d.initialising ? warn
+                         : bad);
     std::string key = d.keyState ? d.keyState : "missing";
     row("Service key", key, key == "valid" ? good : bad);
     row("Age-restricted user", d.ageRestrictedUser ? "yes" : "no", Vec4(0.35f, 0.4f, 0.5f, 1));
@@ -173,13 +186,14 @@ void debugger(UiRenderer& ui, const MediationDebuggerModel& d, AdOverlayHits& hi
         char loads[64];
         std::snprintf(loads, sizeof loads, "%d  (%d / %d)", u.loadsStarted, u.loadsFilled, u.loadsFailed);
         ui.text({panel.x + cols[3], y + 6, 210, 34}, loads, 20, kInk, 0, false);
-        ui.text({panel.x + cols[4], y + 6, 180, 34}, u.lastError == kAdNoError ? "—" : adErrorName(u.lastError), 20,
+        ui.text({panel.x + cols[4], y + 6, 180, 34},
+                u.lastError == kAdNoError ? "—" : adErrorName(u.lastError), 20,
                 u.lastError == kAdNoError ? kMuted : bad, 0, u.lastError != kAdNoError);
         y += 50;
         ui.fill({panel.x + 30, y - 2, panel.w - 60, 1}, Vec4(0.9f, 0.91f, 0.93f, 1));
     }
-    ui.text({panel.x, panel.y + panel.h - 44, panel.w, 30}, "Local test network · press Esc or × to close", 18, kMuted,
-            1, false);
+    ui.text({panel.x, panel.y + panel.h - 44, panel.w, 30}, "Local test network · press Esc or × to close",
+            18, kMuted, 1, false);
 }
 }  // namespace
 

@@ -40,8 +40,12 @@ ControlState controlOf(const GameObject& o) {
     return s;
 }
 
-Vec4 lighten(Vec4 c, float k) { return {glm::mix(Vec3(c), Vec3(1.0f), k), c.a}; }
-Vec4 darken(Vec4 c, float k) { return {Vec3(c) * (1.0f - k), c.a}; }
+Vec4 lighten(Vec4 c, float k) {
+    return {glm::mix(Vec3(c), Vec3(1.0f), k), c.a};
+}
+Vec4 darken(Vec4 c, float k) {
+    return {Vec3(c) * (1.0f - k), c.a};
+}
 Vec4 greyOut(Vec4 c) {
     float l = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
     Vec3 g = glm::mix(Vec3(c), Vec3(l * 0.8f + 0.12f), 0.75f);
@@ -53,7 +57,9 @@ Rect shrinkAbout(const Rect& r, Vec2 centre, float k) {
     return {centre.x + (r.x - centre.x) * k, centre.y + (r.y - centre.y) * k, r.w * k, r.h * k};
 }
 
-float cornerRadius(const Rect& r) { return std::min(std::min(r.w, r.h) * 0.3f, 22.0f); }
+float cornerRadius(const Rect& r) {
+    return std::min(std::min(r.w, r.h) * 0.3f, 22.0f);
+}
 
 // Children of a canvas that stretch across it are stretched across the whole window instead,
 // so a menu background still covers a window wider or taller than 16:9.
@@ -81,7 +87,9 @@ struct Fingerprint {
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
     template <class T>
-    void add(const T& v) { bytes(&v, sizeof v); }
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
     void add(const std::string& s) {
         add(s.size());
         bytes(s.data(), s.size());
@@ -102,9 +110,13 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
         if (auto* rt = o->getComponent<RectTransform>()) f.add(rt->anchor), f.add(rt->rect);
         if (auto* i = o->getComponent<Image>()) f.add(i->enabled()), f.add(i->color), f.add(i->shape);
         if (auto* t = o->getComponent<Text>())
-            f.add(t->enabled()), f.add(t->text), f.add(t->fontSize), f.add(t->color), f.add(t->align), f.add(t->bold);
-        if (auto* b = o->getComponent<Button>()) f.add(b->interactable), f.add(b->enabled()), f.add(b->hovered), f.add(b->pressed), f.add(b->focused);
-        if (auto* h = o->getComponent<HoldButton>()) f.add(h->interactable), f.add(h->enabled()), f.add(h->held);
+            f.add(t->enabled()), f.add(t->text), f.add(t->fontSize), f.add(t->color), f.add(t->align),
+                f.add(t->bold);
+        if (auto* b = o->getComponent<Button>())
+            f.add(b->interactable), f.add(b->enabled()), f.add(b->hovered), f.add(b->pressed),
+                f.add(b->focused);
+        if (auto* h = o->getComponent<HoldButton>())
+            f.add(h->interactable), f.add(h->enabled()), f.add(h->held);
         if (auto* w = o->getComponent<SteeringWheel>())
             f.add(w->interactable), f.add(w->enabled()), f.add(w->held), f.add(w->value), f.add(w->maxAngle);
         whole.add(f.h);
@@ -153,9 +165,12 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
         if (image && image->enabled() && image->color.a > 0.001f) {
             Vec4 c = image->color;
             if (cs.isControl) {
-                if (!cs.interactable) c = greyOut(c);
-                else if (cs.pressed) c = darken(c, 0.18f);
-                else if (cs.hovered || cs.focused) c = lighten(c, 0.12f);
+                if (!cs.interactable)
+                    c = greyOut(c);
+                else if (cs.pressed)
+                    c = darken(c, 0.18f);
+                else if (cs.hovered || cs.focused)
+                    c = lighten(c, 0.12f);
             }
             const std::string& shape = image->shape;
             if (shape.rfind("icon:", 0) == 0) {
@@ -182,7 +197,7 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
             // The key and controller highlight: a bright ring standing off the button's edge.
             const float gap = 5;
             Rect ring{r.x - gap, r.y - gap, r.w + 2 * gap, r.h + 2 * gap};
-            float radius = image && image->shape == "round" ? cornerRadius(r) + gap
+            float radius = image && image->shape == "round"    ? cornerRadius(r) + gap
                            : image && image->shape == "circle" ? std::min(ring.w, ring.h) * 0.5f
                                                                : gap;
             ui.outline(ring, Vec4(1.0f, 0.86f, 0.2f, 1.0f), 4, radius);

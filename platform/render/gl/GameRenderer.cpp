@@ -91,9 +91,12 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
         if (partial) {
             const float s = placement_.scale;
             int x0 = std::clamp(static_cast<int>(std::floor(placement_.offset.x + area.x * s)) - 1, 0, width);
-            int y0 = std::clamp(static_cast<int>(std::floor(placement_.offset.y + area.y * s)) - 1, 0, height);
-            int x1 = std::clamp(static_cast<int>(std::ceil(placement_.offset.x + (area.x + area.w) * s)) + 1, 0, width);
-            int y1 = std::clamp(static_cast<int>(std::ceil(placement_.offset.y + (area.y + area.h) * s)) + 1, 0, height);
+            int y0 =
+                std::clamp(static_cast<int>(std::floor(placement_.offset.y + area.y * s)) - 1, 0, height);
+            int x1 = std::clamp(static_cast<int>(std::ceil(placement_.offset.x + (area.x + area.w) * s)) + 1,
+                                0, width);
+            int y1 = std::clamp(static_cast<int>(std::ceil(placement_.offset.y + (area.y + area.h) * s)) + 1,
+                                0, height);
             glEnable(GL_SCISSOR_TEST);
             glScissor(x0, height - y1, x1 - x0, y1 - y0);  // GL counts rows from the bottom
         }

@@ -1,11 +1,10 @@
 // Small helpers around GL shader programs.
 #pragma once
 
-#include "platform/render/gl/Gl.h"
-
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/render/gl/Gl.h"
 
 namespace bh {
 
@@ -27,11 +26,23 @@ private:
     GLuint id_ = 0;
 };
 
-inline void setUniform(GLint at, float v) { glUniform1f(at, v); }
-inline void setUniform(GLint at, int v) { glUniform1i(at, v); }
-inline void setUniform(GLint at, Vec2 v) { glUniform2f(at, v.x, v.y); }
-inline void setUniform(GLint at, Vec3 v) { glUniform3f(at, v.x, v.y, v.z); }
-inline void setUniform(GLint at, Vec4 v) { glUniform4f(at, v.x, v.y, v.z, v.w); }
-inline void setUniform(GLint at, const Mat4& m) { glUniformMatrix4fv(at, 1, GL_FALSE, &m[0][0]); }
+inline void setUniform(GLint at, float v) {
+    glUniform1f(at, v);
+}
+inline void setUniform(GLint at, int v) {
+    glUniform1i(at, v);
+}
+inline void setUniform(GLint at, Vec2 v) {
+    glUniform2f(at, v.x, v.y);
+}
+inline void setUniform(GLint at, Vec3 v) {
+    glUniform3f(at, v.x, v.y, v.z);
+}
+inline void setUniform(GLint at, Vec4 v) {
+    glUniform4f(at, v.x, v.y, v.z, v.w);
+}
+inline void setUniform(GLint at, const Mat4& m) {
+    glUniformMatrix4fv(at, 1, GL_FALSE, &m[0][0]);
+}
 
 }  // namespace bh

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-
 #include <glm/gtc/matrix_inverse.hpp>
+#include <map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -40,18 +39,21 @@ void upload(MeshBuffers& b, const std::vector<MeshVertex>& vertices, const std::
     }
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
     glBindVertexArray(0);
     b.count = static_cast<GLsizei>(indices.size());
 }
@@ -75,7 +77,8 @@ void pointInstances(size_t offset) {
         glVertexAttribDivisor(kInstanceFirst + c, 1);
     }
     glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + offsetof(I, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset + offsetof(I, color)));
     glVertexAttribDivisor(7, 1);
     for (GLuint c = 0; c < 3; ++c) {
         glEnableVertexAttribArray(8 + c);
@@ -155,7 +158,7 @@ constexpr float kPlainGroundBelow = -0.3f;
 constexpr float kNearMeshes = 40.0f;
 
 struct TerrainTile {
-    Vec3 centre, extent;  // local bounds
+    Vec3 centre, extent;            // local bounds
     GLsizei offset[kTerrainSteps];  // bytes into the index buffer
     GLsizei count[kTerrainSteps];
 };
@@ -163,11 +166,14 @@ struct TerrainTile {
 // Each tile has, for each step, its own block of just the vertices that step uses (the lowered
 // skirt copies included), so that a draw shades no vertex it does not need.
 void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours, int n,
-                      std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices, std::vector<TerrainTile>& tiles) {
+                      std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices,
+                      std::vector<TerrainTile>& tiles) {
     float lo = 1e30f, hi = -1e30f;
     for (const Vec3& p : mesh.positions) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
     float drop = 1.5f + (hi - lo) * 0.05f;
-    auto at = [n](int i, int j) { return static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i); };
+    auto at = [n](int i, int j) {
+        return static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
+    };
     vertices.clear();
     indices.clear();
     tiles.clear();
@@ -178,18 +184,23 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
             TerrainTile t{};
             float ylo = 1e30f, yhi = -1e30f;
             for (int j = tj; j <= j1; ++j)
-                for (int i = ti; i <= i1; ++i) ylo = std::min(ylo, mesh.positions[at(i, j)].y), yhi = std::max(yhi, mesh.positions[at(i, j)].y);
+                for (int i = ti; i <= i1; ++i)
+                    ylo = std::min(ylo, mesh.positions[at(i, j)].y),
+                    yhi = std::max(yhi, mesh.positions[at(i, j)].y);
             Vec3 a = mesh.positions[at(ti, tj)], b = mesh.positions[at(i1, j1)];
             t.centre = Vec3((a.x + b.x) * 0.5f, (ylo - drop + yhi) * 0.5f, (a.z + b.z) * 0.5f);
-            t.extent = Vec3(std::abs(b.x - a.x) * 0.5f, (yhi - ylo + drop) * 0.5f, std::abs(b.z - a.z) * 0.5f);
+            t.extent =
+                Vec3(std::abs(b.x - a.x) * 0.5f, (yhi - ylo + drop) * 0.5f, std::abs(b.z - a.z) * 0.5f);
             for (int level = 0; level < kTerrainSteps; ++level) {
                 local.clear();
                 auto vertex = [&](int i, int j, bool lowered = false) {
                     size_t k = at(i, j);
-                    auto [it, fresh] = local.try_emplace({k, lowered}, static_cast<uint32_t>(vertices.size()));
+                    auto [it, fresh] =
+                        local.try_emplace({k, lowered}, static_cast<uint32_t>(vertices.size()));
                     if (fresh) {
                         Vec3 p = mesh.positions[k] - Vec3(0, lowered ? drop : 0.0f, 0);
-                        vertices.push_back({p, k < mesh.normals.size() ? mesh.normals[k] : Vec3(0, 1, 0), colours[k]});
+                        vertices.push_back(
+                            {p, k < mesh.normals.size() ? mesh.normals[k] : Vec3(0, 1, 0), colours[k]});
                     }
                     return it->second;
                 };
@@ -209,7 +220,8 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
                     }
                 // Skirts: each edge's vertices joined to their lowered copies, both faces.
                 auto skirt = [&](int ia, int ja, int ib, int jb) {
-                    uint32_t e0 = vertex(ia, ja), e1 = vertex(ib, jb), d0 = vertex(ia, ja, true), d1 = vertex(ib, jb, true);
+                    uint32_t e0 = vertex(ia, ja), e1 = vertex(ib, jb), d0 = vertex(ia, ja, true),
+                             d1 = vertex(ib, jb, true);
                     indices.insert(indices.end(), {e0, d0, e1, e1, d0, d1, e0, e1, d0, e1, d1, d0});
                 };
                 for (size_t x = 0; x + 1 < xs.size(); ++x) {
@@ -227,7 +239,9 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
         }
 }
 
-Vec3 rgb(Vec4 c) { return {c.r, c.g, c.b}; }
+Vec3 rgb(Vec4 c) {
+    return {c.r, c.g, c.b};
+}
 }  // namespace
 
 struct SceneRenderer::Gpu {
@@ -235,8 +249,8 @@ struct SceneRenderer::Gpu {
     GLint sunCentre = -1, sunSize = -1, sunColour = -1;
     GLuint sunVao = 0;
     struct LitUniforms {
-        GLint viewProj, lightViewProj, toLight, lightColor, ambient, groundAmbient, eye, fogColor, fog, shadows,
-            shadowMap, alpha, shadowBias;
+        GLint viewProj, lightViewProj, toLight, lightColor, ambient, groundAmbient, eye, fogColor, fog,
+            shadows, shadowMap, alpha, shadowBias;
     };
     LitUniforms u{}, plainU{};
     GLint depthViewProj = -1;
@@ -304,11 +318,11 @@ struct SceneRenderer::Gpu {
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         // 16 bits are depth enough over the sun's box, and half the memory a lookup walks.
         if (cheap)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                         nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_SHORT, nullptr);
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                         nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
         // The linear filter blends four compared texels into a soft edge; one texel costs
         // about a tenth of a software-drawn frame less.
         GLint filter = cheap ? GL_NEAREST : GL_LINEAR;
@@ -356,13 +370,15 @@ bool SceneRenderer::init(std::string& error) {
     g.sunCentre = g.sun.uniform("uCentre");
     g.sunSize = g.sun.uniform("uSize");
     g.sunColour = g.sun.uniform("uSunColor");
-    if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
+    if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
+        return false;
     auto litUniforms = [](const GlProgram& p) {
-        return Gpu::LitUniforms{p.uniform("uViewProj"),   p.uniform("uLightViewProj"), p.uniform("uToLight"),
-                                p.uniform("uLightColor"), p.uniform("uAmbient"),       p.uniform("uGroundAmbient"),
-                                p.uniform("uEye"),        p.uniform("uFogColor"),      p.uniform("uFog"),
-                                p.uniform("uShadows"),    p.uniform("uShadowMap"),     p.uniform("uAlpha"),
-                                p.uniform("uShadowBias")};
+        return Gpu::LitUniforms{
+            p.uniform("uViewProj"),   p.uniform("uLightViewProj"), p.uniform("uToLight"),
+            p.uniform("uLightColor"), p.uniform("uAmbient"),       p.uniform("uGroundAmbient"),
+            p.uniform("uEye"),        p.uniform("uFogColor"),      p.uniform("uFog"),
+            p.uniform("uShadows"),    p.uniform("uShadowMap"),     p.uniform("uAlpha"),
+            p.uniform("uShadowBias")};
     };
     g.u = litUniforms(g.lit);
     g.plainU = litUniforms(g.plain);
@@ -375,7 +391,8 @@ bool SceneRenderer::init(std::string& error) {
     g.partUp = g.particles.uniform("uUp");
     glGenBuffers(1, &g.instanceVbo);
     for (size_t i = 0; i < g.primitives.size(); ++i) {
-        MeshData m = buildPrimitive(static_cast<Primitive>(i / kPrimitiveDetails), static_cast<int>(i % kPrimitiveDetails));
+        MeshData m = buildPrimitive(static_cast<Primitive>(i / kPrimitiveDetails),
+                                    static_cast<int>(i % kPrimitiveDetails));
         upload(g.primitives[i], m.vertices, m.indices);
         g.primitiveTriangles[i] = static_cast<int>(m.indices.size() / 3);
     }
@@ -386,7 +403,8 @@ bool SceneRenderer::init(std::string& error) {
         std::vector<uint32_t> idx;
         for (int y = 0; y <= cy; ++y)
             for (int x = 0; x <= cx; ++x)
-                ndc.insert(ndc.end(), {-1.0f + 2.0f * static_cast<float>(x) / cx, -1.0f + 2.0f * static_cast<float>(y) / cy});
+                ndc.insert(ndc.end(), {-1.0f + 2.0f * static_cast<float>(x) / cx,
+                                       -1.0f + 2.0f * static_cast<float>(y) / cy});
         for (int y = 0; y < cy; ++y)
             for (int x = 0; x < cx; ++x) {
                 auto i = static_cast<uint32_t>(y * (cx + 1) + x), w = static_cast<uint32_t>(cx + 1);
@@ -397,10 +415,11 @@ bool SceneRenderer::init(std::string& error) {
         glGenBuffers(1, &g.skyIbo);
         glBindVertexArray(g.skyVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.skyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ndc.size() * sizeof(float)), ndc.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.skyIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ndc.size() * sizeof(float)), ndc.data(),
                      GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.skyIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glBindVertexArray(0);
@@ -459,9 +478,11 @@ void SceneRenderer::collect(SceneManager& scenes, Vec3 eye) {
         (m->color.a < 0.999f ? transparent_ : opaque_).push_back(it);
     }
     // Near to far, so that near things hide far ones before those are shaded.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
     // Back to front, so see-through things blend over what lies behind them.
-    std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
 void SceneRenderer::collectTerrains(SceneManager& scenes) {
@@ -492,7 +513,8 @@ void SceneRenderer::collectTerrains(SceneManager& scenes) {
             t.tiles.clear();
             vertices.resize(mesh.positions.size());
             for (size_t i = 0; i < vertices.size(); ++i)
-                vertices[i] = {mesh.positions[i], i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0), colours[i]};
+                vertices[i] = {mesh.positions[i], i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0),
+                               colours[i]};
             indices = mesh.indices;
         }
         upload(t.buffers, vertices, indices);
@@ -515,8 +537,9 @@ void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool 
     for (auto& b : batches_) b.clear();
     for (const Item& it : items) {
         int detail = pick(it);
-        if (detail >= 0) batches_[static_cast<size_t>(it.kind) * kPrimitiveDetails + static_cast<size_t>(detail)].push_back(
-            makeInstance(it.model, it.color));
+        if (detail >= 0)
+            batches_[static_cast<size_t>(it.kind) * kPrimitiveDetails + static_cast<size_t>(detail)]
+                .push_back(makeInstance(it.model, it.color));
     }
     // One upload for every batch: the batches laid end to end.
     std::array<size_t, kMeshes> starts{};
@@ -533,7 +556,8 @@ void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool 
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         pointInstances(starts[k] * sizeof(Instance));
-        glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batches_[k].size()));
+        glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batches_[k].size()));
         ++stats_.drawCalls;
         if (withColour) {
             stats_.triangles += g.primitiveTriangles[k] * static_cast<int>(batches_[k].size());
@@ -574,8 +598,9 @@ void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
             g.visibleTiles.push_back({d, &tile, level, g.shadowsOn && shadowBox.sees(c, e, 0)});
         }
         // Near tiles first, so the hills in front hide the ground behind them before it is shaded.
-        std::sort(g.visibleTiles.begin(), g.visibleTiles.end(),
-                  [](const Gpu::VisibleTile& a, const Gpu::VisibleTile& b) { return a.distance < b.distance; });
+        std::sort(
+            g.visibleTiles.begin(), g.visibleTiles.end(),
+            [](const Gpu::VisibleTile& a, const Gpu::VisibleTile& b) { return a.distance < b.distance; });
         // Tiles the shadow's square reaches take the shadowed program, the others the plain one.
         for (bool shadowed : {true, false}) {
             g.drawCounts.clear();
@@ -583,7 +608,8 @@ void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
             for (const Gpu::VisibleTile& v : g.visibleTiles) {
                 if (v.shadowed != shadowed) continue;
                 g.drawCounts.push_back(v.tile->count[v.level]);
-                g.drawOffsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(v.tile->offset[v.level])));
+                g.drawOffsets.push_back(
+                    reinterpret_cast<const void*>(static_cast<uintptr_t>(v.tile->offset[v.level])));
                 stats_.triangles += v.tile->count[v.level] / 3;
             }
             if (g.drawCounts.empty()) continue;
@@ -618,7 +644,8 @@ void SceneRenderer::drawParticles(SceneManager& scenes, Vec3 eye) {
     setUniform(g.partRight, right);
     setUniform(g.partUp, up);
     glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STREAM_DRAW);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -655,7 +682,8 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir, float shadowLength) {
         opaque_,
         [&](const Item& it) {
             if (!it.shadow || !box.sees(it.centre, it.radius)) return -1;
-            if (!view.sees(it.centre, it.centre + lightDir * (shadowLength + it.radius * 2), it.radius)) return -1;
+            if (!view.sees(it.centre, it.centre + lightDir * (shadowLength + it.radius * 2), it.radius))
+                return -1;
             return it.distance < 15 ? 1 : 0;
         },
         false);
@@ -707,14 +735,16 @@ void SceneRenderer::drawSky(Vec3 eye) {
     if (firstRow < kSkyRows) {
         glBindVertexArray(g.skyVao);
         GLsizei perRow = kSkyColumns * 6;
-        glDrawElements(GL_TRIANGLES, (kSkyRows - firstRow) * perRow, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(firstRow * perRow) * sizeof(uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, (kSkyRows - firstRow) * perRow, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(firstRow * perRow) * sizeof(uint32_t)));
         glBindVertexArray(0);
     }
     ++stats_.drawCalls;
     // The sun, where it is in front of the camera; added so that its edge blends into the sky.
     Vec4 clip = g.viewProj * Vec4(eye + toLight * 500.0f, 1.0f);
-    if (s.sun && light && clip.w > 0 && std::abs(clip.x) < clip.w * 1.2f && std::abs(clip.y) < clip.w * 1.2f) {
+    if (s.sun && light && clip.w > 0 && std::abs(clip.x) < clip.w * 1.2f &&
+        std::abs(clip.y) < clip.w * 1.2f) {
         g.sun.use();
         setUniform(g.sunCentre, clip);
         float aspect = std::abs(g.viewProj[1][1] / std::max(std::abs(g.viewProj[0][0]), 1e-6f));
@@ -771,8 +801,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
         g.shadowTexel = texel;
         ls.x = std::floor(ls.x / texel) * texel;
         ls.y = std::floor(ls.y / texel) * texel;
-        Mat4 lightProj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius, ls.z - 250.0f,
-                                         ls.z + 250.0f);
+        Mat4 lightProj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius,
+                                         ls.z - 250.0f, ls.z + 250.0f);
         g.lightViewProj = lightProj * lightView;
         // Receivers lie near the ground around the focus, not anywhere down the sun's long box:
         // a tighter box for choosing what needs the shadow lookup.
@@ -821,7 +851,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     // 300) smooth.
     Frustum seen(g.viewProj);
     Frustum shadowBox(g.receiverViewProj);
-    float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    float pixelsPerUnit = static_cast<float>(height) * 0.5f /
+                          std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
     // What lies wholly outside the shadow's square is shaded without the shadow lookup, the
     // dearest part of a pixel on a software rasteriser.
     auto drawMeshes = [&](bool nearOnes) {
@@ -831,7 +862,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
             drawBatched(
                 opaque_,
                 [&](const Item& it) {
-                    if ((it.distance < kNearMeshes) != nearOnes || !seen.sees(it.centre, it.radius)) return -1;
+                    if ((it.distance < kNearMeshes) != nearOnes || !seen.sees(it.centre, it.radius))
+                        return -1;
                     if (g.shadowsOn && shadowBox.sees(it.centre, it.radius) != shadowed) return -1;
                     float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
                     return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;

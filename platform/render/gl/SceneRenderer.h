@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/gl/Gl.h"
-
 #include "platform/core/Math.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/gl/Gl.h"
 #include "platform/render/gl/GlProgram.h"
 
 namespace bh {
@@ -20,10 +19,10 @@ namespace bh {
 class SceneManager;
 
 struct SceneStats {
-    int meshes = 0;      // mesh renderers in the scene
-    int drawn = 0;       // of those, inside the camera's view
+    int meshes = 0;  // mesh renderers in the scene
+    int drawn = 0;   // of those, inside the camera's view
     int drawCalls = 0;
-    int triangles = 0;   // in the camera pass
+    int triangles = 0;  // in the camera pass
 };
 
 class SceneRenderer {

@@ -12,7 +12,9 @@
 namespace bh {
 
 namespace {
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
+bool exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 // The UI font: DejaVu Sans from fonts-dejavu-core, or BOXHAUL_FONT_DIR for a system elsewhere.
 std::string findFont(const char* file) {
@@ -38,7 +40,8 @@ bool TextCache::init(std::string& error) {
     regularPath_ = findFont("DejaVuSans.ttf");
     boldPath_ = findFont("DejaVuSans-Bold.ttf");
     if (regularPath_.empty()) {
-        error = "font DejaVuSans.ttf not found in /usr/share/fonts/truetype/dejavu (install fonts-dejavu-core)";
+        error =
+            "font DejaVuSans.ttf not found in /usr/share/fonts/truetype/dejavu (install fonts-dejavu-core)";
         return false;
     }
     if (boldPath_.empty()) boldPath_ = regularPath_;
@@ -94,10 +97,11 @@ const TextImage& TextCache::get(const std::string& text, int pixels, bool bold, 
     if (!f || text.empty()) return e.image;
     SDL_Color white{255, 255, 255, 255};
     if (multiline)
-        TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                              : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+        TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* s = multiline ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
-                                                                 static_cast<Uint32>(std::max(wrapWidth, 0)))
+                                                                static_cast<Uint32>(std::max(wrapWidth, 0)))
                                : TTF_RenderUTF8_Blended(f, text.c_str(), white);
     if (!s) return e.image;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -111,7 +115,8 @@ const TextImage& TextCache::get(const std::string& text, int pixels, bool bold, 
     std::vector<uint32_t> framed(static_cast<size_t>(tw) * static_cast<size_t>(th), 0);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(&framed[static_cast<size_t>(y + pad) * static_cast<size_t>(tw) + pad],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<const uint8_t*>(rgba->pixels) +
+                        static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                     static_cast<size_t>(rgba->w) * 4);
     glGenTextures(1, &e.image.texture);
     glBindTexture(GL_TEXTURE_2D, e.image.texture);

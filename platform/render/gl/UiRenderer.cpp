@@ -15,13 +15,13 @@ namespace bh {
 namespace {
 // Icon names and their numbers in the UI shader.
 constexpr std::array<std::pair<std::string_view, int>, 36> kIcons{{
-    {"tick", 1},        {"cross", 2},        {"arrow-left", 3},   {"arrow-right", 4}, {"arrow-up", 5},
-    {"arrow-down", 6},  {"chevron-left", 7}, {"chevron-right", 8}, {"pause", 9},      {"play", 10},
-    {"restart", 11},    {"home", 12},        {"pedal", 13},       {"brake", 14},      {"wheel", 15},
-    {"coin", 16},       {"lock", 17},        {"star", 18},        {"sound", 19},      {"mute", 20},
-    {"gear", 21},       {"truck", 22},       {"clock", 23},       {"menu", 24},       {"flag", 25},
-    {"plus", 26},       {"minus", 27},       {"tilt", 28},        {"arrows", 29},     {"trophy", 30},
-    {"back", 3},        {"next", 8},         {"prev", 7},         {"settings", 21},   {"close", 2},
+    {"tick", 1},       {"cross", 2},        {"arrow-left", 3},    {"arrow-right", 4}, {"arrow-up", 5},
+    {"arrow-down", 6}, {"chevron-left", 7}, {"chevron-right", 8}, {"pause", 9},       {"play", 10},
+    {"restart", 11},   {"home", 12},        {"pedal", 13},        {"brake", 14},      {"wheel", 15},
+    {"coin", 16},      {"lock", 17},        {"star", 18},         {"sound", 19},      {"mute", 20},
+    {"gear", 21},      {"truck", 22},       {"clock", 23},        {"menu", 24},       {"flag", 25},
+    {"plus", 26},      {"minus", 27},       {"tilt", 28},         {"arrows", 29},     {"trophy", 30},
+    {"back", 3},       {"next", 8},         {"prev", 7},          {"settings", 21},   {"close", 2},
     {"gas", 13},
 }};
 
@@ -32,7 +32,9 @@ int iconNumber(std::string_view name) {
 }
 }  // namespace
 
-bool isKnownIcon(std::string_view name) { return iconNumber(name) != 0; }
+bool isKnownIcon(std::string_view name) {
+    return iconNumber(name) != 0;
+}
 
 CanvasPlacement CanvasPlacement::fit(int windowWidth, int windowHeight) {
     CanvasPlacement p;
@@ -59,11 +61,14 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string& error) {
-    if (!programs_[kShapes].build("ui shapes", shaders::kUiVertex, shaders::kUiShapeFragment, error)) return false;
+    if (!programs_[kShapes].build("ui shapes", shaders::kUiVertex, shaders::kUiShapeFragment, error))
+        return false;
     if (!programs_[kText].build("ui text", shaders::kUiVertex, shaders::kUiTextFragment, error)) return false;
-    if (!programs_[kIcons].build("ui icons", shaders::kUiVertex, shaders::kUiIconFragment, error)) return false;
+    if (!programs_[kIcons].build("ui icons", shaders::kUiVertex, shaders::kUiIconFragment, error))
+        return false;
     if (!programs_[kFlat].build("ui flat", shaders::kUiVertex, shaders::kUiFlatFragment, error)) return false;
-    if (!programs_[kComposite].build("ui layer", shaders::kUiVertex, shaders::kUiCompositeFragment, error)) return false;
+    if (!programs_[kComposite].build("ui layer", shaders::kUiVertex, shaders::kUiCompositeFragment, error))
+        return false;
     text_ = std::make_unique<TextCache>();
     if (!text_->init(error)) return false;
     for (int i = 0; i < 5; ++i) uScreen_[i] = programs_[i].uniform("uScreen");
@@ -136,8 +141,8 @@ void UiRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     glBindVertexArray(0);
     ++drawCalls_;
@@ -153,7 +158,8 @@ void UiRenderer::quad(Pass pass, const Rect& r, Vec4 top, Vec4 bottom, Vec4 para
         batchPass_ = pass;
     }
     const float s = placement_.scale;
-    float cx = placement_.offset.x + (r.x + r.w * 0.5f) * s, cy = placement_.offset.y + (r.y + r.h * 0.5f) * s;
+    float cx = placement_.offset.x + (r.x + r.w * 0.5f) * s,
+          cy = placement_.offset.y + (r.y + r.h * 0.5f) * s;
     float hx = r.w * 0.5f * s, hy = r.h * 0.5f * s;
     // One pixel of margin so anti-aliased edges are not cut off by the quad.
     float margin = pass == kFlat || pass == kComposite ? 0.0f : 1.0f;
@@ -181,13 +187,14 @@ void UiRenderer::quad(Pass pass, const Rect& r, Vec4 top, Vec4 bottom, Vec4 para
     Vertex a = vert(-mx, -my), b = vert(mx, -my), cc = vert(mx, my), d = vert(-mx, my);
     vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
     if (pass != kComposite)
-        cover(std::min({a.x, b.x, cc.x, d.x}), std::min({a.y, b.y, cc.y, d.y}), std::max({a.x, b.x, cc.x, d.x}),
-              std::max({a.y, b.y, cc.y, d.y}));
+        cover(std::min({a.x, b.x, cc.x, d.x}), std::min({a.y, b.y, cc.y, d.y}),
+              std::max({a.x, b.x, cc.x, d.x}), std::max({a.y, b.y, cc.y, d.y}));
 }
 
 void UiRenderer::cover(float x0, float y0, float x1, float y1) {
     int cx0 = std::max(0, static_cast<int>(x0) / kCell), cy0 = std::max(0, static_cast<int>(y0) / kCell);
-    int cx1 = std::min(cellsX_ - 1, static_cast<int>(x1) / kCell), cy1 = std::min(cellsY_ - 1, static_cast<int>(y1) / kCell);
+    int cx1 = std::min(cellsX_ - 1, static_cast<int>(x1) / kCell),
+        cy1 = std::min(cellsY_ - 1, static_cast<int>(y1) / kCell);
     for (int y = cy0; y <= cy1; ++y)
         for (int x = cx0; x <= cx1; ++x) coverage_[static_cast<size_t>(y * cellsX_ + x)] = 1;
 }
@@ -197,7 +204,8 @@ void UiRenderer::composite(GLuint texture, const std::vector<uint8_t>& coverage,
     flush();
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the layer holds premultiplied colour
     const float s = placement_.scale;
-    const float w = static_cast<float>(placement_.windowWidth), h = static_cast<float>(placement_.windowHeight);
+    const float w = static_cast<float>(placement_.windowWidth),
+                h = static_cast<float>(placement_.windowHeight);
     int rows = static_cast<int>(coverage.size()) / columns;
     // Runs of covered cells along each row become one quad.
     for (int y = 0; y < rows; ++y)
@@ -209,8 +217,10 @@ void UiRenderer::composite(GLuint texture, const std::vector<uint8_t>& coverage,
             int x0 = x;
             while (x < columns && coverage[static_cast<size_t>(y * columns + x)]) ++x;
             float px0 = static_cast<float>(x0 * kCell), py0 = static_cast<float>(y * kCell);
-            float px1 = std::min(w, static_cast<float>(x * kCell)), py1 = std::min(h, static_cast<float>((y + 1) * kCell));
-            Rect r{(px0 - placement_.offset.x) / s, (py0 - placement_.offset.y) / s, (px1 - px0) / s, (py1 - py0) / s};
+            float px1 = std::min(w, static_cast<float>(x * kCell)),
+                  py1 = std::min(h, static_cast<float>((y + 1) * kCell));
+            Rect r{(px0 - placement_.offset.x) / s, (py0 - placement_.offset.y) / s, (px1 - px0) / s,
+                   (py1 - py0) / s};
             // Texture coordinates: the cell's centre plus the position inside it; rows flip,
             // since the layer's first row is the window's bottom.
             float cu = (px0 + px1) * 0.5f / w, cv = 1.0f - (py0 + py1) * 0.5f / h;
@@ -234,8 +244,9 @@ void UiRenderer::gradient(const Rect& r, Vec4 top, Vec4 bottom, float radius) {
         quad(kFlat, r, top, top, Vec4(0), 0, white_);
         if (vertices_.size() == first + 6)
             for (size_t i = first; i < first + 6; ++i)
-                if (vertices_[i].ly > 0) vertices_[i].r = bottom.r, vertices_[i].g = bottom.g, vertices_[i].b = bottom.b,
-                                         vertices_[i].a = bottom.a;
+                if (vertices_[i].ly > 0)
+                    vertices_[i].r = bottom.r, vertices_[i].g = bottom.g, vertices_[i].b = bottom.b,
+                    vertices_[i].a = bottom.a;
         return;
     }
     quad(kShapes, r, top, bottom, Vec4(radius * placement_.scale, 0, 0, 0.5f), 0, white_);
@@ -263,7 +274,8 @@ void UiRenderer::icon(const Rect& r, std::string_view name, Vec4 color, float ro
     // Icons are square: the largest square centred in the rectangle.
     float side = std::min(r.w, r.h);
     Rect sq{r.x + (r.w - side) * 0.5f, r.y + (r.h - side) * 0.5f, side, side};
-    quad(kIcons, sq, color, color, Vec4(0, 0, 0, static_cast<float>(iconNumber(name))), rotationDegrees, white_);
+    quad(kIcons, sq, color, color, Vec4(0, 0, 0, static_cast<float>(iconNumber(name))), rotationDegrees,
+         white_);
 }
 
 float UiRenderer::textWidth(const std::string& s, float size, bool bold) {
@@ -288,7 +300,8 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
     int w = 0, h = 0;
     text_->measure(s, px, bold, w, h);
     // Wrap where there is room for a second line; otherwise, or if still too big, shrink.
-    if (w > boxW && s.find(' ') != std::string::npos && boxH >= text_->lineHeight(px, bold) * 2 * 9 / 10) wrap = boxW;
+    if (w > boxW && s.find(' ') != std::string::npos && boxH >= text_->lineHeight(px, bold) * 2 * 9 / 10)
+        wrap = boxW;
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (wrap > 0) {
             const TextImage& img = text_->get(s, px, bold, wrap, align);
@@ -296,7 +309,8 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
             h = img.height;
         }
         if ((w <= boxW || wrap > 0) && h <= boxH * 11 / 10) break;
-        float k = std::min(static_cast<float>(boxW) / std::max(w, 1), static_cast<float>(boxH) / std::max(h, 1));
+        float k =
+            std::min(static_cast<float>(boxW) / std::max(w, 1), static_cast<float>(boxH) / std::max(h, 1));
         if (wrap > 0) k = std::sqrt(std::min(k, 1.0f));
         int next = std::max(6, static_cast<int>(static_cast<float>(px) * std::min(k, 0.95f)));
         if (next == px) break;
@@ -306,8 +320,9 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
     const TextImage& img = text_->get(s, px, bold, wrap, align);
     if (!img.texture) return;
     float x0 = placement_.offset.x + r.x * scale, y0 = placement_.offset.y + r.y * scale;
-    float x = align == 0 ? x0 : align == 2 ? x0 + static_cast<float>(boxW - img.width)
-                                           : x0 + static_cast<float>(boxW - img.width) * 0.5f;
+    float x = align == 0   ? x0
+              : align == 2 ? x0 + static_cast<float>(boxW - img.width)
+                           : x0 + static_cast<float>(boxW - img.width) * 0.5f;
     float y = y0 + static_cast<float>(boxH - img.height) * 0.5f;
     x = std::round(x);
     y = std::round(y);

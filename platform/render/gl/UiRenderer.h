@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/gl/Gl.h"
-
 #include "platform/core/Math.h"
+#include "platform/render/gl/Gl.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/ui/Ui.h"
 
@@ -77,9 +76,9 @@ public:
 
 private:
     struct Vertex {
-        float x, y;        // window pixels
-        float lx, ly;      // position inside the shape, pixels from its centre, unrotated
-        float hx, hy;      // half size in pixels
+        float x, y;    // window pixels
+        float lx, ly;  // position inside the shape, pixels from its centre, unrotated
+        float hx, hy;  // half size in pixels
         float r, g, b, a;
         float r2, g2, b2, a2;
         float p0, p1, p2, p3;  // per pass: see the shaders
@@ -87,8 +86,8 @@ private:
     // The passes, each its own program so that no pixel pays for another's work.
     enum Pass { kShapes = 0, kText = 1, kIcons = 2, kFlat = 3, kComposite = 4 };
     // `half` overrides the shape's half size in pixels (circles use the inscribed square).
-    void quad(Pass pass, const Rect& r, Vec4 top, Vec4 bottom, Vec4 params, float rotationDegrees, GLuint texture,
-              Vec2 half = Vec2(-1));
+    void quad(Pass pass, const Rect& r, Vec4 top, Vec4 bottom, Vec4 params, float rotationDegrees,
+              GLuint texture, Vec2 half = Vec2(-1));
     void quadPixels(float x, float y, float w, float h, Vec4 color, GLuint texture);
     void flush();
 

@@ -3,6 +3,8 @@
 
 namespace bh {
 
-bool deviceTiltAcross(float&) { return false; }
+bool deviceTiltAcross(float&) {
+    return false;
+}
 
 }  // namespace bh

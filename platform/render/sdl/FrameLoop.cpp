@@ -21,8 +21,12 @@ void endProgram(int code) {
     endCode = code;
 }
 
-int leaveMain(int code) { return ended ? endCode : code; }
+int leaveMain(int code) {
+    return ended ? endCode : code;
+}
 
-void restBetweenFrames(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+void restBetweenFrames(int milliseconds) {
+    SDL_Delay(static_cast<Uint32>(milliseconds));
+}
 
 }  // namespace bh

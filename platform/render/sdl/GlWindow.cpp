@@ -2,15 +2,15 @@
 #include "platform/render/sdl/GlWindow.h"
 
 #include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
-#include "platform/render/gl/Gl.h"
-
 #include "platform/core/Log.h"
 #include "platform/render/WindowPlacement.h"
+#include "platform/render/gl/Gl.h"
 #include "platform/render/sdl/WindowApp.h"
 
 namespace bh {
@@ -30,13 +30,16 @@ GlWindow* GlWindow::acquire(const WindowOptions& options, std::string& error) {
     return shared().get();
 }
 
-void GlWindow::releaseShared() { shared().reset(); }
+void GlWindow::releaseShared() {
+    shared().reset();
+}
 
 bool GlWindow::onSomeDisplay(int x, int y) {
     // A window left on a screen that is gone since opens centred on one that is there.
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayBounds(i, &r) == 0 && x + 40 >= r.x && x + 40 < r.x + r.w && y + 20 >= r.y && y + 20 < r.y + r.h)
+        if (SDL_GetDisplayBounds(i, &r) == 0 && x + 40 >= r.x && x + 40 < r.x + r.w && y + 20 >= r.y &&
+            y + 20 < r.y + r.h)
             return true;
     }
     return false;
@@ -79,14 +82,16 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
     // The game's own stop signals end it through its exit path, which saves the store.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: cannot start video: ") + SDL_GetError() + " (is DISPLAY set? try xvfb-run)";
+        error = std::string("no display: cannot start video: ") + SDL_GetError() +
+                " (is DISPLAY set? try xvfb-run)";
         return false;
     }
     // With no display SDL falls back to drivers that draw nowhere; a game nobody can see is no
     // use, unless someone asked for that driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (driver && !(asked && *asked) && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (driver && !(asked && *asked) &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error = "no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
         return false;
@@ -146,8 +151,8 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
     SDL_GL_MakeCurrent(window_, context_);
 #ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 core is not available (the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10) + ")";
+        error = "OpenGL 3.3 core is not available (the driver offers " +
+                std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + ")";
         return false;
     }
 #endif
@@ -177,9 +182,13 @@ void GlWindow::chooseVsync(bool on) {
     if (!shooting_) setVsync(on);
 }
 
-void GlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GlWindow::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
-void GlWindow::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void GlWindow::windowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
 
 void GlWindow::toggleFullscreen() {
     if (!fullscreen_) noteWindowedPlace();

@@ -1,10 +1,10 @@
 // GlWindow: the SDL2 window with its OpenGL 3.3 core context.
 #pragma once
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/render/WindowPlacement.h"
 

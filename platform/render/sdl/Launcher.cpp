@@ -139,23 +139,41 @@ struct LauncherLoop {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: closed = true; break;
+                case SDL_QUIT:
+                    closed = true;
+                    break;
                 case SDL_KEYDOWN:
                     switch (e.key.keysym.scancode) {
-                        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_A: move(-1); break;
-                        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_D: case SDL_SCANCODE_TAB: move(1); break;
-                        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: case SDL_SCANCODE_SPACE:
+                        case SDL_SCANCODE_LEFT:
+                        case SDL_SCANCODE_A:
+                            move(-1);
+                            break;
+                        case SDL_SCANCODE_RIGHT:
+                        case SDL_SCANCODE_D:
+                        case SDL_SCANCODE_TAB:
+                            move(1);
+                            break;
+                        case SDL_SCANCODE_RETURN:
+                        case SDL_SCANCODE_KP_ENTER:
+                        case SDL_SCANCODE_SPACE:
                             chosen = cards[selected].game;
                             break;
-                        case SDL_SCANCODE_ESCAPE: case SDL_SCANCODE_AC_BACK: closed = true; break;
-                        case SDL_SCANCODE_F11: if (!e.key.repeat) window->toggleFullscreen(); break;
-                        default: break;
+                        case SDL_SCANCODE_ESCAPE:
+                        case SDL_SCANCODE_AC_BACK:
+                            closed = true;
+                            break;
+                        case SDL_SCANCODE_F11:
+                            if (!e.key.repeat) window->toggleFullscreen();
+                            break;
+                        default:
+                            break;
                     }
                     break;
                 case SDL_CONTROLLERBUTTONDOWN:
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) move(-1);
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) move(1);
-                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
+                        e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
                         chosen = cards[selected].game;
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) closed = true;
                     break;
@@ -181,7 +199,8 @@ struct LauncherLoop {
                     if (i >= 0) chosen = cards[i].game;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         if (stopSignal()) {
@@ -190,7 +209,8 @@ struct LauncherLoop {
         }
         if (!chosen.empty() || closed) return false;
 
-        double t = shooting ? static_cast<double>(frame) / 60.0 : static_cast<double>(SDL_GetTicks()) / 1000.0;
+        double t =
+            shooting ? static_cast<double>(frame) / 60.0 : static_cast<double>(SDL_GetTicks()) / 1000.0;
         glViewport(0, 0, dw, dh);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -202,8 +222,9 @@ struct LauncherLoop {
         for (int i = 0; i < count; ++i)
             drawCard(ui, cards[i], cardRect(i, count, selected), i == selected, last == cards[i].game,
                      i == hovered);
-        ui.text({0, 616, kReferenceWidth, 30}, "Left / Right to choose  ·  Enter to play  ·  Esc to quit  ·  F11 full screen",
-                18, Vec4(1, 1, 1, 0.9f), 1, false);
+        ui.text({0, 616, kReferenceWidth, 30},
+                "Left / Right to choose  ·  Enter to play  ·  Esc to quit  ·  F11 full screen", 18,
+                Vec4(1, 1, 1, 0.9f), 1, false);
         ui.end();
         ++frame;
         if (shooting && frame >= std::max(options.screenshotFrame, 1)) {
@@ -280,8 +301,10 @@ void runLauncher(const std::string& assetsRoot, const std::string& dataDir, cons
                   const int code = l->exitCode;
                   l.reset();
                   std::string saveError;
-                  if (chosen.empty()) GlWindow::releaseShared();
-                  else if (!saveLauncherChoice(dataDir, chosen, saveError)) logError(saveError);
+                  if (chosen.empty())
+                      GlWindow::releaseShared();
+                  else if (!saveLauncherChoice(dataDir, chosen, saveError))
+                      logError(saveError);
                   then(chosen, code);
               },
               frames->shooting);

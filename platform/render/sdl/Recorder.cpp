@@ -9,7 +9,9 @@ Recorder::Recorder(const std::string& path, const std::string& game) : out_(path
     out_ << "# recorded run; replay with: boxhaul --headless --game " << game << " --script FILE\n";
 }
 
-Recorder::~Recorder() { flushFrames(); }
+Recorder::~Recorder() {
+    flushFrames();
+}
 
 void Recorder::flushFrames() {
     if (quietFrames_ > 0) out_ << "frames " << quietFrames_ << "\n";
@@ -22,7 +24,9 @@ void Recorder::command(const std::string& line) {
     out_ << line << "\n";
 }
 
-void Recorder::frameDone() { ++quietFrames_; }
+void Recorder::frameDone() {
+    ++quietFrames_;
+}
 
 std::string Recorder::quote(const std::string& word) {
     if (word.find_first_of(" \t\"") == std::string::npos) return word;

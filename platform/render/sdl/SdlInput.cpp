@@ -30,17 +30,29 @@ constexpr float kGravity = 9.80665f;
 
 Key keyOfButton(int b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-        case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: return Key::Back;
-        case SDL_CONTROLLER_BUTTON_A: return Key::Submit;
-        case SDL_CONTROLLER_BUTTON_START: return Key::Pause;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Previous;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::Next;
-        case SDL_CONTROLLER_BUTTON_Y: return Key::Camera;
-        default: return Key::Count;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::Right;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::Down;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return Key::Back;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::Submit;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::Pause;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return Key::Previous;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return Key::Next;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return Key::Camera;
+        default:
+            return Key::Count;
     }
 }
 
@@ -61,7 +73,9 @@ float axisOf(SDL_GameController* c, SDL_GameControllerAxis a) {
 }
 
 // Steps small enough to steer by, coarse enough that a recording is not a line per frame.
-float quantise(float v, float step) { return std::round(v / step) * step; }
+float quantise(float v, float step) {
+    return std::round(v / step) * step;
+}
 
 std::string number(float v) {
     char buf[32];
@@ -69,7 +83,9 @@ std::string number(float v) {
     return buf;
 }
 
-std::string selectorOf(const Component& c) { return Recorder::quote("path:" + c.gameObject().path()); }
+std::string selectorOf(const Component& c) {
+    return Recorder::quote("path:" + c.gameObject().path());
+}
 }  // namespace
 
 SdlInput::SdlInput(Engine& engine, Recorder* recorder) : engine_(engine), recorder_(recorder) {
@@ -93,7 +109,8 @@ void SdlInput::openController(int deviceIndex) {
         return;
     }
     controllers_[id] = c;
-    if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL)) SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE);
+    if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL))
+        SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE);
 }
 
 void SdlInput::openSensors() {
@@ -110,8 +127,10 @@ void SdlInput::runCommand(const std::string& line) {
     command(line);
     std::vector<ScriptCommand> cmds;
     std::string error;
-    if (parseScript(line, "recording", cmds, error)) runner_->run(cmds);
-    else logError("recording: " + error);
+    if (parseScript(line, "recording", cmds, error))
+        runner_->run(cmds);
+    else
+        logError("recording: " + error);
 }
 
 void SdlInput::setKeySource(int source, bool down) {
@@ -154,22 +173,29 @@ void SdlInput::handle(const SDL_Event& e, const CanvasPlacement& placement, Vec2
                 // Choosing a key: it goes to the controls page and works nothing else.
                 command("key scancode:" + std::to_string(static_cast<int>(code)) + " down");
                 engine_.input().setCapturedKey(code);
-            } else if (code == SDL_SCANCODE_Q && !bound) tiltLeft_ = down;
-            else if (code == SDL_SCANCODE_E && !bound) tiltRight_ = down;
-            else if (code == SDL_SCANCODE_TAB && down) setKeySource((e.key.keysym.mod & KMOD_SHIFT) ? kShiftTab : code, true);
+            } else if (code == SDL_SCANCODE_Q && !bound)
+                tiltLeft_ = down;
+            else if (code == SDL_SCANCODE_E && !bound)
+                tiltRight_ = down;
+            else if (code == SDL_SCANCODE_TAB && down)
+                setKeySource((e.key.keysym.mod & KMOD_SHIFT) ? kShiftTab : code, true);
             else if (code == SDL_SCANCODE_TAB) {
                 // Shift may be let go first: Tab coming up ends both.
                 keySources_[kShiftTab] = false;
                 setKeySource(code, false);
-            } else setKeySource(code, down);
+            } else
+                setKeySource(code, down);
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            setKeySource(kControllerSource | (static_cast<int>(e.cbutton.which & 0xfff) << 8) | e.cbutton.button,
-                         e.type == SDL_CONTROLLERBUTTONDOWN);
+            setKeySource(
+                kControllerSource | (static_cast<int>(e.cbutton.which & 0xfff) << 8) | e.cbutton.button,
+                e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(e.cdevice.which);
+            break;
         case SDL_CONTROLLERDEVICEREMOVED: {
             auto it = controllers_.find(e.cdevice.which);
             if (it != controllers_.end()) {
@@ -177,23 +203,27 @@ void SdlInput::handle(const SDL_Event& e, const CanvasPlacement& placement, Vec2
                 controllers_.erase(it);
                 // A pulled controller must not leave its buttons held.
                 for (auto& [source, down] : keySources_)
-                    if (source >= kControllerSource && ((source >> 8) & 0xfff) == (e.cdevice.which & 0xfff)) down = false;
+                    if (source >= kControllerSource && ((source >> 8) & 0xfff) == (e.cdevice.which & 0xfff))
+                        down = false;
                 applyKeys();
             }
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            pointerMove(kMouse, placement.toReference(Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) *
-                                                      pixelsPerPoint));
+            pointerMove(kMouse, placement.toReference(
+                                    Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) *
+                                    pixelsPerPoint));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            Vec2 ref = placement.toReference(Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) *
-                                             pixelsPerPoint);
-            if (e.type == SDL_MOUSEBUTTONDOWN) pointerDown(kMouse, ref);
-            else pointerUp(kMouse, ref);
+            Vec2 ref = placement.toReference(
+                Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * pixelsPerPoint);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                pointerDown(kMouse, ref);
+            else
+                pointerUp(kMouse, ref);
             break;
         }
         case SDL_FINGERDOWN:
@@ -203,12 +233,16 @@ void SdlInput::handle(const SDL_Event& e, const CanvasPlacement& placement, Vec2
                     e.tfinger.y * static_cast<float>(placement.windowHeight));
             Vec2 ref = placement.toReference(px);
             auto id = static_cast<long>(e.tfinger.fingerId & 0x3fffffff);
-            if (e.type == SDL_FINGERDOWN) pointerDown(id, ref);
-            else if (e.type == SDL_FINGERUP) pointerUp(id, ref);
-            else pointerMove(id, ref);
+            if (e.type == SDL_FINGERDOWN)
+                pointerDown(id, ref);
+            else if (e.type == SDL_FINGERUP)
+                pointerUp(id, ref);
+            else
+                pointerMove(id, ref);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -239,8 +273,10 @@ void SdlInput::pointerDown(long id, Vec2 ref) {
         f.isButton = true;
         pressedButton_ = b->id();
     } else if (auto* h = dynamic_cast<HoldButton*>(hit)) {
-        if (recorder_) runCommand("hold " + selectorOf(*h));
-        else h->held = true;
+        if (recorder_)
+            runCommand("hold " + selectorOf(*h));
+        else
+            h->held = true;
     } else if (auto* w = dynamic_cast<SteeringWheel*>(hit)) {
         w->held = true;
         f.grabX = ref.x;
@@ -285,12 +321,16 @@ void SdlInput::pointerUp(long id, Vec2 ref) {
     if (auto* b = dynamic_cast<Button*>(c)) {
         b->pressed = false;
         if (engine_.ui().hitTest(ref) == b) {
-            if (recorder_) runCommand("press " + selectorOf(*b));
-            else b->click();
+            if (recorder_)
+                runCommand("press " + selectorOf(*b));
+            else
+                b->click();
         }
     } else if (auto* h = dynamic_cast<HoldButton*>(c)) {
-        if (recorder_) runCommand("release " + selectorOf(*h));
-        else h->held = false;
+        if (recorder_)
+            runCommand("release " + selectorOf(*h));
+        else
+            h->held = false;
     } else if (auto* w = dynamic_cast<SteeringWheel*>(c)) {
         w->held = false;
         w->value = 0;
@@ -328,7 +368,8 @@ void SdlInput::frame(float dt) {
     for (auto& [id, c] : controllers_) {
         float lx = deadZone(axisOf(c, SDL_CONTROLLER_AXIS_LEFTX));
         float ly = deadZone(axisOf(c, SDL_CONTROLLER_AXIS_LEFTY));
-        float lt = axisOf(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT), rt = axisOf(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        float lt = axisOf(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT),
+              rt = axisOf(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
         float vert = std::max(lt, rt) > 0.08f ? rt - lt : -ly;
         float rx = deadZone(axisOf(c, SDL_CONTROLLER_AXIS_RIGHTX));
         if (std::abs(lx) > std::abs(h)) h = lx;
@@ -347,8 +388,10 @@ void SdlInput::frame(float dt) {
     // Q and E lean an imaginary device and let it come back upright when released.
     float target = (tiltRight_ ? 1.0f : 0.0f) - (tiltLeft_ ? 1.0f : 0.0f);
     float stepSize = kTiltRampPerSecond * dt * (target == 0 ? 1.6f : 1.0f);
-    if (keyTilt_ < target) keyTilt_ = std::min(target, keyTilt_ + stepSize);
-    else if (keyTilt_ > target) keyTilt_ = std::max(target, keyTilt_ - stepSize);
+    if (keyTilt_ < target)
+        keyTilt_ = std::min(target, keyTilt_ + stepSize);
+    else if (keyTilt_ > target)
+        keyTilt_ = std::max(target, keyTilt_ - stepSize);
 
     float deviceTilt = 0;
     if (accel_) {
@@ -356,16 +399,21 @@ void SdlInput::frame(float dt) {
         if (SDL_SensorGetData(accel_, data, 3) == 0) {
             // Landscape: the device's long axis runs across the screen.
             SDL_DisplayOrientation o = SDL_GetDisplayOrientation(0);
-            float across = o == SDL_ORIENTATION_LANDSCAPE ? data[1]
-                           : o == SDL_ORIENTATION_LANDSCAPE_FLIPPED ? -data[1] : -data[0];
+            float across = o == SDL_ORIENTATION_LANDSCAPE           ? data[1]
+                           : o == SDL_ORIENTATION_LANDSCAPE_FLIPPED ? -data[1]
+                                                                    : -data[0];
             deviceTilt = across / (kGravity * kTiltFullLock);
         }
     } else if (float across = 0; deviceTiltAcross(across)) {
         deviceTilt = across / kTiltFullLock;
     }
-    float tilt = stickTilt != 0 ? stickTilt : (keyTilt_ != 0 || target != 0) ? keyTilt_ : padTilt != 0 ? padTilt : deviceTilt;
+    float tilt = stickTilt != 0                   ? stickTilt
+                 : (keyTilt_ != 0 || target != 0) ? keyTilt_
+                 : padTilt != 0                   ? padTilt
+                                                  : deviceTilt;
     setTilt(tilt);
-    engine_.input().setDevices({true, !controllers_.empty(), SDL_GetNumTouchDevices() > 0, accel_ != nullptr});
+    engine_.input().setDevices(
+        {true, !controllers_.empty(), SDL_GetNumTouchDevices() > 0, accel_ != nullptr});
 }
 
 }  // namespace bh

@@ -1,11 +1,11 @@
 // SdlInput: keyboard, mouse, touch, game controllers and tilt sensors into the game's Input.
 #pragma once
 
+#include <SDL.h>
+
 #include <map>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/core/Math.h"
 #include "platform/core/ObjectId.h"
@@ -74,7 +74,7 @@ private:
     Vec2 pointer_{-1, -1};
     bool mouseDown_ = false;
     std::map<long, Finger> fingers_;
-    long primary_ = -1;  // the finger (or -2 for the mouse) that works the engine's pointer
+    long primary_ = -1;          // the finger (or -2 for the mouse) that works the engine's pointer
     ComponentId pressedButton_;  // the button the primary pointer went down on
 };
 

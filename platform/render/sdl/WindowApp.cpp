@@ -42,16 +42,20 @@ bool adTakes(const SDL_Event& e, LocalAdService* ads, const GameRenderer& render
     auto at = [&](float x, float y) { return placement.toReference(Vec2(x, y) * pixelsPerPoint); };
     switch (e.type) {
         case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) ads->close();
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+                ads->close();
             return e.key.keysym.scancode != SDL_SCANCODE_F11;
         case SDL_MOUSEBUTTONUP:
         case SDL_FINGERUP: {
-            Vec2 p = e.type == SDL_FINGERUP
-                         ? placement.toReference(Vec2(e.tfinger.x * static_cast<float>(placement.windowWidth),
-                                                      e.tfinger.y * static_cast<float>(placement.windowHeight)))
-                         : at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (hits.closeShown && hits.close.contains(p)) ads->close();
-            else if (hits.creativeShown && hits.creative.contains(p)) ads->click();
+            Vec2 p =
+                e.type == SDL_FINGERUP
+                    ? placement.toReference(Vec2(e.tfinger.x * static_cast<float>(placement.windowWidth),
+                                                 e.tfinger.y * static_cast<float>(placement.windowHeight)))
+                    : at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (hits.closeShown && hits.close.contains(p))
+                ads->close();
+            else if (hits.creativeShown && hits.creative.contains(p))
+                ads->click();
             return true;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -97,7 +101,8 @@ struct WindowLoop {
         SettingsStore& s = engine.settings();
         bool chosen = window->vsyncChosen();
         if (!vsyncSeen && (options.vsync >= 0 || !s.hasKey(kVsyncKey))) {
-            if (!s.hasKey(kVsyncKey) || (s.getInt(kVsyncKey) != 0) != chosen) s.setInt(kVsyncKey, chosen ? 1 : 0);
+            if (!s.hasKey(kVsyncKey) || (s.getInt(kVsyncKey) != 0) != chosen)
+                s.setInt(kVsyncKey, chosen ? 1 : 0);
         } else if ((s.getInt(kVsyncKey) != 0) != chosen) {
             window->chooseVsync(!chosen);
         }
@@ -130,7 +135,9 @@ struct WindowLoop {
                     }
                     focusLost = true;
                     input.releaseAll();
-                } else if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED) && focusLost) {
+                } else if (!shooting &&
+                           (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED) &&
+                           focusLost) {
                     focusLost = false;
                     engine.time().paused = false;
                 }

@@ -19,7 +19,7 @@ struct WindowOptions {
     // Where window.json (the player's window size, place, full screen and vsync) lives; empty:
     // nothing is remembered. Screenshots never use it: they need the asked size.
     std::string dataDir;
-    int vsync = -1;  // -1 as remembered (on at first), 0 off, 1 on; a choice given is remembered
+    int vsync = -1;        // -1 as remembered (on at first), 0 off, 1 on; a choice given is remembered
     std::string iconPath;  // a BMP with alpha for the window's icon; empty or missing: none
     std::string controllerMappings;  // extra controller mappings (SDL's text format) if present
 };

@@ -10,7 +10,7 @@ namespace {
 // NaN while the browser has given no reading.
 EM_JS(double, pageTiltAcross, (), {
     const t = window.boxhaulTilt;
-    return typeof t === "number" && isFinite(t) ? t : NaN;
+    return typeof t == = "number" && isFinite(t) ? t : NaN;
 });
 }  // namespace
 

@@ -33,7 +33,9 @@ void runFrames(std::function<bool()> frame, std::function<void()> done, bool unp
     if (unpaced) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
-void endProgram(int code) { emscripten_force_exit(code); }
+void endProgram(int code) {
+    emscripten_force_exit(code);
+}
 
 int leaveMain(int code) {
     if (running) emscripten_exit_with_live_runtime();

@@ -34,10 +34,18 @@ class OneOnly : public Component {};
 
 }  // namespace
 
-BH_REGISTER(Probe) { c.op("Ping", &Probe::Ping); }
-BH_REGISTER(Early) { c.base<Probe>().order(-10); }
-BH_REGISTER(Late) { c.base<Probe>().order(10); }
-BH_REGISTER(OneOnly) { c.onePerObject(); }
+BH_REGISTER(Probe) {
+    c.op("Ping", &Probe::Ping);
+}
+BH_REGISTER(Early) {
+    c.base<Probe>().order(-10);
+}
+BH_REGISTER(Late) {
+    c.base<Probe>().order(10);
+}
+BH_REGISTER(OneOnly) {
+    c.onePerObject();
+}
 
 namespace {
 

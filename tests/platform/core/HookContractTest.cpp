@@ -46,8 +46,12 @@ public:
 
 }  // namespace
 
-BH_REGISTER(Thrower) { c.op("Boom", &Thrower::Boom); }
-BH_REGISTER(Witness) { c.order(100); }
+BH_REGISTER(Thrower) {
+    c.op("Boom", &Thrower::Boom);
+}
+BH_REGISTER(Witness) {
+    c.order(100);
+}
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "tests/support/Files.h"
 #include "tests/support/BrowserBuild.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,8 @@ TEST_F(LogFileTest, LinesGoToTheFileAndToStdoutOnlyWhenEchoed) {
         bh::logLine("**************************************************");
         std::string printed = ::testing::internal::GetCapturedStdout();
         bh::logToStdout();
-        EXPECT_EQ(bh::test::readFile(path), "wa0\n**************************************************\n") << echo;
+        EXPECT_EQ(bh::test::readFile(path), "wa0\n**************************************************\n")
+            << echo;
         EXPECT_EQ(printed, echo ? "wa0\n**************************************************\n" : "") << echo;
     }
     // Back on stdout once the file is closed.

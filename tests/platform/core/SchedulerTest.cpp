@@ -28,7 +28,9 @@ public:
 
 }  // namespace
 
-BH_REGISTER(Caller) { c.op("Ping", &Caller::Ping).op("Chain", &Caller::Chain); }
+BH_REGISTER(Caller) {
+    c.op("Ping", &Caller::Ping).op("Chain", &Caller::Chain);
+}
 
 namespace {
 

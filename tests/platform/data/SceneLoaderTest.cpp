@@ -1,6 +1,5 @@
 // Scene files: what loads, and how every kind of fault is reported.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +12,8 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
-#include "tests/support/EngineFixture.h"
 #include "tests/support/BrowserBuild.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace bh;
 namespace fs = std::filesystem;
@@ -40,10 +39,18 @@ public:
 }  // namespace
 
 BH_REGISTER(Target) {
-    c.field("count", &Target::count).field("speed", &Target::speed).field("label", &Target::label)
-        .field("axis", &Target::axis).field("other", &Target::other).field("text", &Target::text)
-        .field("list", &Target::list).field("ints", &Target::ints).field("secret", &Target::secret, Access::Private)
-        .op("Hit", &Target::Hit).op("Add", &Target::Add).op("Named", &Target::Named);
+    c.field("count", &Target::count)
+        .field("speed", &Target::speed)
+        .field("label", &Target::label)
+        .field("axis", &Target::axis)
+        .field("other", &Target::other)
+        .field("text", &Target::text)
+        .field("list", &Target::list)
+        .field("ints", &Target::ints)
+        .field("secret", &Target::secret, Access::Private)
+        .op("Hit", &Target::Hit)
+        .op("Add", &Target::Add)
+        .op("Named", &Target::Named);
 }
 
 namespace {
@@ -190,24 +197,31 @@ constexpr const char* kPrefab = R"({"objects": [{"id": "root"}, {"id": "wheel", 
 INSTANTIATE_TEST_SUITE_P(
     Table, SceneFaults,
     ::testing::Values(
-        FaultCase{"unknown class", R"({"objects": [{"id": "x", "components": {"Nope": {}}}]})", {"'x'", "Nope"}},
-        FaultCase{"unknown field", R"({"objects": [{"id": "x", "components": {"Target": {"cnt": 1}}}]})",
+        FaultCase{
+            "unknown class", R"({"objects": [{"id": "x", "components": {"Nope": {}}}]})", {"'x'", "Nope"}},
+        FaultCase{"unknown field",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"cnt": 1}}}]})",
                   {"'x'", "Target.cnt"}},
-        FaultCase{"private field", R"({"objects": [{"id": "x", "components": {"Target": {"secret": 1}}}]})",
+        FaultCase{"private field",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"secret": 1}}}]})",
                   {"'x'", "Target.secret", "private"}},
-        FaultCase{"wrong type", R"({"objects": [{"id": "x", "components": {"Target": {"count": "two"}}}]})",
+        FaultCase{"wrong type",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"count": "two"}}}]})",
                   {"'x'", "Target.count", "integer"}},
         FaultCase{"integer out of range",
                   R"({"objects": [{"id": "x", "components": {"Target": {"count": 5000000000}}}]})",
                   {"Target.count"}},
-        FaultCase{"dangling reference", R"({"objects": [{"id": "x", "components": {"Target": {"other": "#ghost"}}}]})",
+        FaultCase{"dangling reference",
+                  R"({"objects": [{"id": "x", "components": {"Target": {"other": "#ghost"}}}]})",
                   {"'x'", "Target.other", "ghost"}},
         FaultCase{"reference to a missing component",
                   R"({"objects": [{"id": "x", "components": {"Target": {"text": "#y"}}}, {"id": "y"}]})",
                   {"'x'", "Target.text", "Text"}},
-        FaultCase{"cyclic parents", R"({"objects": [{"id": "a", "parent": "#b"}, {"id": "b", "parent": "#a"}]})",
+        FaultCase{"cyclic parents",
+                  R"({"objects": [{"id": "a", "parent": "#b"}, {"id": "b", "parent": "#a"}]})",
                   {"parent", "loops"}},
-        FaultCase{"dangling parent", R"({"objects": [{"id": "a", "parent": "#zz"}]})", {"'a'", "parent", "zz"}},
+        FaultCase{
+            "dangling parent", R"({"objects": [{"id": "a", "parent": "#zz"}]})", {"'a'", "parent", "zz"}},
         FaultCase{"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})", {"'a'", "duplicate"}},
         FaultCase{"binding to an unknown operation",
                   R"({"objects": [{"id": "t", "components": {"Target": {}}},
@@ -226,17 +240,24 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"not JSON", R"({"objects": [)", {"not valid JSON"}},
         FaultCase{"name that is not a string", R"({"objects": [{"id": "a", "name": 5}]})", {"'a'", "name"}},
         FaultCase{"tag that is not a string", R"({"objects": [{"id": "a", "tag": ["x"]}]})", {"'a'", "tag"}},
-        FaultCase{"number beyond a double", R"({"objects": [{"id": "a",
-                     "position": [1e400, 0, 0]}]})", {"number too large", "line 2"}},
-        FaultCase{"negative number beyond a double", R"({"objects": [{"id": "a", "scale": [-2e308, 1, 1]}]})",
+        FaultCase{"number beyond a double",
+                  R"({"objects": [{"id": "a",
+                     "position": [1e400, 0, 0]}]})",
+                  {"number too large", "line 2"}},
+        FaultCase{"negative number beyond a double",
+                  R"({"objects": [{"id": "a", "scale": [-2e308, 1, 1]}]})",
                   {"number too large"}},
-        FaultCase{"position beyond a float", R"({"objects": [{"id": "a", "position": [1e39, 0, 0]}]})",
+        FaultCase{"position beyond a float",
+                  R"({"objects": [{"id": "a", "position": [1e39, 0, 0]}]})",
                   {"'a'", "position", "3.4e38"}},
-        FaultCase{"scale beyond a float", R"({"objects": [{"id": "a", "scale": [1, 3.5e38, 1]}]})",
+        FaultCase{"scale beyond a float",
+                  R"({"objects": [{"id": "a", "scale": [1, 3.5e38, 1]}]})",
                   {"'a'", "scale", "3.4e38"}},
-        FaultCase{"rotation beyond a float", R"({"objects": [{"id": "a", "rotation": [0, 0, -1e39]}]})",
+        FaultCase{"rotation beyond a float",
+                  R"({"objects": [{"id": "a", "rotation": [0, 0, -1e39]}]})",
                   {"'a'", "rotation"}},
-        FaultCase{"quaternion of zero length", R"({"objects": [{"id": "a", "rotation": [0, 0, 0, 0]}]})",
+        FaultCase{"quaternion of zero length",
+                  R"({"objects": [{"id": "a", "rotation": [0, 0, 0, 0]}]})",
                   {"'a'", "rotation", "non-zero"}},
         FaultCase{"float field beyond a float",
                   R"({"objects": [{"id": "x", "components": {"Target": {"speed": 3.5e38}}}]})",
@@ -260,40 +281,58 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"id": "t", "components": {"Target": {}}},
                      {"id": "b", "components": {"Button": {"onClick": [{"target": "#t", "class": "Target", "op": "Add", "arg": 4294967296}]}}}]})",
                   {"'b'", "onClick", "32-bit"}},
-        FaultCase{"animation loop that is not true or false",
-                  R"({"objects": [{"id": "x", "components": {"Animation": {"clips": {"c": {"loop": 1, "keys": []}}}}}]})",
-                  {"'x'", "Animation.clips", "loop"}},
-        FaultCase{"animation key time beyond a float",
-                  R"({"objects": [{"id": "x", "components": {"Animation": {"clips": {"c": {"keys": [{"t": 1e39}]}}}}}]})",
-                  {"'x'", "Animation.clips", "time"}},
+        FaultCase{
+            "animation loop that is not true or false",
+            R"({"objects": [{"id": "x", "components": {"Animation": {"clips": {"c": {"loop": 1, "keys": []}}}}}]})",
+            {"'x'", "Animation.clips", "loop"}},
+        FaultCase{
+            "animation key time beyond a float",
+            R"({"objects": [{"id": "x", "components": {"Animation": {"clips": {"c": {"keys": [{"t": 1e39}]}}}}}]})",
+            {"'x'", "Animation.clips", "time"}},
         FaultCase{"prefab path above the assets folder",
-                  R"({"objects": [{"id": "a", "prefab": "../../../../etc/passwd"}]})", {"'a'", "prefab", "inside"}},
-        FaultCase{"absolute prefab path", R"({"objects": [{"id": "a", "prefab": "/etc/passwd"}]})",
+                  R"({"objects": [{"id": "a", "prefab": "../../../../etc/passwd"}]})",
                   {"'a'", "prefab", "inside"}},
-        FaultCase{"prefab path through dots", R"({"objects": [{"id": "a", "prefab": "prefabs/../prefabs/p.json"}]})",
+        FaultCase{"absolute prefab path",
+                  R"({"objects": [{"id": "a", "prefab": "/etc/passwd"}]})",
                   {"'a'", "prefab", "inside"}},
-        FaultCase{"prefab that is a folder", R"({"objects": [{"id": "a", "prefab": "prefabs"}]})",
+        FaultCase{"prefab path through dots",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/../prefabs/p.json"}]})",
+                  {"'a'", "prefab", "inside"}},
+        FaultCase{"prefab that is a folder",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs"}]})",
                   {"'a'", "prefab", "folder"}},
         FaultCase{"prefab instance children that are not a list",
-                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "children": 3}]})", {"'a'", "children"},
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "children": 3}]})",
+                  {"'a'", "children"},
                   kPrefab},
         FaultCase{"prefab overrides that are not an object",
                   R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "overrides": [1]}]})",
-                  {"'a'", "overrides"}, kPrefab},
+                  {"'a'", "overrides"},
+                  kPrefab},
         FaultCase{"prefab override value that is not an object",
                   R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "overrides": {"wheel": 3}}]})",
-                  {"'a'", "overrides.wheel"}, kPrefab},
-        FaultCase{"prefab object whose id is a number", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
-                  {"prefabs/p.json", "'id'"}, R"({"objects": [{"id": "root"}, {"id": 7}]})"},
-        FaultCase{"prefab root whose id is a number", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
-                  {}, R"({"objects": [{"id": 7}, {"id": "x", "parent": "#7"}]})"},
-        FaultCase{"prefab entry that is not an object", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
-                  {"prefabs/p.json", "objects[1]"}, R"({"objects": [{"id": "root"}, 5]})"},
+                  {"'a'", "overrides.wheel"},
+                  kPrefab},
+        FaultCase{"prefab object whose id is a number",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {"prefabs/p.json", "'id'"},
+                  R"({"objects": [{"id": "root"}, {"id": 7}]})"},
+        FaultCase{"prefab root whose id is a number",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {},
+                  R"({"objects": [{"id": 7}, {"id": "x", "parent": "#7"}]})"},
+        FaultCase{"prefab entry that is not an object",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {"prefabs/p.json", "objects[1]"},
+                  R"({"objects": [{"id": "root"}, 5]})"},
         FaultCase{"number beyond a double in a prefab",
-                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})", {"prefabs/p.json", "number too large"},
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {"prefabs/p.json", "number too large"},
                   R"({"objects": [{"id": "root", "position": [0, 1e999, 0]}]})"},
-        FaultCase{"float beyond range in a prefab", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
-                  {"prefabs/p.json", "position"}, R"({"objects": [{"id": "root", "position": [0, 1e39, 0]}]})"}),
+        FaultCase{"float beyond range in a prefab",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+                  {"prefabs/p.json", "position"},
+                  R"({"objects": [{"id": "root", "position": [0, 1e39, 0]}]})"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)

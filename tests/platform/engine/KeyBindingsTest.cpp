@@ -1,8 +1,7 @@
 // KeyBindings: stored keys, swaps, reset, damaged values, names, and captured presses.
-#include "platform/engine/KeyBindings.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/engine/KeyBindings.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace bh {
@@ -65,9 +64,9 @@ TEST(KeyBindings, NamesOfKeys) {
         int scancode;
         const char* name;
     };
-    for (Case c : {Case{kA, "A"}, Case{29, "Z"}, Case{30, "1"}, Case{39, "0"}, Case{58, "F1"}, Case{69, "F12"},
-                   Case{kEscape, "ESCAPE"}, Case{kUp, "UP"}, Case{225, "LEFT SHIFT"}, Case{89, "KEYPAD 1"},
-                   Case{98, "KEYPAD 0"}, Case{300, "KEY 300"}})
+    for (Case c : {Case{kA, "A"}, Case{29, "Z"}, Case{30, "1"}, Case{39, "0"}, Case{58, "F1"},
+                   Case{69, "F12"}, Case{kEscape, "ESCAPE"}, Case{kUp, "UP"}, Case{225, "LEFT SHIFT"},
+                   Case{89, "KEYPAD 1"}, Case{98, "KEYPAD 0"}, Case{300, "KEY 300"}})
         EXPECT_EQ(scancodeName(c.scancode), c.name) << c.scancode;
 }
 

@@ -1,12 +1,11 @@
 // Stored volumes reach the sound at the next frame, clamped; the options row steps them.
-#include "platform/engine/SoundVolumes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SoundVolumes.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/EngineFixture.h"
 
@@ -43,9 +42,12 @@ TEST(SoundVolumes, TheRowStepsOnTheGridAndStopsAtTheEnds) {
     for (Case c : {Case{100, true, 100}, Case{100, false, 90}, Case{35, false, 30}, Case{35, true, 40},
                    Case{0, false, 0}, Case{0, true, 10}, Case{5, false, 0}}) {
         engine.settings().setInt(kEffectsVolumeKey, c.from);
-        if (c.louder) row.louder();
-        else row.quieter();
-        EXPECT_EQ(engine.settings().getInt(kEffectsVolumeKey), c.to) << c.from << (c.louder ? " louder" : " quieter");
+        if (c.louder)
+            row.louder();
+        else
+            row.quieter();
+        EXPECT_EQ(engine.settings().getInt(kEffectsVolumeKey), c.to)
+            << c.from << (c.louder ? " louder" : " quieter");
         EXPECT_FLOAT_EQ(engine.audio().effectsVolume(), static_cast<float>(c.to) / 100.0f) << "heard at once";
     }
     EXPECT_FALSE(engine.settings().hasKey(kMusicVolumeKey));

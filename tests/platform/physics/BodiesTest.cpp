@@ -78,7 +78,8 @@ TEST_P(ShapesRest, EveryShapeKindRestsAtItsSizeTimesItsScale) {
     }
     if (shape == "hull") {
         auto* m = o->addComponent<MeshCollider>();
-        m->vertices = {Vec3(-1, -0.5f, -1), Vec3(1, -0.5f, -1), Vec3(1, -0.5f, 1), Vec3(-1, -0.5f, 1), Vec3(0, 1, 0)};
+        m->vertices = {Vec3(-1, -0.5f, -1), Vec3(1, -0.5f, -1), Vec3(1, -0.5f, 1), Vec3(-1, -0.5f, 1),
+                       Vec3(0, 1, 0)};
     }
     if (shape == "offset") o->addComponent<BoxCollider>()->center = Vec3(0, -1, 0);
     o->addComponent<RigidBody>();

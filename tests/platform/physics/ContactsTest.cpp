@@ -34,11 +34,11 @@ TEST_F(ContactsTest, EnterStayLeaveEnterGivesTwoEntriesOnBothSides) {
     gate->getComponent<Collider>()->isTrigger = true;
     auto* gateProbe = gate->addComponent<ContactProbe>();
     makeMover(Vec3(-5, 0, 0));
-    hold(-5, 5);   // outside
-    hold(0, 20);   // enters and stays
-    hold(0.8f, 5); // still inside, moving
-    hold(5, 10);   // leaves
-    hold(0, 5);    // enters again
+    hold(-5, 5);    // outside
+    hold(0, 20);    // enters and stays
+    hold(0.8f, 5);  // still inside, moving
+    hold(5, 10);    // leaves
+    hold(0, 5);     // enters again
     EXPECT_EQ(gateProbe->triggers, (std::vector<std::string>{"Mover", "Mover"}));
     EXPECT_EQ(mover->getComponent<ContactProbe>()->triggers, (std::vector<std::string>{"Gate", "Gate"}));
     EXPECT_TRUE(gateProbe->collisions.empty());

@@ -130,7 +130,6 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSolidColliderAndSkipsTriggersUnlessAsk
     EXPECT_FALSE(physics().raycast(Vec3(0, 0, 0), Vec3(0, 1, 0), 100, hit));
 }
 
-
 // The broadphase answers as the walk over every collider did: a moving truck with a bed, a
 // trigger and a child two levels down, falling boxes, a row of static posts, some of them
 // scaled; for every probe, the same colliders in registration order as boxes posed by their
@@ -146,7 +145,8 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatEveryColliderWouldInTheSameOrder) {
     zone->getComponent<Collider>()->isTrigger = true;
     box("Ground", Vec3(0, -0.5f, 0), Vec3(80, 1, 80), false);
     for (int i = 0; i < 6; ++i) {
-        GameObject* post = box("Post" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 1.5f, 6), Vec3(0.5f, 3, 0.5f), false);
+        GameObject* post =
+            box("Post" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 1.5f, 6), Vec3(0.5f, 3, 0.5f), false);
         post->transform().localScale = Vec3(1.0f + 0.3f * i, 1, 1);
         box("Crate" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 4.0f + i, 5.5f), Vec3(0.8f), true);
     }
@@ -165,13 +165,14 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatEveryColliderWouldInTheSameOrder) {
     for (int frame = 0; frame < 90; ++frame) {
         engine.tick(1.0f / 60.0f);
         if (frame % 15 != 14) continue;
-        for (Vec3 centre : {Vec3(0, 2, 0), Vec3(1.5f, 3, -2), Vec3(-12, 2, 6), Vec3(3, 3, 5.5f), Vec3(8, 1, 6),
-                            Vec3(20, 6, 20)})
+        for (Vec3 centre : {Vec3(0, 2, 0), Vec3(1.5f, 3, -2), Vec3(-12, 2, 6), Vec3(3, 3, 5.5f),
+                            Vec3(8, 1, 6), Vec3(20, 6, 20)})
             for (float radius : {0.3f, 1.5f, 4.0f}) {
-                std::vector<GameObject*> got = physics().overlapSphere(centre, radius), want = reference(centre, radius);
+                std::vector<GameObject*> got = physics().overlapSphere(centre, radius),
+                                         want = reference(centre, radius);
                 // The walk listed colliders in registration order, as findObjectsOfType does here.
-                EXPECT_EQ(got, want) << "frame " << frame << " at " << centre.x << "," << centre.y << "," << centre.z
-                                     << " r " << radius;
+                EXPECT_EQ(got, want) << "frame " << frame << " at " << centre.x << "," << centre.y << ","
+                                     << centre.z << " r " << radius;
             }
     }
     // A collider that joined this frame is found before any step.

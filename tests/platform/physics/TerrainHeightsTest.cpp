@@ -7,10 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Terrain.h"
@@ -43,7 +42,9 @@ float lattice(int32_t x, int32_t z, uint32_t seed) {
     return static_cast<float>(hash3(x, z, seed) >> 8) * (2.0f / 16777215.0f) - 1.0f;
 }
 
-float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 float valueNoise(float x, float z, uint32_t seed) {
     float fx = std::floor(x), fz = std::floor(z);
@@ -148,7 +149,8 @@ void generate(const Terrain& t, std::vector<float>& heights, std::vector<float>&
         return ::testing::AssertionFailure() << "sizes " << want.size() << " and " << got.size();
     for (size_t k = 0; k < want.size(); ++k)
         if (std::memcmp(&want[k], &got[k], sizeof(float)) != 0)
-            return ::testing::AssertionFailure() << "sample " << k << ": " << want[k] << " against " << got[k];
+            return ::testing::AssertionFailure()
+                   << "sample " << k << ": " << want[k] << " against " << got[k];
     return ::testing::AssertionSuccess();
 }
 
@@ -167,16 +169,26 @@ void expectLikeReference(Terrain& t, const std::string& where) {
 
 // Sets the Terrain from a component's fields in a data file; false for a field it does not know.
 bool readTerrain(const nlohmann::json& fields, Terrain& t, std::string& unknown) {
-    auto vec3 = [](const nlohmann::json& v) { return Vec3(v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()); };
+    auto vec3 = [](const nlohmann::json& v) {
+        return Vec3(v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>());
+    };
     for (const auto& [key, value] : fields.items()) {
-        if (key == "seed") t.seed = value.get<int32_t>();
-        else if (key == "size") t.size = vec3(value);
-        else if (key == "resolution") t.resolution = value.get<int32_t>();
-        else if (key == "hillScale") t.hillScale = value.get<float>();
-        else if (key == "roughness") t.roughness = value.get<float>();
-        else if (key == "roadWidth") t.roadWidth = value.get<float>();
-        else if (key == "shoulder") t.shoulder = value.get<float>();
-        else if (key == "bumpHeight") t.bumpHeight = value.get<float>();
+        if (key == "seed")
+            t.seed = value.get<int32_t>();
+        else if (key == "size")
+            t.size = vec3(value);
+        else if (key == "resolution")
+            t.resolution = value.get<int32_t>();
+        else if (key == "hillScale")
+            t.hillScale = value.get<float>();
+        else if (key == "roughness")
+            t.roughness = value.get<float>();
+        else if (key == "roadWidth")
+            t.roadWidth = value.get<float>();
+        else if (key == "shoulder")
+            t.shoulder = value.get<float>();
+        else if (key == "bumpHeight")
+            t.bumpHeight = value.get<float>();
         else if (key == "road") {
             t.road.clear();
             for (const auto& p : value) t.road.push_back(vec3(p));
@@ -236,12 +248,17 @@ TEST_F(PhysicsTest, TerrainHeightsMatchTheReferenceOnHardRoads) {
         {"one point", {Vec3(3, 1, -2)}, 33, Vec3(60, 4, 60)},
         {"short road in a corner", {Vec3(-28, 1, -28), Vec3(-27, 1.5f, -26)}, 65, Vec3(60, 4, 60)},
         {"leaves the field", {Vec3(-100, 0, 0), Vec3(0, 2, 5), Vec3(120, 0, 40)}, 49, Vec3(80, 3, 80)},
-        {"repeated points", {Vec3(0, 1, -30), Vec3(0, 1, -30), Vec3(0, 1, 0), Vec3(0, 1, 0), Vec3(10, 2, 30)},
-         41, Vec3(70, 4, 70)},
-        {"equal distances", {Vec3(-10, 0, -40), Vec3(-10, 0, 40), Vec3(10, 1, 40), Vec3(10, 1, -40)}, 81,
+        {"repeated points",
+         {Vec3(0, 1, -30), Vec3(0, 1, -30), Vec3(0, 1, 0), Vec3(0, 1, 0), Vec3(10, 2, 30)},
+         41,
+         Vec3(70, 4, 70)},
+        {"equal distances",
+         {Vec3(-10, 0, -40), Vec3(-10, 0, 40), Vec3(10, 1, 40), Vec3(10, 1, -40)},
+         81,
          Vec3(80, 4, 80)},
         {"crosses itself",
-         {Vec3(-30, 0, -30), Vec3(30, 1, 30), Vec3(30, 1, -30), Vec3(-30, 2, 30), Vec3(-30, 2, -30)}, 97,
+         {Vec3(-30, 0, -30), Vec3(30, 1, 30), Vec3(30, 1, -30), Vec3(-30, 2, 30), Vec3(-30, 2, -30)},
+         97,
          Vec3(90, 5, 90)},
         {"fine field", {Vec3(-5, 0, -5), Vec3(5, 0.5f, 5)}, 257, Vec3(20, 1, 20)},
         {"two samples", {Vec3(-5, 0, -5), Vec3(5, 0.5f, 5)}, 2, Vec3(20, 1, 20)},

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/Files.h"
 #include "tests/support/BrowserBuild.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +55,8 @@ protected:
 
     // Starts `command` through /bin/sh in a process group of its own, stdout and stderr in files.
     pid_t start(const std::string& command) {
-        std::string line = "exec " + command + " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        std::string line = "exec " + command + " >'" + (dir / "out.txt").string() + "' 2>'" +
+                           (dir / "err.txt").string() + "'";
         pid_t pid = ::fork();
         if (pid == 0) {
             ::setpgid(0, 0);
@@ -119,18 +120,21 @@ TEST_P(StopSignalTest, EndsTheRunAndKeepsTheStore) {
     if (c.window && !onPath("xvfb-run")) GTEST_SKIP() << "no xvfb-run: the window cannot be tested here";
     bh::test::writeFile(dir / "long.script", "load 3\nwait 100000\n");
     std::string args = c.args;
-    if (auto at = args.find("%S"); at != std::string::npos) args.replace(at, 2, "'" + (dir / "long.script").string() + "'");
+    if (auto at = args.find("%S"); at != std::string::npos)
+        args.replace(at, 2, "'" + (dir / "long.script").string() + "'");
     // The game is signalled itself, and its own exit code is kept in a file: xvfb-run's code
     // can be its own (a clean-up that failed on a loaded machine).
     std::string code = (dir / "code.txt").string();
-    std::string command = c.window ? "xvfb-run -a -s '-screen 0 640x360x24' sh -c \"ASAN_OPTIONS=detect_leaks=0 " + game(args) +
-                                         "; echo \\$? > '" + code + "'\""
-                                   : "sh -c \"" + game(args) + "; echo \\$? > '" + code + "'\"";
+    std::string command = c.window
+                              ? "xvfb-run -a -s '-screen 0 640x360x24' sh -c \"ASAN_OPTIONS=detect_leaks=0 " +
+                                    game(args) + "; echo \\$? > '" + code + "'\""
+                              : "sh -c \"" + game(args) + "; echo \\$? > '" + code + "'\"";
     pid_t pid = start(command);
     // Running and listening: a windowed run opens its log file, a headless one writes the store
     // on its first frame, both after the handlers are in place. A loaded machine may take a while.
     fs::path ready = dir / "data" / (c.window ? "boxhaul.log" : "settings.json");
-    std::string pids = "pgrep -g " + std::to_string(pid) + " -x boxhaul > '" + (dir / "pid.txt").string() + "'";
+    std::string pids =
+        "pgrep -g " + std::to_string(pid) + " -x boxhaul > '" + (dir / "pid.txt").string() + "'";
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!(fs::exists(ready) && std::system(pids.c_str()) == 0) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,11 +1,8 @@
 // Input devices as the window feeds them: keys and their aliases, emulated tilt, on-screen
 // controls under two fingers at once, and recording that replays the same run.
-#include <gtest/gtest.h>
-
-#include "tests/support/BrowserBuild.h"
-#include <unistd.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +17,7 @@
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/BrowserBuild.h"
 
 namespace fs = std::filesystem;
 using namespace bh;
@@ -32,7 +30,9 @@ public:
 };
 }  // namespace
 
-BH_REGISTER(TapCounter) { c.field("taps", &TapCounter::taps).op("Tap", &TapCounter::Tap); }
+BH_REGISTER(TapCounter) {
+    c.field("taps", &TapCounter::taps).op("Tap", &TapCounter::Tap);
+}
 
 namespace {
 
@@ -146,11 +146,11 @@ TEST_F(DevicesTest, ArrowsAndLettersAreOneKeyUntilBothAreUp) {
         SDL_Scancode code;
         Key key;
     };
-    for (Case c : {Case{SDL_SCANCODE_W, Key::Up}, Case{SDL_SCANCODE_DOWN, Key::Down}, Case{SDL_SCANCODE_D, Key::Right},
-                   Case{SDL_SCANCODE_ESCAPE, Key::Back}, Case{SDL_SCANCODE_AC_BACK, Key::Back},
-                   Case{SDL_SCANCODE_RETURN, Key::Submit}, Case{SDL_SCANCODE_SPACE, Key::Submit},
-                   Case{SDL_SCANCODE_KP_ENTER, Key::Submit}, Case{SDL_SCANCODE_P, Key::Pause},
-                   Case{SDL_SCANCODE_TAB, Key::Next}}) {
+    for (Case c : {Case{SDL_SCANCODE_W, Key::Up}, Case{SDL_SCANCODE_DOWN, Key::Down},
+                   Case{SDL_SCANCODE_D, Key::Right}, Case{SDL_SCANCODE_ESCAPE, Key::Back},
+                   Case{SDL_SCANCODE_AC_BACK, Key::Back}, Case{SDL_SCANCODE_RETURN, Key::Submit},
+                   Case{SDL_SCANCODE_SPACE, Key::Submit}, Case{SDL_SCANCODE_KP_ENTER, Key::Submit},
+                   Case{SDL_SCANCODE_P, Key::Pause}, Case{SDL_SCANCODE_TAB, Key::Next}}) {
         send(in, key(c.code, true));
         input.update(0.1f);
         EXPECT_TRUE(input.key(c.key)) << SDL_GetScancodeName(c.code);
@@ -172,8 +172,9 @@ TEST_F(DevicesTest, KeyboardKeysFollowTheBindingsAndACaptureTakesTheNextPress) {
         SDL_Scancode code;
         Key key;  // Count: works no key
     };
-    for (Case c : {Case{SDL_SCANCODE_I, Key::Up}, Case{SDL_SCANCODE_W, Key::Count}, Case{SDL_SCANCODE_UP, Key::Up},
-                   Case{SDL_SCANCODE_Q, Key::Left}, Case{SDL_SCANCODE_A, Key::Count}}) {
+    for (Case c :
+         {Case{SDL_SCANCODE_I, Key::Up}, Case{SDL_SCANCODE_W, Key::Count}, Case{SDL_SCANCODE_UP, Key::Up},
+          Case{SDL_SCANCODE_Q, Key::Left}, Case{SDL_SCANCODE_A, Key::Count}}) {
         send(in, key(c.code, true));
         input.update(0.1f);
         for (Key k : {Key::Up, Key::Left})
@@ -207,10 +208,11 @@ TEST_F(DevicesTest, ControllerButtonsAndShiftTabAreMenuKeys) {
         SDL_GameControllerButton button;
         Key key;
     };
-    for (Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::Submit}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back},
-                   Case{SDL_CONTROLLER_BUTTON_START, Key::Pause}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-                   Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::Previous},
-                   Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Next}}) {
+    for (Case c :
+         {Case{SDL_CONTROLLER_BUTTON_A, Key::Submit}, Case{SDL_CONTROLLER_BUTTON_B, Key::Back},
+          Case{SDL_CONTROLLER_BUTTON_START, Key::Pause}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+          Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::Previous},
+          Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Next}}) {
         SDL_Event e{};
         e.type = SDL_CONTROLLERBUTTONDOWN;
         e.cbutton.which = 3;
@@ -311,7 +313,8 @@ TEST_F(DevicesTest, ARecordedRunReplaysToTheSameState) {
     }
     std::string text = recorded();
     EXPECT_NE(text.find("press path:Canvas/Tap\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("hold path:Canvas/Gas\nframes 10\nrelease path:Canvas/Gas\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("hold path:Canvas/Gas\nframes 10\nrelease path:Canvas/Gas\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("key up down\n"), std::string::npos) << text;
 
     // The same scene driven by the recording alone.

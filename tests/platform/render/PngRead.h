@@ -28,7 +28,7 @@ inline bool decodePng(const std::vector<uint8_t>& file, Picture& out, std::strin
     if (file.size() < 8 || !std::equal(sig, sig + 8, file.begin())) return error = "not a PNG", false;
     std::vector<uint8_t> packed;
     bool header = false, end = false;
-    for (size_t p = 8; p + 12 <= file.size() && !end; ) {
+    for (size_t p = 8; p + 12 <= file.size() && !end;) {
         uint32_t len = be32(&file[p]);
         if (p + 12 + len > file.size()) return error = "chunk runs past the end", false;
         std::string type(file.begin() + static_cast<long>(p) + 4, file.begin() + static_cast<long>(p) + 8);
@@ -62,16 +62,25 @@ inline bool decodePng(const std::vector<uint8_t>& file, Picture& out, std::strin
             int a = i >= 3 ? row[i - 3] : 0, b = up ? up[i] : 0, c = (up && i >= 3) ? up[i - 3] : 0;
             int pred = 0;
             switch (in[0]) {
-                case 0: pred = 0; break;
-                case 1: pred = a; break;
-                case 2: pred = b; break;
-                case 3: pred = (a + b) / 2; break;
+                case 0:
+                    pred = 0;
+                    break;
+                case 1:
+                    pred = a;
+                    break;
+                case 2:
+                    pred = b;
+                    break;
+                case 3:
+                    pred = (a + b) / 2;
+                    break;
                 case 4: {
                     int pp = a + b - c, pa = std::abs(pp - a), pb = std::abs(pp - b), pc = std::abs(pp - c);
                     pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
                     break;
                 }
-                default: return error = "bad filter", false;
+                default:
+                    return error = "bad filter", false;
             }
             row[i] = static_cast<uint8_t>(in[1 + i] + pred);
         }

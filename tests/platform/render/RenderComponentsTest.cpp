@@ -7,18 +7,18 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/settings/SettingsStore.h"
-#include "platform/data/SceneLoader.h"
-#include "platform/engine/Engine.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/LauncherChoice.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/settings/SettingsStore.h"
 #include "tests/support/EngineFixture.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ TEST_F(RenderTest, CameraLooksAlongForwardWithRightOnTheRight) {
         return Vec3(c) / c.w;
     };
     EXPECT_NEAR(ndc(Vec3(10, 0, 0)).x, 0.0f, 1e-4f);  // straight ahead: the centre
-    EXPECT_GT(ndc(Vec3(10, 0, 0)).z, -1.0f);           // and in front, not behind
+    EXPECT_GT(ndc(Vec3(10, 0, 0)).z, -1.0f);          // and in front, not behind
     // Facing +X with +Y up, the object's right is -Z; it must land on the right of the picture.
     EXPECT_GT(ndc(Vec3(10, 0, -3)).x, 0.1f);
     EXPECT_GT(ndc(Vec3(10, 3, 0)).y, 0.1f);
@@ -172,7 +172,8 @@ TEST_F(ChaseCameraTest, SceneryBetweenCameraAndTruckPullsTheCameraInFrontOfItWha
         EXPECT_FLOAT_EQ(clearSight(look(), glm::normalize(back), glm::length(back)), glm::length(back));
         // The camera still looks at the truck.
         EXPECT_GT(glm::dot(camObj->transform().forward(), glm::normalize(look() - cam)), 0.99f);
-        for (GameObject* root : std::vector<GameObject*>(engine.scenes().sceneRoots())) engine.scenes().destroy(root);
+        for (GameObject* root : std::vector<GameObject*>(engine.scenes().sceneRoots()))
+            engine.scenes().destroy(root);
         run(1);
     }
 }
@@ -228,7 +229,9 @@ struct PrimitiveCase {
     int detail;
 };
 // Test listings show the case by name.
-void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << primitiveName(c.kind) << "_" << c.detail; }
+void PrintTo(const PrimitiveCase& c, std::ostream* os) {
+    *os << primitiveName(c.kind) << "_" << c.detail;
+}
 
 class PrimitiveMeshes : public ::testing::TestWithParam<PrimitiveCase> {};
 
@@ -243,7 +246,8 @@ TEST_P(PrimitiveMeshes, FitTheUnitCubeAndWindOutwards) {
     }
     for (size_t t = 0; t < m.indices.size(); t += 3) {
         ASSERT_LT(std::max({m.indices[t], m.indices[t + 1], m.indices[t + 2]}), m.vertices.size());
-        const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+        const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                         &c = m.vertices[m.indices[t + 2]];
         Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
         if (glm::length(face) < 1e-9f) continue;  // the sphere's poles
         EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << t / 3;
@@ -253,11 +257,13 @@ TEST_P(PrimitiveMeshes, FitTheUnitCubeAndWindOutwards) {
 INSTANTIATE_TEST_SUITE_P(AllShapesAndDetails, PrimitiveMeshes, ::testing::ValuesIn([] {
                              std::vector<PrimitiveCase> cases;
                              for (int k = 0; k < static_cast<int>(Primitive::Count); ++k)
-                                 for (int d = 0; d < kPrimitiveDetails; ++d) cases.push_back({static_cast<Primitive>(k), d});
+                                 for (int d = 0; d < kPrimitiveDetails; ++d)
+                                     cases.push_back({static_cast<Primitive>(k), d});
                              return cases;
                          }()),
                          [](const auto& info) {
-                             return std::string(primitiveName(info.param.kind)) + "_" + std::to_string(info.param.detail);
+                             return std::string(primitiveName(info.param.kind)) + "_" +
+                                    std::to_string(info.param.detail);
                          });
 
 TEST_F(RenderTest, SceneFilesSetRenderComponentsAndAMisspeltPrimitiveStopsTheLoad) {
@@ -286,7 +292,8 @@ TEST_F(RenderTest, LauncherRemembersTheLastChoiceAndForgetsADamagedOne) {
     std::string data = (dir / "data").string();
     GamesIndex index;
     std::string indexError;
-    ASSERT_TRUE(loadGamesIndex(std::string(BOXHAUL_ASSETS) + "/" + kGamesIndexFile, index, indexError)) << indexError;
+    ASSERT_TRUE(loadGamesIndex(std::string(BOXHAUL_ASSETS) + "/" + kGamesIndexFile, index, indexError))
+        << indexError;
     const std::vector<GameCard>& offered = index.launcher;
     EXPECT_EQ(loadLauncherChoice(data, offered), "");  // nothing yet, and no folder either
     std::string error;

@@ -28,7 +28,8 @@ TEST(RenderQuality, StoredChoiceFallsBackWhenAbsentOrUnknown) {
     for (const Case& c : cases) {
         SettingsStore s;
         if (c.stored) s.setInt(kQualityKey, *c.stored);
-        EXPECT_EQ(storedQuality(s, c.fallback), c.expected) << (c.stored ? std::to_string(*c.stored) : "absent");
+        EXPECT_EQ(storedQuality(s, c.fallback), c.expected)
+            << (c.stored ? std::to_string(*c.stored) : "absent");
     }
     SettingsStore s;
     storeQuality(s, RenderQuality::Low);

@@ -1,10 +1,7 @@
 // A controller as SDL sees one: a virtual pad plugged in, its buttons pressed through SDL's own
 // event queue and mapping, into the menu keys and a pressed button on screen.
-#include <gtest/gtest.h>
-
-#include "tests/support/BrowserBuild.h"
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <utility>
 
@@ -12,6 +9,7 @@
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/sdl/SdlInput.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/BrowserBuild.h"
 
 using namespace bh;
 
@@ -25,7 +23,9 @@ public:
 
 }  // namespace
 
-BH_REGISTER(Pressed) { c.op("Press", &Pressed::Press); }
+BH_REGISTER(Pressed) {
+    c.op("Press", &Pressed::Press);
+}
 
 namespace {
 
@@ -95,7 +95,8 @@ TEST_F(VirtualControllerTest, TheDPadMovesTheHighlightAndAPressesPlay) {
     tap(in, engine, SDL_CONTROLLER_BUTTON_DPAD_UP);
     tap(in, engine, SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(pressed->n, 1) << "A presses the highlighted PLAY";
-    for (auto [button, key] : {std::pair{SDL_CONTROLLER_BUTTON_START, Key::Pause}, std::pair{SDL_CONTROLLER_BUTTON_B, Key::Back}}) {
+    for (auto [button, key] : {std::pair{SDL_CONTROLLER_BUTTON_START, Key::Pause},
+                               std::pair{SDL_CONTROLLER_BUTTON_B, Key::Back}}) {
         tap(in, engine, button);
         EXPECT_TRUE(engine.input().keyPressed(key)) << nameOfKey(key);
     }

@@ -60,9 +60,10 @@ TEST_F(WindowPlacementTest, ADamagedFileIsReportedByFieldAndTheDefaultsUsed) {
         const char* text;
         const char* named;
     };
-    for (Case c : {Case{"{\"width\": 100, \"height\": 720}", "'width'"}, Case{"{\"height\": 1e9}", "'height'"},
-                   Case{"{\"fullscreen\": 1}", "'fullscreen'"}, Case{"{\"x\": \"left\", \"y\": 0}", "'x'"},
-                   Case{"[1, 2]", "not an object"}, Case{"{\"width\": ", "window.json"}}) {
+    for (Case c :
+         {Case{"{\"width\": 100, \"height\": 720}", "'width'"}, Case{"{\"height\": 1e9}", "'height'"},
+          Case{"{\"fullscreen\": 1}", "'fullscreen'"}, Case{"{\"x\": \"left\", \"y\": 0}", "'x'"},
+          Case{"[1, 2]", "not an object"}, Case{"{\"width\": ", "window.json"}}) {
         bh::test::writeFile(dir / "window.json", c.text);
         bh::test::ErrorCapture errors;
         bh::WindowPlacement p = bh::loadWindowPlacement(dir.string());

@@ -59,8 +59,8 @@ protected:
         std::string log = (dir / "stderr.txt").string();
         // The GL driver and D-Bus keep a few allocations until exit; in the sanitizer build
         // those would fail the run, so the windowed child does not look for leaks.
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + "'" + BOXHAUL_BINARY + "' --data-dir '" + (dir / "data").string() + "' " + args +
-                          " >/dev/null 2>'" + log + "'";
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + prefix + "'" + BOXHAUL_BINARY + "' --data-dir '" +
+                          (dir / "data").string() + "' " + args + " >/dev/null 2>'" + log + "'";
         int status = std::system(cmd.c_str());
         std::ifstream in(log);
         std::stringstream s;
@@ -86,12 +86,14 @@ protected:
 int countNear(const Picture& p, bh::Rect r, bh::Vec4 colour, int tolerance) {
     int n = 0;
     int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
-    int x1 = std::min(p.width, static_cast<int>(r.x + r.w)), y1 = std::min(p.height, static_cast<int>(r.y + r.h));
+    int x1 = std::min(p.width, static_cast<int>(r.x + r.w)),
+        y1 = std::min(p.height, static_cast<int>(r.y + r.h));
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint8_t* c = p.at(x, y);
             bool near = true;
-            for (int k = 0; k < 3; ++k) near = near && std::abs(c[k] - static_cast<int>(colour[k] * 255.0f)) <= tolerance;
+            for (int k = 0; k < 3; ++k)
+                near = near && std::abs(c[k] - static_cast<int>(colour[k] * 255.0f)) <= tolerance;
             n += near;
         }
     return n;
@@ -101,7 +103,8 @@ int countNear(const Picture& p, bh::Rect r, bh::Vec4 colour, int tolerance) {
 // uses one or two.
 int colourCells(const Picture& p) {
     std::array<bool, 512> used{};
-    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) used[(p.rgb[i] >> 5) * 64 + (p.rgb[i + 1] >> 5) * 8 + (p.rgb[i + 2] >> 5)] = true;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        used[(p.rgb[i] >> 5) * 64 + (p.rgb[i + 1] >> 5) * 8 + (p.rgb[i + 2] >> 5)] = true;
     return static_cast<int>(std::count(used.begin(), used.end(), true));
 }
 
@@ -117,13 +120,16 @@ TEST_F(WindowTest, SandboxScreenshotShowsItsMenuWithItsText) {
     ASSERT_TRUE(engine.start());
     bh::Text* biggest = nullptr;
     for (bh::Text* t : engine.scenes().findObjectsOfType<bh::Text>())
-        if (!t->text.empty() && bh::isShownOnCanvas(t->gameObject()) && (!biggest || t->fontSize > biggest->fontSize))
+        if (!t->text.empty() && bh::isShownOnCanvas(t->gameObject()) &&
+            (!biggest || t->fontSize > biggest->fontSize))
             biggest = t;
     bh::setLogSink({});
     ASSERT_NE(biggest, nullptr) << "the sandbox menu shows no text";
     bh::Rect r = bh::layoutRect(biggest->gameObject());
-    float glyphArea = biggest->fontSize * biggest->fontSize * static_cast<float>(biggest->text.size()) * 0.08f;
-    EXPECT_GT(countNear(p, r, biggest->color, 24), static_cast<int>(glyphArea)) << "no '" << biggest->text << "' to be seen";
+    float glyphArea =
+        biggest->fontSize * biggest->fontSize * static_cast<float>(biggest->text.size()) * 0.08f;
+    EXPECT_GT(countNear(p, r, biggest->color, 24), static_cast<int>(glyphArea))
+        << "no '" << biggest->text << "' to be seen";
 }
 
 // A scene of known parts: a magenta box before the camera, ground, sky, and a green label.
@@ -181,7 +187,8 @@ TEST_F(WindowTest, SoftwareDrawingPicksTheLowQualityUnlessOneIsStored) {
         s << in.rdbuf();
         std::smatch m;
         std::string text = s.str();
-        return std::regex_search(text, m, std::regex("\"quality\"\\s*:\\s*(-?[0-9]+)")) ? m[1].str() : "absent";
+        return std::regex_search(text, m, std::regex("\"quality\"\\s*:\\s*(-?[0-9]+)")) ? m[1].str()
+                                                                                        : "absent";
     };
     shot("--game sandbox --frames 3");
     EXPECT_EQ(storedQuality(), "0") << "an automatic choice for llvmpipe";
@@ -212,8 +219,9 @@ TEST(PngWriter, WritesWhatDecodesBackExactly) {
     for (auto [w, h] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{64, 33}}) {
         std::vector<uint8_t> rgb(static_cast<size_t>(w * h * 3));
         uint32_t s = 12345;
-        for (auto& b : rgb) b = static_cast<uint8_t>((s = s * 1103515245u + 12345u) >> 16);  // noise: every filter case
-        for (int x = 0; x < w * 3 && h > 1; ++x) rgb[static_cast<size_t>(w * 3 + x)] = 200;     // and a flat row
+        for (auto& b : rgb)
+            b = static_cast<uint8_t>((s = s * 1103515245u + 12345u) >> 16);  // noise: every filter case
+        for (int x = 0; x < w * 3 && h > 1; ++x) rgb[static_cast<size_t>(w * 3 + x)] = 200;  // and a flat row
         Picture p;
         std::string error;
         ASSERT_TRUE(bhtest::decodePng(bh::encodePng(w, h, rgb), p, error)) << error;
@@ -284,20 +292,24 @@ TEST(Synth, MusicAndEffectsVolumesScaleTheirOwnSoundsAlone) {
         float otherVolume;
     };
     float full[2] = {0, 0};
-    for (Case c : {Case{true, 1, 0}, Case{true, 0.25f, 1}, Case{true, 0, 1}, Case{false, 1, 0}, Case{false, 0.25f, 1},
-                   Case{false, 0, 1}}) {
+    for (Case c : {Case{true, 1, 0}, Case{true, 0.25f, 1}, Case{true, 0, 1}, Case{false, 1, 0},
+                   Case{false, 0.25f, 1}, Case{false, 0, 1}}) {
         bh::Synth s(48000);
         s.setMusic(c.music);
-        if (c.music) s.setVolumes(c.volume, c.otherVolume);
-        else s.setVolumes(c.otherVolume, c.volume);
+        if (c.music)
+            s.setVolumes(c.volume, c.otherVolume);
+        else
+            s.setVolumes(c.otherVolume, c.volume);
         if (!c.music) s.setEngineSpeed(12);
         loudness(s, 48000);  // fade in, engine winds up
         float heard = loudness(s, 48000);
         float& ref = full[c.music ? 0 : 1];
         if (c.volume == 1) ref = heard;
         SCOPED_TRACE(testing::Message() << (c.music ? "music" : "effects") << " at " << c.volume);
-        if (c.volume == 0) EXPECT_LT(heard, 1e-4f);
-        else EXPECT_GT(heard, 0.01f);
+        if (c.volume == 0)
+            EXPECT_LT(heard, 1e-4f);
+        else
+            EXPECT_GT(heard, 0.01f);
         if (c.volume > 0 && c.volume < 1) {
             EXPECT_LT(heard, ref * 0.5f);
             EXPECT_GT(heard, ref * 0.1f);

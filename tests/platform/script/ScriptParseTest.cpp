@@ -8,9 +8,10 @@ using namespace bh;
 TEST(ScriptParse, CommandsAndQuotedSelectors) {
     std::vector<ScriptCommand> cmds;
     std::string error;
-    ASSERT_TRUE(parseScript("# comment\n\nwait 1.5\npress \"tag:Town Car Collider\"\npress op:menuScript.LoadScene 2\n"
-                            "place tag:car at name:Start\nprint settings IsVanBought?\naxis Vertical -0.5\n",
-                            "t.script", cmds, error))
+    ASSERT_TRUE(parseScript(
+        "# comment\n\nwait 1.5\npress \"tag:Town Car Collider\"\npress op:menuScript.LoadScene 2\n"
+        "place tag:car at name:Start\nprint settings IsVanBought?\naxis Vertical -0.5\n",
+        "t.script", cmds, error))
         << error;
     ASSERT_EQ(cmds.size(), 6u);
     EXPECT_EQ(cmds[0].verb, "wait");
@@ -56,7 +57,8 @@ TEST(ScriptParse, MalformedLinesAreNamedByFileAndLine) {
     for (const Case& c : cases) {
         std::vector<ScriptCommand> cmds;
         std::string error;
-        EXPECT_FALSE(parseScript(std::string("wait 1\n") + c.line + "\n", "run.script", cmds, error)) << c.line;
+        EXPECT_FALSE(parseScript(std::string("wait 1\n") + c.line + "\n", "run.script", cmds, error))
+            << c.line;
         EXPECT_NE(error.find("run.script:2"), std::string::npos) << error;
         EXPECT_NE(error.find(c.mention), std::string::npos) << c.line << " -> " << error;
     }

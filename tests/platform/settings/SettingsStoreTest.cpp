@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/support/BrowserBuild.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/Files.h"
-#include "tests/support/BrowserBuild.h"
-#include "platform/settings/SettingsStore.h"
 
 using namespace bh;
 namespace fs = std::filesystem;
@@ -107,7 +107,7 @@ ChildResult runInChild(const std::function<int()>& body) {
 }
 
 class SettingsStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/boxhaul-settings-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -310,7 +310,8 @@ TEST_F(SettingsStoreTest, KilledSavesLoseNoSavedKey) {
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the run ended by itself, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "round " << round << ": the run ended by itself, status " << status;
         for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<size_t>(n));
         ::close(fds[0]);
         std::istringstream lines(told);
@@ -369,7 +370,8 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndTheBackupUsed) {
         {"nested 100000 deep", deeplyNested},
         {"350000 empty objects", wide},
         {"a lone number beyond a double", [] { return std::string("1e400"); }},
-        {"a value beyond a double", [] { return std::string("{\"format\": 1, \"values\": {\"a\": -1e400}}"); }},
+        {"a value beyond a double",
+         [] { return std::string("{\"format\": 1, \"values\": {\"a\": -1e400}}"); }},
         {"a format beyond a double", [] { return std::string("{\"format\": 1e999, \"values\": {}}"); }},
     };
     for (const auto& c : cases) {
@@ -481,8 +483,11 @@ TEST_F(SettingsStoreTest, MapTooLargeForTheFileIsNotWritten) {
 
 // Keys of any bytes come back as written (bytes that are not UTF-8 come back replaced).
 TEST(SettingsFormat, WrittenTextReadsBackToTheSameMap) {
-    const Values values = {{"", 0},          {"quote \" and \\", 1}, {"tab\tnew\nline", -2147483647 - 1},
-                           {"\x01\x1f", 2147483647}, {"caf\xc3\xa9 \xe2\x82\xac", 7}};
+    const Values values = {{"", 0},
+                           {"quote \" and \\", 1},
+                           {"tab\tnew\nline", -2147483647 - 1},
+                           {"\x01\x1f", 2147483647},
+                           {"caf\xc3\xa9 \xe2\x82\xac", 7}};
     Values back;
     std::vector<std::string> skipped;
     std::string why;

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/system/System.h"
+#include "tests/support/BrowserBuild.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/Files.h"
-#include "tests/support/BrowserBuild.h"
-#include "platform/system/System.h"
 
 using namespace bh;
 namespace fs = std::filesystem;
@@ -151,7 +151,7 @@ int zombieChildren() {
 
 // A stand-in opener that records its arguments and stays open until released.
 class FakeOpener : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         out_ = dir_.path / "args";
         writeFile(dir_.path / "xdg-open",

@@ -23,7 +23,9 @@ public:
 
 }  // namespace
 
-BH_REGISTER(Presses) { c.op("Press", &Presses::Press); }
+BH_REGISTER(Presses) {
+    c.op("Press", &Presses::Press);
+}
 
 namespace {
 
@@ -83,16 +85,17 @@ TEST_F(NavigationKeysTest, KeysMoveTheHighlightOverTheMenuAndSubmitPressesIt) {
     };
     // The first key only shows the highlight, on the biggest button; then moves are spatial,
     // Tab runs in reading order and wraps, and nothing moves past the last button of a column.
-    const Step steps[] = {{Key::Down, "Play"},     {Key::Down, "Garage"},   {Key::Right, "Options"},
-                          {Key::Left, "Garage"},   {Key::Down, "Quit"},     {Key::Down, "Quit"},
-                          {Key::Next, "Play"},     {Key::Previous, "Quit"}, {Key::Previous, "Options"},
-                          {Key::Up, "Play"},       {Key::Submit, "Play"}};
+    const Step steps[] = {{Key::Down, "Play"},   {Key::Down, "Garage"},   {Key::Right, "Options"},
+                          {Key::Left, "Garage"}, {Key::Down, "Quit"},     {Key::Down, "Quit"},
+                          {Key::Next, "Play"},   {Key::Previous, "Quit"}, {Key::Previous, "Options"},
+                          {Key::Up, "Play"},     {Key::Submit, "Play"}};
     for (const Step& s : steps) {
         tap(s.key);
         EXPECT_EQ(focus(), s.focus) << "after " << nameOfKey(s.key);
     }
     EXPECT_EQ(presses["Play"]->n, 1);
-    EXPECT_EQ(presses["Garage"]->n + presses["Options"]->n + presses["Quit"]->n, 0) << "moving presses nothing";
+    EXPECT_EQ(presses["Garage"]->n + presses["Options"]->n + presses["Quit"]->n, 0)
+        << "moving presses nothing";
     EXPECT_TRUE(engine.ui().focused()->focused) << "the look the renderer draws";
 }
 

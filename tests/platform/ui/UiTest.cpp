@@ -18,7 +18,9 @@ public:
 
 }  // namespace
 
-BH_REGISTER(Clicks) { c.op("Click", &Clicks::Click); }
+BH_REGISTER(Clicks) {
+    c.op("Click", &Clicks::Click);
+}
 
 namespace {
 

@@ -61,7 +61,8 @@ protected:
     bool onBed(GameObject* box) const {
         const Transform& t = truck->transform();
         Vec3 local = glm::inverse(t.rotation()) * (box->transform().position() - t.position());
-        return std::fabs(local.x) < 1.05f && local.z > -2.6f && local.z < 1.5f && local.y > 1.2f && local.y < 1.9f;
+        return std::fabs(local.x) < 1.05f && local.z > -2.6f && local.z < 1.5f && local.y > 1.2f &&
+               local.y < 1.9f;
     }
     int boxesOnBed() const {
         int n = 0;
@@ -118,7 +119,8 @@ TEST_F(SandboxDrive, PlacingTheTruckCarriesItsLoadAlong) {
     Vec3 to(12, 0.3f, 20);
     std::vector<Vec3> local;
     for (GameObject* b : boxes)
-        local.push_back(glm::inverse(truck->transform().rotation()) * (b->transform().position() - truck->transform().position()));
+        local.push_back(glm::inverse(truck->transform().rotation()) *
+                        (b->transform().position() - truck->transform().position()));
     GameObject* marker = engine.scenes().createObject("Marker");
     marker->transform().localPosition = to;
     marker->transform().localRotation = rot;

@@ -96,7 +96,8 @@ protected:
         hull->transform().localPosition = Vec3(0, 0.9f, 0);
         hull->addComponent<BoxCollider>()->size = Vec3(1.8f, 0.6f, 4.2f);
         controller = car->addComponent<VehicleController>();
-        const Vec3 at[4] = {{-0.9f, 0.45f, 1.4f}, {0.9f, 0.45f, 1.4f}, {-0.9f, 0.45f, -1.4f}, {0.9f, 0.45f, -1.4f}};
+        const Vec3 at[4] = {
+            {-0.9f, 0.45f, 1.4f}, {0.9f, 0.45f, 1.4f}, {-0.9f, 0.45f, -1.4f}, {0.9f, 0.45f, -1.4f}};
         for (int i = 0; i < 4; ++i) {
             GameObject* w = engine.scenes().createObject("Wheel" + std::to_string(i), car);
             w->transform().localPosition = at[i];
