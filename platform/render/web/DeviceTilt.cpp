@@ -8,10 +8,13 @@ namespace bh {
 
 namespace {
 // NaN while the browser has given no reading.
+// The body is JavaScript, which the formatter would mangle (=== is no C++ token).
+// clang-format off
 EM_JS(double, pageTiltAcross, (), {
     const t = window.boxhaulTilt;
-    return typeof t == = "number" && isFinite(t) ? t : NaN;
+    return typeof t === "number" && isFinite(t) ? t : NaN;
 });
+// clang-format on
 }  // namespace
 
 bool deviceTiltAcross(float& g) {
