@@ -163,6 +163,7 @@ TEST_F(DevicesTest, ArrowsAndLettersAreOneKeyUntilBothAreUp) {
 // Keys go through the player's bindings: a moved key works its new action and the old one
 // nothing; a key captured for the controls page works nothing; Q steers by tilt until bound.
 TEST_F(DevicesTest, KeyboardKeysFollowTheBindingsAndACaptureTakesTheNextPress) {
+    SKIP_IN_BROWSER_BUILD("SDL's browser backend needs a page, not node");
     Engine engine{EngineOptions{}};
     SdlInput in(engine, nullptr);
     Input& input = engine.input();
