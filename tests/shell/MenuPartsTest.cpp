@@ -16,6 +16,7 @@
 #include "shell/mainCameraRotation.h"
 #include "shell/menuScript.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Files.h"
 
 using namespace bh;
 
@@ -24,7 +25,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(ApplicationManagerTest, QuitLeavesSavingToTheStoreWhichStillWritesAtExit) {
-    auto dir = std::filesystem::temp_directory_path() / ("boxhaul_quit_" + std::to_string(::getpid()));
+    auto dir = bh::test::scratchPath("boxhaul_quit");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     {

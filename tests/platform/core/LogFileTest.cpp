@@ -17,7 +17,7 @@ namespace {
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("boxhaul-log-" + std::to_string(::getpid()));
+        dir = bh::test::scratchPath("boxhaul-log");
         fs::remove_all(dir);
         fs::create_directories(dir);
         path = (dir / "boxhaul.log").string();

@@ -35,7 +35,7 @@ TEST(GamesIndexTest, TheShippedIndexOffersTheThreeGamesAndStartsWithMissions) {
 }
 
 TEST(GamesIndexTest, ADamagedIndexNamesTheFileAndTheFieldAndChangesNothing) {
-    const fs::path dir = fs::temp_directory_path() / ("boxhaul_games_index_" + std::to_string(::getpid()));
+    const fs::path dir = bh::test::scratchPath("boxhaul_games_index");
     fs::create_directories(dir);
     const std::string path = (dir / "index.json").string();
     const std::string card =

@@ -14,6 +14,7 @@
 #include "platform/ui/Ui.h"
 #include "tests/support/BrowserBuild.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Files.h"
 
 using namespace bh;
 namespace fs = std::filesystem;
@@ -351,7 +352,8 @@ TEST_F(SceneLoaderTest, DeeplyNestedFileIsRefused) {
 // FIFO would block the load, a link to nothing is reported as such.
 TEST_F(SceneLoaderTest, PrefabFilesOutsideTheFolderOrNotRegularAreRefused) {
     SKIP_IN_BROWSER_BUILD("node's file system shows a FIFO as a regular file");
-    const fs::path outside = dir.parent_path() / ("boxhaul-outside-" + std::to_string(::getpid()) + ".json");
+    const fs::path outside =
+        dir.parent_path() / bh::test::scratchPath("boxhaul-outside").concat(".json").filename();
     std::ofstream(outside) << "top secret words";
     ASSERT_EQ(::mkfifo((dir / "prefabs/fifo.json").c_str(), 0600), 0);
     fs::create_symlink(dir / "prefabs/nothing.json", dir / "prefabs/dangling.json");
@@ -404,7 +406,7 @@ TEST(GameList, FaultsAreReportedWithTheField) {
         {R"({"name": "x", "scenes": ["scenes/a.json", "/etc/passwd"]})", "scenes[1]"},
         {R"({"name": "x", "scenes": [7]})", "scenes[0]"},
     };
-    auto path = fs::temp_directory_path() / ("boxhaul-gamelist-" + std::to_string(::getpid()) + ".json");
+    auto path = bh::test::scratchPath("boxhaul-gamelist").concat(".json");
     for (const auto& [text, field] : cases) {
         SCOPED_TRACE(text);
         std::ofstream(path) << text;

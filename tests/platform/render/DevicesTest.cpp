@@ -18,6 +18,7 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Ui.h"
 #include "tests/support/BrowserBuild.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using namespace bh;
@@ -106,7 +107,7 @@ protected:
     void SetUp() override {
         setErrorSink([](std::string_view) {});
         setLogSink([](std::string_view) {});
-        file = fs::temp_directory_path() / ("boxhaul-devices-" + std::to_string(::getpid()) + ".script");
+        file = bh::test::scratchPath("boxhaul-devices").concat(".script");
     }
     void TearDown() override {
         setErrorSink({});

@@ -17,7 +17,7 @@ namespace {
 class WindowPlacementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("boxhaul-placement-" + std::to_string(::getpid()));
+        dir = bh::test::scratchPath("boxhaul-placement");
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
