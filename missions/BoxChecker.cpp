@@ -29,10 +29,8 @@ void BoxChecker::fixedUpdate() {
     // too, but the check goes on: that box has left the cargo place.
     if ((GameManager::TimeFreeze && MissionPass::vehicleHolds) || MissionPass::MissionComplete) return;
     if (!location) return;
-    int32_t count = 0;
-    for (bh::GameObject* collider :
-         bh::services().physics->overlapSphere(location->transform().position(), kRadius))
-        if (collider && collider->tag() == kCargoTag) ++count;
+    auto count = static_cast<int32_t>(
+        bh::services().physics->overlapSphere(location->transform().position(), kRadius, kCargoTag).size());
     if (count == NumObjsPlaced) return;
     bh::logLine(std::to_string(NumObjsPlaced));
     RunResult::noteLoss(RunResult::Loss::Cargo);

@@ -243,6 +243,7 @@ void SceneManager::runUpdates() {
 }
 
 void SceneManager::detach(GameObject* o) {
+    ++parentEdits_;
     auto& list = o->parent_ ? o->parent_->children_ : (o->persistent_ ? persistentRoots_ : sceneRoots_);
     auto it = std::find(list.begin(), list.end(), o);
     if (it != list.end()) list.erase(it);

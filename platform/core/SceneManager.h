@@ -66,6 +66,9 @@ public:
     // Every object, depth first, the current scene before the persistent set.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     size_t objectCount() const { return liveObjects_; }
+    // Goes up whenever an object leaves its parent (a new parent, or going away), so that a
+    // walk that remembered the way up from some object can tell whether it still holds.
+    uint64_t parentEdits() const { return parentEdits_; }
 
     // ---- Frame steps, called by the engine in frame order ----
     void runStarts();
@@ -103,6 +106,7 @@ private:
     std::vector<uint32_t> generations_;
     std::vector<uint32_t> freeSlots_;
     size_t liveObjects_ = 0;
+    uint64_t parentEdits_ = 0;
     uint64_t nextSerial_ = 1;
 
     std::vector<GameObject*> sceneRoots_;

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/ObjectId.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCache.h"
 
@@ -109,6 +110,13 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const GameObject*, RigidBody*> bodyAt;  // lookups only, never iterated
     std::vector<RigidBody*> writeOrder;                        // bodies, parents first
     bool structureDirty = true;
+    // The objects along static colliders' chains (a shared parent once) with their local poses
+    // at the last look: while none of them moved, no static collider did, and a step does not
+    // walk the colliders one by one. Made again after every full pass of resolveOwners.
+    std::vector<LocalPose> sceneryLocals;
+    bool sceneryWatched = false;
+    // SceneManager::parentEdits() at the last full check of the colliders' chains.
+    uint64_t parentEditsSeen = 0;
     uint64_t nextColliderOrder = 0;
     size_t steps = 0;
 
@@ -140,6 +148,8 @@ struct PhysicsWorld::Impl {
     void attachStatic(Collider& collider);
     void detachCollider(Collider& collider);
     void pushPoses();
+    void pushSceneryPoses();
+    void watchScenery();
     // After a step.
     void writeBack();
     void collectContacts();
@@ -153,6 +163,8 @@ struct PhysicsWorld::Impl {
         Quat rotation{1, 0, 0, 0};
     };
     ShapeFrame frameInWorld(const Collider& collider, BodyPose* cache = nullptr) const;
+    // overlapSphereColliders, of the colliders whose object has `tag` only (all when null).
+    std::vector<Collider*> overlapSphere(Vec3 centre, float radius, const std::string_view* tag);
     // The collider a Bullet object (and, for a compound, its child index) stands for.
     Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     GameObject* ownerOf(const Collider& collider) const;

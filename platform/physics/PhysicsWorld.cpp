@@ -317,6 +317,10 @@ bool chainUnchanged(const std::vector<const GameObject*>& chain) {
 
 void PhysicsWorld::Impl::resolveOwners() {
     if (!structureDirty) {
+        // Without a new parent anywhere every chain holds (a collider that left its body or
+        // joined one made the structure dirty).
+        if (scenes.parentEdits() == parentEditsSeen) return;
+        parentEditsSeen = scenes.parentEdits();
         bool same = true;
         for (Collider* c : colliders)
             if (!c->resolved_ || !chainUnchanged(c->chain_)) {
@@ -325,6 +329,8 @@ void PhysicsWorld::Impl::resolveOwners() {
             }
         if (same) return;
     }
+    parentEditsSeen = scenes.parentEdits();
+    sceneryWatched = false;
     for (Collider* c : colliders) {
         RigidBody* want = nearestBody(c->gameObject());
         // Remember the way up, for the cheap check of the next steps.
@@ -524,6 +530,17 @@ bool localsUnchanged(const std::vector<const GameObject*>& chain, const GameObje
     return k == seen.size();
 }
 
+// Every object of `seen` still has the local pose written there (compared as localsUnchanged
+// compares, so that the two agree).
+bool localsHold(const std::vector<LocalPose>& seen) {
+    for (const LocalPose& s : seen) {
+        const Transform& t = s.object->transform();
+        if (s.position != t.localPosition || s.rotation != t.localRotation || s.scale != t.localScale)
+            return false;
+    }
+    return true;
+}
+
 void takeLocals(const std::vector<const GameObject*>& chain, const GameObject* stop,
                 std::vector<LocalPose>& seen) {
     seen.clear();
@@ -594,7 +611,11 @@ void PhysicsWorld::Impl::pushPoses() {
             }
         }
     }
-    // Static scenery follows its Transform.
+    if (!sceneryWatched || !localsHold(sceneryLocals)) pushSceneryPoses();
+}
+
+// Static scenery follows its Transform.
+void PhysicsWorld::Impl::pushSceneryPoses() {
     for (Collider* c : colliders) {
         if (c->body_ || !c->object_ || !c->inWorld_ || localsUnchanged(c->chain_, nullptr, c->seenLocals_))
             continue;
@@ -609,6 +630,28 @@ void PhysicsWorld::Impl::pushPoses() {
         wakeTouching(c->object_.get());
         c->object_->setWorldTransform(toBt(pos + rot * (c->center * glm::abs(scale) + c->shapeOffset_), rot));
         world.updateSingleAabb(c->object_.get());
+    }
+    watchScenery();
+}
+
+void PhysicsWorld::Impl::watchScenery() {
+    if (!sceneryWatched) {
+        std::vector<const GameObject*> objects;
+        for (const Collider* c : colliders)
+            if (!c->body_)
+                for (const GameObject* o : c->chain_)
+                    if (o) objects.push_back(o);
+        std::sort(objects.begin(), objects.end());
+        objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+        sceneryLocals.clear();
+        for (const GameObject* o : objects) sceneryLocals.push_back({o, {}, {}, {}});
+        sceneryWatched = true;
+    }
+    for (LocalPose& s : sceneryLocals) {
+        const Transform& t = s.object->transform();
+        s.position = t.localPosition;
+        s.rotation = t.localRotation;
+        s.scale = t.localScale;
     }
 }
 

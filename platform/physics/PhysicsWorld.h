@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -50,6 +51,9 @@ public:
     // that joined or left since the last step are all posed by their Transforms.
     std::vector<GameObject*> overlapSphere(Vec3 centre, float radius);
     std::vector<Collider*> overlapSphereColliders(Vec3 centre, float radius);
+    // What overlapSphere lists whose object is tagged `tag`; the others are never tested, so
+    // a query for one kind of thing (the cargo) does not pay for the ground or the truck.
+    std::vector<GameObject*> overlapSphere(Vec3 centre, float radius, std::string_view tag);
 
     // The nearest solid collider along the ray (triggers only when asked).
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers = false);

@@ -149,7 +149,13 @@ ShapeFrame PhysicsWorld::Impl::frameInWorld(const Collider& c, BodyPose* cache) 
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float radius) {
-    Impl& w = *impl_;
+    return impl_->overlapSphere(centre, radius, nullptr);
+}
+
+std::vector<Collider*> PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radius,
+                                                         const std::string_view* tag) {
+    Impl& w = *this;
+    auto wanted = [tag](const Collider& c) { return !tag || c.gameObject().tag() == *tag; };
     std::vector<Collider*> out;
     if (!(radius >= 0)) return out;
     btSphereShape probeShape(std::max(radius, 1e-4f));
@@ -161,6 +167,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
         // Colliders joined or left since the last step: every collider, posed by its
         // Transform; one that has not joined the world yet gets its shape now.
         for (Collider* c : w.colliders) {
+            if (!wanted(*c)) continue;
             if (!c->shape_ && !c->ensureShape(w.nearestBody(c->gameObject()) != nullptr)) continue;
             if (overlaps(*c, c->shape_.get(), frameFromTransform(*c), centre, radius, w.world, probe))
                 out.push_back(c);
@@ -195,7 +202,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     Impl::BodyPose pose;  // a body's colliders mostly come one after another
     for (Collider* c : candidates) {
-        if (!c->shape_ || !c->resolved_) continue;
+        if (!c->shape_ || !c->resolved_ || !wanted(*c)) continue;
         if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe))
             out.push_back(c);
     }
@@ -205,6 +212,12 @@ std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float r
 std::vector<GameObject*> PhysicsWorld::overlapSphere(Vec3 centre, float radius) {
     std::vector<GameObject*> out;
     for (Collider* c : overlapSphereColliders(centre, radius)) out.push_back(&c->gameObject());
+    return out;
+}
+
+std::vector<GameObject*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (Collider* c : impl_->overlapSphere(centre, radius, &tag)) out.push_back(&c->gameObject());
     return out;
 }
 

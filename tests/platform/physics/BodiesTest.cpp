@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/physics/Terrain.h"
 #include "tests/platform/physics/PhysicsFixture.h"
@@ -233,6 +234,45 @@ TEST_F(PhysicsTest, CollidersJoinTheNearestBodyAboveThem) {
     physics().sync();
     EXPECT_TRUE(rootBody->colliders().empty());
     EXPECT_EQ(part->getComponent<Collider>()->attachedRigidbody(), nullptr);
+}
+
+// Scenery moved by a script through any object of its chain is where Bullet has it after the
+// next step, also after steps in which nothing moved and after a new parent; scenery elsewhere
+// stays put.
+TEST_F(PhysicsTest, StaticSceneryFollowsWhateverMovesItsChain) {
+    GameObject* gate = object("Gate", Vec3(0, 0, 0));
+    GameObject* arm = object("Arm", Vec3(0, 1, 0), gate);
+    GameObject* bar = box("Bar", Vec3(2, 0, 0), Vec3(1), false, arm);
+    GameObject* post = box("Post", Vec3(-5, 0.5f, 0), Vec3(1), false);
+    GameObject* crane = object("Crane", Vec3(20, 0, 0));
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        Vec3 bar;
+    };
+    const Move moves[] = {
+        {"nothing", [] {}, Vec3(2, 1, 0)},
+        {"the root", [&] { gate->transform().localPosition = Vec3(0, 0, 10); }, Vec3(2, 1, 10)},
+        {"nothing again", [] {}, Vec3(2, 1, 10)},
+        {"the middle turned", [&] { arm->transform().localRotation = quatFromEulerDegrees(Vec3(0, 90, 0)); },
+         Vec3(0, 1, 8)},
+        {"its own object", [&] { bar->transform().localPosition = Vec3(3, 0, 0); }, Vec3(0, 1, 7)},
+        {"a new parent", [&] { arm->setParent(crane, false); }, Vec3(20, 1, -3)},
+        {"the new parent", [&] { crane->transform().localPosition = Vec3(30, 0, 0); }, Vec3(30, 1, -3)},
+        {"the old parent", [&] { gate->transform().localPosition = Vec3(0, 0, 50); }, Vec3(30, 1, -3)},
+    };
+    Vec3 before(2, 1, 0);
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.move();
+        frames(2);
+        EXPECT_EQ(physics().overlapSphere(m.bar, 0.1f), std::vector<GameObject*>{bar});
+        if (before != m.bar) {
+            EXPECT_TRUE(physics().overlapSphere(before, 0.1f).empty());
+        }
+        EXPECT_EQ(physics().overlapSphere(Vec3(-5, 0.5f, 0), 0.1f), std::vector<GameObject*>{post});
+        before = m.bar;
+    }
 }
 
 TEST_F(PhysicsTest, ScriptMovesTeleportDynamicBodiesAndKeepTheirVelocity) {

@@ -148,8 +148,18 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatEveryColliderWouldInTheSameOrder) {
         GameObject* post =
             box("Post" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 1.5f, 6), Vec3(0.5f, 3, 0.5f), false);
         post->transform().localScale = Vec3(1.0f + 0.3f * i, 1, 1);
-        box("Crate" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 4.0f + i, 5.5f), Vec3(0.8f), true);
+        box("Crate" + std::to_string(i), Vec3(-12.0f + 5.0f * i, 4.0f + i, 5.5f), Vec3(0.8f), true)
+            ->setTag("box");
     }
+    cab->setTag("box");  // a tagged object without a collider of its own
+    engine.scenes().findByName("Seat")->setTag("box");
+    // The tagged query gives what the whole one gives of the tag, in the same order.
+    auto tagged = [&](Vec3 centre, float radius) {
+        std::vector<GameObject*> out;
+        for (GameObject* o : physics().overlapSphere(centre, radius))
+            if (o->tag() == "box") out.push_back(o);
+        return out;
+    };
     // Transforms give where every box collider is.
     auto reference = [&](Vec3 centre, float radius) {
         std::vector<GameObject*> out;
@@ -173,11 +183,15 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatEveryColliderWouldInTheSameOrder) {
                 // The walk listed colliders in registration order, as findObjectsOfType does here.
                 EXPECT_EQ(got, want) << "frame " << frame << " at " << centre.x << "," << centre.y << ","
                                      << centre.z << " r " << radius;
+                EXPECT_EQ(physics().overlapSphere(centre, radius, "box"), tagged(centre, radius));
             }
     }
     // A collider that joined this frame is found before any step.
     GameObject* late = box("Late", Vec3(30, 1, 30), Vec3(1), false);
     EXPECT_EQ(physics().overlapSphere(Vec3(30, 1, 30), 0.1f), std::vector<GameObject*>{late});
+    GameObject* lateBox = box("LateBox", Vec3(30, 1, 31), Vec3(1), false);
+    lateBox->setTag("box");
+    EXPECT_EQ(physics().overlapSphere(Vec3(30, 1, 30.5f), 0.6f, "box"), std::vector<GameObject*>{lateBox});
 }
 
 }  // namespace
