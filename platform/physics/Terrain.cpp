@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -40,11 +41,15 @@ BH_REGISTER(Terrain) {
 namespace {
 
 // Integer hashing keeps the noise identical on every machine and run (no library RNG).
-uint32_t hash3(int32_t x, int32_t z, uint32_t seed) {
+// The first half of the hash depends on x alone, so a grid can work it out once per column.
+uint32_t hashX(int32_t x, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B1u;
     h ^= static_cast<uint32_t>(x) * 0x85EBCA77u;
-    h = (h << 13) | (h >> 19);
-    h ^= static_cast<uint32_t>(z) * 0xC2B2AE3Du;
+    return (h << 13) | (h >> 19);
+}
+
+uint32_t hashZ(uint32_t hx, int32_t z) {
+    uint32_t h = hx ^ static_cast<uint32_t>(z) * 0xC2B2AE3Du;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -53,62 +58,117 @@ uint32_t hash3(int32_t x, int32_t z, uint32_t seed) {
     return h;
 }
 
+float latticeOf(uint32_t hash) {
+    return static_cast<float>(hash >> 8) * (2.0f / 16777215.0f) - 1.0f;  // -1..1
+}
+
 float lattice(int32_t x, int32_t z, uint32_t seed) {
-    return static_cast<float>(hash3(x, z, seed) >> 8) * (2.0f / 16777215.0f) - 1.0f;  // -1..1
+    return latticeOf(hashZ(hashX(x, seed), z));
+}
+
+// x + 1 as the lattice counts, wrapping at the end of the range like the hash's arithmetic.
+int32_t nextCell(int32_t x) {
+    return static_cast<int32_t>(static_cast<uint32_t>(x) + 1u);
 }
 
 float smooth(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-float valueNoise(float x, float z, uint32_t seed) {
-    float fx = std::floor(x), fz = std::floor(z);
-    auto ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
-    float u = smooth(x - fx), v = smooth(z - fz);
-    float a = lattice(ix, iz, seed), b = lattice(ix + 1, iz, seed);
-    float c = lattice(ix, iz + 1, seed), d = lattice(ix + 1, iz + 1, seed);
-    return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
-}
-
-// The lattice values of the last cell one noise layer was read in: neighbouring samples of
-// the broad hill layers mostly fall in the same cell, and the hash of its corners is the cost.
+// The lattice values of the last cell one noise layer was read in: neighbouring samples
+// often fall in the same cell, and the hash of its corners is the cost.
 struct Corners {
-    int32_t ix = INT32_MIN, iz = INT32_MIN;
+    bool known = false;
+    int32_t ix = 0, iz = 0;
     uint32_t seed = 0;
     float a = 0, b = 0, c = 0, d = 0;
 };
 
-// valueNoise, with the corners of the cell kept in `cell`: the same result to the bit.
+// Value noise: the lattice values at the corners of the cell blended smoothly. The corners
+// of the cell are kept in `cell` for the next call.
 float valueNoise(float x, float z, uint32_t seed, Corners& cell) {
     float fx = std::floor(x), fz = std::floor(z);
     auto ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
     float u = smooth(x - fx), v = smooth(z - fz);
-    if (cell.ix != ix || cell.iz != iz || cell.seed != seed) {
-        cell = {ix,
+    if (!cell.known || cell.ix != ix || cell.iz != iz || cell.seed != seed) {
+        cell = {true,
+                ix,
                 iz,
                 seed,
                 lattice(ix, iz, seed),
-                lattice(ix + 1, iz, seed),
-                lattice(ix, iz + 1, seed),
-                lattice(ix + 1, iz + 1, seed)};
+                lattice(nextCell(ix), iz, seed),
+                lattice(ix, nextCell(iz), seed),
+                lattice(nextCell(ix), nextCell(iz), seed)};
     }
     float a = cell.a, b = cell.b, c = cell.c, d = cell.d;
     return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
 }
 
-using HillCells = std::array<Corners, 4>;
-
-float fbm(float x, float z, uint32_t seed, HillCells& cells) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    for (int k = 0; k < 4; ++k) {
-        sum += amp * valueNoise(x, z, seed + static_cast<uint32_t>(k) * 101u, cells[static_cast<size_t>(k)]);
-        norm += amp;
-        x *= 2.03f;
-        z *= 2.03f;
-        amp *= 0.5f;
+// One noise layer read over the whole grid, to the bit what valueNoise gives at each sample.
+// Its x side (the cell, the place across it, half of each corner's hash) is worked out once
+// per column; its z side once per row. The lattice values of the two lattice rows a sample
+// row lies between are kept for the next sample row, which mostly lies between the same two
+// or the next pair.
+class GridLayer {
+public:
+    // `xs`: the layer's x coordinate of every column.
+    GridLayer(const std::vector<float>& xs, uint32_t seed) : offsets_(xs.size()), u_(xs.size()) {
+        for (size_t i = 0; i < xs.size(); ++i) {
+            float fx = std::floor(xs[i]);
+            auto ix = static_cast<int32_t>(fx);
+            u_[i] = smooth(xs[i] - fx);
+            // Every column's cell and the cell after it, once each while the columns go on
+            // in order (they do unless the coordinates are not numbers).
+            if (keys_.empty() || (keys_[offsets_[i - 1]] != ix && keys_.back() != ix)) keys_.push_back(ix);
+            offsets_[i] = keys_.back() == ix ? keys_.size() - 1 : offsets_[i - 1];
+            if (offsets_[i] + 1 == keys_.size()) keys_.push_back(nextCell(ix));
+        }
+        xHashes_.resize(keys_.size());
+        for (size_t k = 0; k < keys_.size(); ++k) xHashes_[k] = hashX(keys_[k], seed);
     }
-    return sum / norm;  // -1..1
-}
+
+    // The lattice rows under one band of sample rows.
+    struct Rows {
+        bool known = false;
+        int32_t iz = 0;
+        float v = 0;
+        std::vector<float> near, far;  // lattice values of rows iz and iz + 1, by key
+    };
+
+    // Moves `rows` to the sample row at the layer's z coordinate `z`.
+    void toRow(float z, Rows& rows) const {
+        float fz = std::floor(z);
+        auto iz = static_cast<int32_t>(fz);
+        rows.v = smooth(z - fz);
+        if (rows.known && rows.iz == iz) return;
+        if (rows.known && nextCell(rows.iz) == iz) {
+            std::swap(rows.near, rows.far);
+        } else {
+            fill(iz, rows.near);
+        }
+        fill(nextCell(iz), rows.far);
+        rows.known = true;
+        rows.iz = iz;
+    }
+
+    float at(size_t column, const Rows& rows) const {
+        size_t k = offsets_[column];
+        float a = rows.near[k], b = rows.near[k + 1], c = rows.far[k], d = rows.far[k + 1];
+        float u = u_[column], v = rows.v;
+        return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
+    }
+
+private:
+    void fill(int32_t iz, std::vector<float>& out) const {
+        out.resize(keys_.size());
+        for (size_t k = 0; k < keys_.size(); ++k) out[k] = latticeOf(hashZ(xHashes_[k], iz));
+    }
+
+    std::vector<int32_t> keys_;      // the lattice x values the columns need
+    std::vector<uint32_t> xHashes_;  // the x half of the hash of each key
+    std::vector<size_t> offsets_;    // per column: its cell's key (the next cell's key follows it)
+    std::vector<float> u_;           // per column: the smoothed place across its cell
+};
 
 float smoothstep(float e0, float e1, float x) {
     if (e1 <= e0) return x < e0 ? 0.0f : 1.0f;
@@ -325,25 +385,85 @@ struct Fields {
     float hillScale, roughness, roadWidth, shoulder, bumpHeight;
 };
 
-float groundAt(const Fields& f, float x, float z, HillCells& cells) {
-    auto s = static_cast<uint32_t>(f.seed);
-    float hs = std::max(f.hillScale, 0.1f);
-    float hills = f.size.y * (0.5f + 0.5f * fbm(x / hs, z / hs, s, cells));
-    float rough = f.roughness * valueNoise(x / 1.7f, z / 1.7f, s + 7u);
-    return hills + rough;
+// The ground of the whole grid: four octaves of hills plus the rough ground, as layers read
+// column by column along each row.
+class Ground {
+public:
+    static constexpr size_t kOctaves = 4;
+    struct Rows {
+        std::array<GridLayer::Rows, kOctaves + 1> layers;  // the hills' octaves, then the rough ground
+    };
+
+    // `xs`: the x of every column.
+    Ground(const Fields& f, const std::vector<float>& xs) : size_(f.size.y), roughness_(f.roughness) {
+        auto s = static_cast<uint32_t>(f.seed);
+        hs_ = std::max(f.hillScale, 0.1f);
+        std::vector<float> coords(xs.size());
+        for (size_t i = 0; i < xs.size(); ++i) coords[i] = xs[i] / hs_;
+        for (size_t k = 0; k < kOctaves; ++k) {
+            layers_.emplace_back(coords, s + static_cast<uint32_t>(k) * 101u);
+            for (float& c : coords) c *= 2.03f;
+        }
+        for (size_t i = 0; i < xs.size(); ++i) coords[i] = xs[i] / 1.7f;
+        layers_.emplace_back(coords, s + 7u);
+    }
+
+    void toRow(float z, Rows& rows) const {
+        float c = z / hs_;
+        for (size_t k = 0; k < kOctaves; ++k) {
+            layers_[k].toRow(c, rows.layers[k]);
+            c *= 2.03f;
+        }
+        layers_[kOctaves].toRow(z / 1.7f, rows.layers[kOctaves]);
+    }
+
+    float at(size_t column, const Rows& rows) const {
+        float sum = 0, amp = 0.5f, norm = 0;
+        for (size_t k = 0; k < kOctaves; ++k) {
+            sum += amp * layers_[k].at(column, rows.layers[k]);
+            norm += amp;
+            amp *= 0.5f;
+        }
+        float hills = size_ * (0.5f + 0.5f * (sum / norm));
+        float rough = roughness_ * layers_[kOctaves].at(column, rows.layers[kOctaves]);
+        return hills + rough;
+    }
+
+private:
+    float size_, roughness_, hs_;
+    std::vector<GridLayer> layers_;
+};
+
+// 1 on the road .. 0 off it, at `distance` from the centre line; `t` for the blend below.
+float offRoad(const Fields& f, float distance) {
+    return smoothstep(f.roadWidth * 0.5f, f.roadWidth * 0.5f + f.shoulder, distance);
 }
 
 float roadWeight(const Fields& f, float distance) {
-    return 1.0f - smoothstep(f.roadWidth * 0.5f, f.roadWidth * 0.5f + f.shoulder, distance);
+    return 1.0f - offRoad(f, distance);
 }
 
-// The ground blended into the bumpy road by the distance from it.
-float withRoad(const Fields& f, float ground, const RoadPoint& r) {
+// Whether onRoad + (ground - onRoad) is ground to the bit, whatever bumps the road has there:
+// the difference is exact when onRoad lies within [ground / 2, 2 * ground] (Sterbenz), and then
+// so is the sum. The bumps stay within bumpHeight (the noise within -1..1); the margin covers
+// their rounding and that of onRoad.
+bool groundShowsThrough(const Fields& f, float ground, const RoadPoint& r) {
+    if (!(std::fabs(ground) <= FLT_MAX) || !std::isfinite(r.along) || !std::isfinite(r.lateral)) return false;
+    float reach = std::fabs(f.bumpHeight) * 1.001f + std::fabs(r.height) * 1e-5f;
+    float lo = r.height - reach, hi = r.height + reach;
+    if (ground > 0) return lo >= ground * 0.5f && hi <= ground * 2.0f;
+    if (ground < 0) return hi <= ground * 0.5f && lo >= ground * 2.0f;
+    return false;
+}
+
+// The ground blended into the bumpy road by the distance from it (`t` from offRoad).
+// `cells` keep the bumps' lattice corners for the next sample.
+float withRoad(const Fields& f, float ground, const RoadPoint& r, float t, std::array<Corners, 2>& cells) {
+    if (t == 1.0f && groundShowsThrough(f, ground, r)) return ground;
     auto s = static_cast<uint32_t>(f.seed);
-    float bumps = f.bumpHeight * (0.6f * valueNoise(r.along / 2.5f, r.lateral / 3.0f, s + 13u) +
-                                  0.4f * valueNoise(r.along / 1.1f, r.lateral / 1.5f, s + 17u));
+    float bumps = f.bumpHeight * (0.6f * valueNoise(r.along / 2.5f, r.lateral / 3.0f, s + 13u, cells[0]) +
+                                  0.4f * valueNoise(r.along / 1.1f, r.lateral / 1.5f, s + 17u, cells[1]));
     float onRoad = r.height + bumps;
-    float t = smoothstep(f.roadWidth * 0.5f, f.roadWidth * 0.5f + f.shoulder, r.distance);
     return onRoad + (ground - onRoad) * t;
 }
 
@@ -388,25 +508,33 @@ void Terrain::generate() {
         d.roadWeights.assign(count, 0.0f);
         std::unique_ptr<RoadIndex> index;
         if (roadNow.size() > 1) index = std::make_unique<RoadIndex>(roadNow, n, at);
+        std::vector<float> xs(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) xs[static_cast<size_t>(i)] = at(i, 0).x;
+        Ground ground(f, xs);
         // Rows of samples in bands, side by side on the machine's cores: every sample is a
         // function of its place alone, so the heights are the same however they are shared out.
         auto band = [&](int32_t j0, int32_t j1, float& lo, float& hi) {
-            HillCells cells;
-            for (int32_t j = j0; j < j1; ++j)
+            Ground::Rows rows;
+            std::array<Corners, 2> bumpCells;
+            for (int32_t j = j0; j < j1; ++j) {
+                float z = at(0, j).y;
+                ground.toRow(z, rows);
+                size_t row = static_cast<size_t>(j) * static_cast<size_t>(n);
                 for (int32_t i = 0; i < n; ++i) {
-                    Vec2 p = at(i, j);
-                    float h = groundAt(f, p.x, p.y, cells);
-                    size_t k = static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
+                    float x = xs[static_cast<size_t>(i)];
+                    float h = ground.at(static_cast<size_t>(i), rows);
+                    size_t k = row + static_cast<size_t>(i);
                     if (!roadNow.empty()) {
-                        RoadPoint r =
-                            index ? index->nearest(i, j, p.x, p.y) : pointRoad(roadNow[0], p.x, p.y);
-                        h = withRoad(f, h, r);
-                        d.roadWeights[k] = roadWeight(f, r.distance);
+                        RoadPoint r = index ? index->nearest(i, j, x, z) : pointRoad(roadNow[0], x, z);
+                        float t = offRoad(f, r.distance);
+                        h = withRoad(f, h, r, t, bumpCells);
+                        d.roadWeights[k] = 1.0f - t;
                     }
                     d.heights[k] = h;
                     lo = std::min(lo, h);
                     hi = std::max(hi, h);
                 }
+            }
         };
         // The rows go out in small chunks to whoever is free: this thread takes them too, so a
         // helper the machine is slow to start costs nothing, and once every chunk is done the
