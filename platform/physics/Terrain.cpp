@@ -213,24 +213,38 @@ std::vector<Segment> segmentsOf(const std::vector<Vec3>& road) {
     return out;
 }
 
-// The nearest point among the listed segments (in increasing order); on equal distances
-// the earlier segment wins.
-RoadPoint nearestAmong(const std::vector<Segment>& segments, const uint32_t* ids, size_t count, float x,
+// A segment that may be nearest to some sample, with the least distance a sample can measure
+// to it.
+struct Candidate {
+    uint32_t id;
+    float lowest;
+};
+
+// The nearest point among the listed segments; on equal distances the earlier segment wins,
+// as it would going through them in order. Candidates listed by their least distance let the
+// search stop at the first one that cannot come as near as the best so far.
+RoadPoint nearestAmong(const std::vector<Segment>& segments, const Candidate* list, size_t count, float x,
                        float z) {
+    constexpr uint32_t kNone = UINT32_MAX;
     RoadPoint best;
     float bestSquared = INFINITY;  // the square the best distance is the root of
+    uint32_t bestId = kNone;
     Vec2 p(x, z);
     for (size_t k = 0; k < count; ++k) {
-        const Segment& s = segments[ids[k]];
+        if (list[k].lowest > best.distance) break;
+        uint32_t id = list[k].id;
+        const Segment& s = segments[id];
         float t = s.len2 > 0 ? std::clamp(glm::dot(p - s.a, s.ab) / s.len2, 0.0f, 1.0f) : 0.0f;
         Vec2 q = s.a + s.ab * t;
-        // The root never falls as its argument grows, so a square no smaller than the best's
-        // cannot give a smaller distance: the root is taken only where it can win.
+        // The root never falls as its argument grows, so a larger square than the best's gives
+        // no smaller distance (an equal one at most, which wins only for an earlier segment):
+        // the root is taken only where it can win.
         float squared = glm::dot(p - q, p - q);
-        if (!(squared < bestSquared)) continue;
+        if (squared > bestSquared && id > bestId) continue;
         float d = std::sqrt(squared);  // glm::length(p - q), to the bit
-        if (d < best.distance) {
+        if (d < best.distance || (d == best.distance && bestId != kNone && id < bestId)) {
             bestSquared = squared;
+            bestId = id;
             best.distance = d;
             best.along = s.along + t * s.len;
             best.height = s.y0 + s.dy * t;
@@ -247,108 +261,225 @@ RoadPoint pointRoad(const Vec3& only, float x, float z) {
     return r;
 }
 
-double segmentDistance(const Segment& s, double x, double z) {
+double segmentSquared(const Segment& s, double x, double z) {
     double ax = s.a.x, az = s.a.y, bx = ax + static_cast<double>(s.ab.x),
            bz = az + static_cast<double>(s.ab.y);
     double dx = bx - ax, dz = bz - az, len2 = dx * dx + dz * dz;
     double t = len2 > 0 ? std::clamp(((x - ax) * dx + (z - az) * dz) / len2, 0.0, 1.0) : 0.0;
     double ex = x - (ax + dx * t), ez = z - (az + dz * t);
-    return std::sqrt(ex * ex + ez * ez);
+    return ex * ex + ez * ez;
+}
+
+// Whether onRoad + (ground - onRoad) is ground to the bit for every onRoad in [lo, hi]: the
+// difference is exact when onRoad lies within [ground / 2, 2 * ground] (Sterbenz), and then
+// so is the sum.
+bool sumGivesGround(float ground, float lo, float hi) {
+    if (!(std::fabs(ground) <= FLT_MAX)) return false;
+    if (ground > 0) return lo >= ground * 0.5f && hi <= ground * 2.0f;
+    if (ground < 0) return hi <= ground * 0.5f && lo >= ground * 2.0f;
+    return false;
+}
+
+// Widens the centre line's heights [lo, hi] to every height the bumpy road can have there:
+// the bumps stay within bumpHeight (the noise within -1..1); the margin covers their
+// rounding and that of the sum.
+void addBumps(float bumpHeight, float& lo, float& hi) {
+    float reach = std::fabs(bumpHeight) * 1.001f + std::max(std::fabs(lo), std::fabs(hi)) * 1e-5f;
+    lo -= reach;
+    hi += reach;
 }
 
 // The road lookup for a grid of samples. The grid is cut into square blocks; a block keeps
 // only the segments that can be nearest to some point in it: with D the distance from the
 // block's centre to the nearest segment and h its half-diagonal, every point of the block
-// has a segment within D + h, so a segment more than D + 2h from the centre never wins.
-// The margin covers the rounding of the float distances the samples use.
+// has a segment within D + h, so a segment more than D + 2h from the centre never wins; and
+// no point of the block comes nearer to a segment than its distance from the centre less h.
+// The margin covers the rounding of the float distances the samples use. Blocks of blocks
+// (groups) and groups of groups (regions) go first: whatever can be nearest in a block can be
+// nearest in its group, and so on up. The groups and blocks of a row are worked out by
+// whoever generates its samples, each when first needed.
 class RoadIndex {
 public:
-    static constexpr int32_t kBlock = 4;
+    static constexpr int32_t kBlock = 4;   // samples along each side of a block
+    static constexpr int32_t kGroup = 4;   // blocks along each side of a group
+    static constexpr int32_t kRegion = 4;  // groups along each side of a region
 
-    RoadIndex(const std::vector<Vec3>& road, int32_t n, const std::function<Vec2(int32_t, int32_t)>& at)
-        : segments_(segmentsOf(road)), blocks_((n + kBlock - 1) / kBlock) {
-        std::vector<uint32_t> all(segments_.size());
-        for (size_t k = 0; k < all.size(); ++k) all[k] = static_cast<uint32_t>(k);
-        bool finite = true;
+    // `far`: the distance from which the road leaves the ground as it is (when the bumps
+    // cannot show, see sumGivesGround).
+    RoadIndex(const std::vector<Vec3>& road, int32_t n, std::function<Vec2(int32_t, int32_t)> at, float far,
+              float bumpHeight)
+        : segments_(segmentsOf(road)),
+          n_(n),
+          blocks_((n + kBlock - 1) / kBlock),
+          at_(std::move(at)),
+          far_(far),
+          bumpHeight_(bumpHeight) {
+        for (size_t k = 0; k < segments_.size(); ++k) all_.push_back({static_cast<uint32_t>(k), -INFINITY});
         double extent = 0;
         for (const Vec3& v : road) {
-            finite = finite && std::isfinite(v.x) && std::isfinite(v.z);
+            finite_ = finite_ && std::isfinite(v.x) && std::isfinite(v.z);
             extent =
                 std::max({extent, std::fabs(static_cast<double>(v.x)), std::fabs(static_cast<double>(v.z))});
         }
-        Vec2 lo = at(0, 0), hi = at(n - 1, n - 1);
-        finite = finite && std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
-                 std::isfinite(hi.y);
-        // The segments that can be nearest somewhere in samples [i0, i1] x [j0, j1], from `pool`
-        // (in increasing order, and so is the result).
-        std::vector<double> distance(segments_.size());
-        auto reachable = [&](int32_t i0, int32_t j0, int32_t i1, int32_t j1,
-                             const std::vector<uint32_t>& pool, std::vector<uint32_t>& out) {
-            out.clear();
-            if (!finite) {
-                out = pool;
-                return;
-            }
-            Vec2 c0 = at(i0, j0), c1 = at(std::min(i1, n - 1), std::min(j1, n - 1));
-            double cx = (static_cast<double>(c0.x) + c1.x) * 0.5,
-                   cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
-            double wx = static_cast<double>(c1.x) - c0.x, wz = static_cast<double>(c1.y) - c0.y;
-            double h = 0.5 * std::sqrt(wx * wx + wz * wz);
-            double nearest = 1e300;
-            for (uint32_t k : pool) {
-                distance[k] = segmentDistance(segments_[k], cx, cz);
-                nearest = std::min(nearest, distance[k]);
-            }
-            double margin = 1e-2 + 1e-4 * (extent + std::fabs(cx) + std::fabs(cz) + nearest + h);
-            double reach = nearest + 2 * h + margin;
-            for (uint32_t k : pool)
-                if (distance[k] <= reach) out.push_back(k);
-        };
-        // Blocks of blocks first: whatever can be nearest in a block can be nearest in the
-        // larger square around it, so a block need only look through that square's list.
-        constexpr int32_t kGroup = 4;
-        int32_t groups = (blocks_ + kGroup - 1) / kGroup;
-        std::vector<std::vector<uint32_t>> groupIds(static_cast<size_t>(groups) *
-                                                    static_cast<size_t>(groups));
-        for (int32_t gj = 0; gj < groups; ++gj)
-            for (int32_t gi = 0; gi < groups; ++gi)
-                reachable(gi * kGroup * kBlock, gj * kGroup * kBlock, (gi + 1) * kGroup * kBlock - 1,
-                          (gj + 1) * kGroup * kBlock - 1, all,
-                          groupIds[static_cast<size_t>(gj) * static_cast<size_t>(groups) +
-                                   static_cast<size_t>(gi)]);
-        offsets_.push_back(0);
-        std::vector<uint32_t> list;
-        for (int32_t bj = 0; bj < blocks_; ++bj)
-            for (int32_t bi = 0; bi < blocks_; ++bi) {
-                const auto& pool = groupIds[static_cast<size_t>(bj / kGroup) * static_cast<size_t>(groups) +
-                                            static_cast<size_t>(bi / kGroup)];
-                reachable(bi * kBlock, bj * kBlock, bi * kBlock + kBlock - 1, bj * kBlock + kBlock - 1, pool,
-                          list);
-                ids_.insert(ids_.end(), list.begin(), list.end());
-                offsets_.push_back(static_cast<uint32_t>(ids_.size()));
-            }
+        Vec2 lo = at_(0, 0), hi = at_(n - 1, n - 1);
+        finite_ = finite_ && std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
+                  std::isfinite(hi.y);
+        extent_ = extent;
+        // Leaving the ground unchanged needs a road point of finite along, lateral and height;
+        // sizes far below the float range keep every sum of them finite.
+        double field = std::max({std::fabs(static_cast<double>(lo.x)), std::fabs(static_cast<double>(lo.y)),
+                                 std::fabs(static_cast<double>(hi.x)), std::fabs(static_cast<double>(hi.y))});
+        skips_ = finite_ && extent < 1e15 && field < 1e15;
+        for (const Segment& s : segments_)
+            skips_ = skips_ && std::isfinite(s.along + s.len) && std::isfinite(s.normal.x) &&
+                     std::isfinite(s.normal.y) && std::isfinite(s.y0) && std::isfinite(s.y0 + s.dy);
+        // Regions (groups of groups) are few: worked out here, once.
+        constexpr int32_t kSide = kRegion * kGroup * kBlock;
+        regionsPerSide_ = (n + kSide - 1) / kSide;
+        BlockRow work;
+        regions_.resize(static_cast<size_t>(regionsPerSide_) * static_cast<size_t>(regionsPerSide_));
+        for (int32_t rj = 0; rj < regionsPerSide_; ++rj)
+            for (int32_t ri = 0; ri < regionsPerSide_; ++ri)
+                reachable(ri * kSide, rj * kSide, (ri + 1) * kSide - 1, (rj + 1) * kSide - 1, all_, work,
+                          regions_[static_cast<size_t>(rj * regionsPerSide_ + ri)]);
+    }
+
+    // Where the road cannot change the ground: every sample there is at least `far` from it,
+    // and the road's heights there lie within [lo, hi], bumps included.
+    struct Area {
+        bool far = false;
+        float lo = 0, hi = 0;
+    };
+    struct Block {
+        bool listed = false;
+        std::vector<Candidate> candidates;  // nearest first
+        Area area;
+    };
+    // What the samples of one row of blocks look up, kept for the next sample.
+    struct BlockRow {
+        int32_t row = -1;
+        int32_t groupRow = -1;
+        std::vector<std::vector<Candidate>> groups;  // of the row of groups it lies in
+        std::vector<Area> groupAreas;
+        std::vector<Block> blocks;
+        std::vector<double> squared;
+    };
+
+    // Whether the road leaves `ground`, the ground at sample (i, j), as it is to the bit.
+    bool keepsGround(int32_t i, int32_t j, float ground, BlockRow& row) const {
+        toRow(j / kBlock, row);
+        const Area& g = row.groupAreas[static_cast<size_t>(i / (kBlock * kGroup))];
+        if (g.far && sumGivesGround(ground, g.lo, g.hi)) return true;
+        const Area& b = block(i / kBlock, row).area;
+        return b.far && sumGivesGround(ground, b.lo, b.hi);
     }
 
     // The nearest road point to sample (i, j), which lies at x, z.
-    RoadPoint nearest(int32_t i, int32_t j, float x, float z) const {
-        size_t block =
-            static_cast<size_t>(j / kBlock) * static_cast<size_t>(blocks_) + static_cast<size_t>(i / kBlock);
-        return nearestAmong(segments_, ids_.data() + offsets_[block], offsets_[block + 1] - offsets_[block],
-                            x, z);
+    RoadPoint nearest(int32_t i, int32_t j, float x, float z, BlockRow& row) const {
+        toRow(j / kBlock, row);
+        const std::vector<Candidate>& list = block(i / kBlock, row).candidates;
+        return nearestAmong(segments_, list.data(), list.size(), x, z);
     }
 
 private:
+    void toRow(int32_t bj, BlockRow& row) const {
+        if (row.row == bj) return;
+        int32_t groups = (blocks_ + kGroup - 1) / kGroup;
+        int32_t gj = bj / kGroup;
+        if (row.groupRow != gj) {
+            row.groups.resize(static_cast<size_t>(groups));
+            row.groupAreas.resize(static_cast<size_t>(groups));
+            for (int32_t gi = 0; gi < groups; ++gi) {
+                auto& list = row.groups[static_cast<size_t>(gi)];
+                const auto& pool =
+                    regions_[static_cast<size_t>(gj / kRegion * regionsPerSide_ + gi / kRegion)];
+                reachable(gi * kGroup * kBlock, gj * kGroup * kBlock, (gi + 1) * kGroup * kBlock - 1,
+                          (gj + 1) * kGroup * kBlock - 1, pool, row, list);
+                row.groupAreas[static_cast<size_t>(gi)] = areaOf(list);
+            }
+            row.groupRow = gj;
+        }
+        row.blocks.resize(static_cast<size_t>(blocks_));
+        for (Block& b : row.blocks) b.listed = false;
+        row.row = bj;
+    }
+
+    Block& block(int32_t bi, BlockRow& row) const {
+        Block& b = row.blocks[static_cast<size_t>(bi)];
+        if (!b.listed) {
+            reachable(bi * kBlock, row.row * kBlock, bi * kBlock + kBlock - 1, row.row * kBlock + kBlock - 1,
+                      row.groups[static_cast<size_t>(bi / kGroup)], row, b.candidates);
+            b.area = areaOf(b.candidates);
+            b.listed = true;
+        }
+        return b;
+    }
+
+    Area areaOf(const std::vector<Candidate>& list) const {
+        Area a;
+        if (!skips_ || list.empty() || !(list[0].lowest >= far_)) return a;
+        a.lo = INFINITY;
+        a.hi = -INFINITY;
+        for (const Candidate& c : list) {
+            const Segment& s = segments_[c.id];
+            float y1 = s.y0 + s.dy;
+            a.lo = std::min({a.lo, s.y0, y1});
+            a.hi = std::max({a.hi, s.y0, y1});
+        }
+        addBumps(bumpHeight_, a.lo, a.hi);
+        a.far = true;
+        return a;
+    }
+
+    // The segments from `pool` that can be nearest somewhere in samples [i0, i1] x [j0, j1],
+    // nearest first.
+    void reachable(int32_t i0, int32_t j0, int32_t i1, int32_t j1, const std::vector<Candidate>& pool,
+                   BlockRow& work, std::vector<Candidate>& out) const {
+        out.clear();
+        if (!finite_) {
+            out = all_;
+            return;
+        }
+        Vec2 c0 = at_(i0, j0), c1 = at_(std::min(i1, n_ - 1), std::min(j1, n_ - 1));
+        double cx = (static_cast<double>(c0.x) + c1.x) * 0.5, cz = (static_cast<double>(c0.y) + c1.y) * 0.5;
+        double wx = static_cast<double>(c1.x) - c0.x, wz = static_cast<double>(c1.y) - c0.y;
+        double h = 0.5 * std::sqrt(wx * wx + wz * wz);
+        std::vector<double>& squared = work.squared;
+        squared.resize(pool.size());
+        double nearest2 = 1e300;
+        for (size_t k = 0; k < pool.size(); ++k) {
+            squared[k] = segmentSquared(segments_[pool[k].id], cx, cz);
+            nearest2 = std::min(nearest2, squared[k]);
+        }
+        double nearest = std::sqrt(nearest2);
+        double margin = 1e-2 + 1e-4 * (extent_ + std::fabs(cx) + std::fabs(cz) + nearest + h);
+        double reach = nearest + 2 * h + margin;
+        for (size_t k = 0; k < pool.size(); ++k)
+            if (squared[k] <= reach * reach)
+                out.push_back({pool[k].id, static_cast<float>(std::sqrt(squared[k]) - h - margin)});
+        std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) {
+            return a.lowest < b.lowest || (a.lowest == b.lowest && a.id < b.id);
+        });
+    }
+
     std::vector<Segment> segments_;
-    int32_t blocks_;                 // along each side
-    std::vector<uint32_t> offsets_;  // block k lists ids_[offsets_[k] .. offsets_[k + 1])
-    std::vector<uint32_t> ids_;
+    std::vector<Candidate> all_;  // every segment, with no bound
+    int32_t regionsPerSide_ = 0;
+    std::vector<std::vector<Candidate>> regions_;  // row by row
+    int32_t n_;
+    int32_t blocks_;  // along each side
+    std::function<Vec2(int32_t, int32_t)> at_;
+    float far_, bumpHeight_;
+    bool finite_ = true;
+    bool skips_ = false;  // whether Areas may leave the ground as it is
+    double extent_ = 0;
 };
 
 RoadPoint nearestOnRoad(const std::vector<Vec3>& road, float x, float z) {
     if (road.size() == 1) return pointRoad(road[0], x, z);
     std::vector<Segment> segments = segmentsOf(road);
-    std::vector<uint32_t> all(segments.size());
-    for (size_t k = 0; k < all.size(); ++k) all[k] = static_cast<uint32_t>(k);
+    std::vector<Candidate> all;
+    for (size_t k = 0; k < segments.size(); ++k) all.push_back({static_cast<uint32_t>(k), -INFINITY});
     return nearestAmong(segments, all.data(), all.size(), x, z);
 }
 
@@ -439,27 +570,25 @@ float offRoad(const Fields& f, float distance) {
     return smoothstep(f.roadWidth * 0.5f, f.roadWidth * 0.5f + f.shoulder, distance);
 }
 
-float roadWeight(const Fields& f, float distance) {
-    return 1.0f - offRoad(f, distance);
+// The distance from which offRoad gives 1 exactly (NaN if it never does): a quotient of
+// floats rounds monotonically, so x >= e1 gives (x - e0) / (e1 - e0) >= 1.
+float allGroundFrom(const Fields& f) {
+    float e0 = f.roadWidth * 0.5f, e1 = f.roadWidth * 0.5f + f.shoulder;
+    return e1 > e0 ? e1 : e1 <= e0 ? e0 : NAN;
 }
 
-// Whether onRoad + (ground - onRoad) is ground to the bit, whatever bumps the road has there:
-// the difference is exact when onRoad lies within [ground / 2, 2 * ground] (Sterbenz), and then
-// so is the sum. The bumps stay within bumpHeight (the noise within -1..1); the margin covers
-// their rounding and that of onRoad.
-bool groundShowsThrough(const Fields& f, float ground, const RoadPoint& r) {
-    if (!(std::fabs(ground) <= FLT_MAX) || !std::isfinite(r.along) || !std::isfinite(r.lateral)) return false;
-    float reach = std::fabs(f.bumpHeight) * 1.001f + std::fabs(r.height) * 1e-5f;
-    float lo = r.height - reach, hi = r.height + reach;
-    if (ground > 0) return lo >= ground * 0.5f && hi <= ground * 2.0f;
-    if (ground < 0) return hi <= ground * 0.5f && lo >= ground * 2.0f;
-    return false;
+float roadWeight(const Fields& f, float distance) {
+    return 1.0f - offRoad(f, distance);
 }
 
 // The ground blended into the bumpy road by the distance from it (`t` from offRoad).
 // `cells` keep the bumps' lattice corners for the next sample.
 float withRoad(const Fields& f, float ground, const RoadPoint& r, float t, std::array<Corners, 2>& cells) {
-    if (t == 1.0f && groundShowsThrough(f, ground, r)) return ground;
+    if (t == 1.0f && std::isfinite(r.along) && std::isfinite(r.lateral)) {
+        float lo = r.height, hi = r.height;
+        addBumps(f.bumpHeight, lo, hi);
+        if (sumGivesGround(ground, lo, hi)) return ground;
+    }
     auto s = static_cast<uint32_t>(f.seed);
     float bumps = f.bumpHeight * (0.6f * valueNoise(r.along / 2.5f, r.lateral / 3.0f, s + 13u, cells[0]) +
                                   0.4f * valueNoise(r.along / 1.1f, r.lateral / 1.5f, s + 17u, cells[1]));
@@ -507,7 +636,8 @@ void Terrain::generate() {
         d.heights.resize(count);
         d.roadWeights.assign(count, 0.0f);
         std::unique_ptr<RoadIndex> index;
-        if (roadNow.size() > 1) index = std::make_unique<RoadIndex>(roadNow, n, at);
+        if (roadNow.size() > 1)
+            index = std::make_unique<RoadIndex>(roadNow, n, at, allGroundFrom(f), f.bumpHeight);
         std::vector<float> xs(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) xs[static_cast<size_t>(i)] = at(i, 0).x;
         Ground ground(f, xs);
@@ -516,6 +646,7 @@ void Terrain::generate() {
         auto band = [&](int32_t j0, int32_t j1, float& lo, float& hi) {
             Ground::Rows rows;
             std::array<Corners, 2> bumpCells;
+            RoadIndex::BlockRow blocks;
             for (int32_t j = j0; j < j1; ++j) {
                 float z = at(0, j).y;
                 ground.toRow(z, rows);
@@ -524,8 +655,11 @@ void Terrain::generate() {
                     float x = xs[static_cast<size_t>(i)];
                     float h = ground.at(static_cast<size_t>(i), rows);
                     size_t k = row + static_cast<size_t>(i);
-                    if (!roadNow.empty()) {
-                        RoadPoint r = index ? index->nearest(i, j, x, z) : pointRoad(roadNow[0], x, z);
+                    if (index && index->keepsGround(i, j, h, blocks)) {
+                        d.roadWeights[k] = 0.0f;  // all ground: 1 - offRoad, which is 1
+                    } else if (!roadNow.empty()) {
+                        RoadPoint r =
+                            index ? index->nearest(i, j, x, z, blocks) : pointRoad(roadNow[0], x, z);
                         float t = offRoad(f, r.distance);
                         h = withRoad(f, h, r, t, bumpCells);
                         d.roadWeights[k] = 1.0f - t;

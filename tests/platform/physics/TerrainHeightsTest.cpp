@@ -235,13 +235,18 @@ TEST_F(PhysicsTest, ShippedTerrainsKeepTheirHeightsBitForBit) {
 
 // Layouts that make a road lookup go wrong: samples far from a short road, a road leaving the
 // field, segments of no length, a point road, equally near segments (the first must win),
-// a road crossing itself, and a field much finer than its road.
+// a road crossing itself, and a field much finer than its road. Then roads whose height lies
+// about half or twice the ground's, below it and below zero, with bumps as high as the hills:
+// where the generator keeps the ground without working out the road's bumps, it must be
+// exactly what blending them in gives.
 TEST_F(PhysicsTest, TerrainHeightsMatchTheReferenceOnHardRoads) {
     struct Case {
         const char* name;
         std::vector<Vec3> road;
         int32_t resolution;
         Vec3 size;
+        float bumpHeight = 0.08f;
+        float shoulder = 4;
     };
     const std::vector<Case> cases = {
         {"no road", {}, 33, Vec3(60, 4, 60)},
@@ -263,6 +268,13 @@ TEST_F(PhysicsTest, TerrainHeightsMatchTheReferenceOnHardRoads) {
         {"fine field", {Vec3(-5, 0, -5), Vec3(5, 0.5f, 5)}, 257, Vec3(20, 1, 20)},
         {"two samples", {Vec3(-5, 0, -5), Vec3(5, 0.5f, 5)}, 2, Vec3(20, 1, 20)},
         {"not a rectangle", {Vec3(-40, 0, 0), Vec3(40, 1, 2)}, 61, Vec3(100, 3, 30)},
+        {"half and twice the ground",
+         {Vec3(-60, 1, -50), Vec3(0, 2, 10), Vec3(60, 4, 50)},
+         121,
+         Vec3(120, 4, 120)},
+        {"below zero", {Vec3(-50, -1, 0), Vec3(50, -0.05f, 0)}, 101, Vec3(110, 0.5f, 110)},
+        {"high bumps", {Vec3(-50, 1.5f, -40), Vec3(50, 2.5f, 40)}, 101, Vec3(110, 4, 110), 1.5f},
+        {"no shoulder", {Vec3(-50, 2, 30), Vec3(50, 2, -30)}, 101, Vec3(110, 4, 110), 0.08f, 0},
     };
     for (const Case& c : cases) {
         Terrain* t = object(c.name, Vec3(0))->addComponent<Terrain>();
@@ -271,7 +283,8 @@ TEST_F(PhysicsTest, TerrainHeightsMatchTheReferenceOnHardRoads) {
         t->resolution = c.resolution;
         t->size = c.size;
         t->roadWidth = 6;
-        t->shoulder = 4;
+        t->shoulder = c.shoulder;
+        t->bumpHeight = c.bumpHeight;
         expectLikeReference(*t, c.name);
     }
 }
