@@ -48,29 +48,35 @@ namespace {
 // A component field being read, as "Class.field" or "Class.field[i]"; the text is made only
 // for a message.
 struct FieldName {
-    const std::string& component;
-    const std::string& field;
+    std::string_view component;
+    std::string_view field;
     int index = -1;
     FieldName item(size_t i) const { return {component, field, static_cast<int>(i)}; }
     std::string text() const {
-        std::string t = component + "." + field;
+        std::string t = std::string(component) + "." + std::string(field);
         if (index >= 0) t += "[" + std::to_string(index) + "]";
         return t;
     }
 };
 
-// One object of the flattened scene: a scene file's own object or one from a prefab.
+// One object of the flattened scene: a scene file's own object or one from a prefab. Its text
+// lives in the loader's files and arena until the end of the load.
 struct ObjectEntry {
-    std::string id;
-    std::string file;  // where it was written, for messages
-    // Name, tag, active, transform, components (overrides merged): the object as written in
-    // a file the loader holds, or a merged copy of its own.
-    const json* written = nullptr;
-    json merged;
-    const json& data() const { return written ? *written : merged; }
-    std::string parent;  // id of the parent, empty for a root
-    std::string scope;   // prefix for local references inside a prefab
+    std::string_view id;
+    const std::string* file = nullptr;  // where it was written, for messages
+    // Name, tag, active, transform, components (overrides merged): the object as written in a
+    // file, or a merged copy; its children, if it has any there, are entries of their own.
+    const JsonNode* data = nullptr;
+    std::string_view parent;  // id of the parent, empty for a root
+    std::string_view scope;   // prefix for local references inside a prefab
     GameObject* object = nullptr;
+};
+
+// Classes and fields named by the scene, worked out once a load: a scene names a few dozen
+// classes and fields hundreds of times.
+struct FieldTarget {
+    const FieldParser* parser = nullptr;
+    const FieldInfo* info = nullptr;
 };
 
 class Loader {
@@ -89,34 +95,61 @@ public:
 
 private:
     bool loadFile(const std::string& scenePath, std::string& error);
-    std::string fail(const ObjectEntry& s, const std::string& field, const std::string& msg) const {
-        std::string where = s.file + ": object '" + s.id + "'";
-        if (!field.empty()) where += ": field '" + field + "'";
+    static std::string fail(const ObjectEntry& s, std::string_view field, const std::string& msg) {
+        std::string where = *s.file + ": object '" + std::string(s.id) + "'";
+        if (!field.empty()) where += ": field '" + std::string(field) + "'";
         return where + ": " + msg;
     }
-    // `lasting`: the objects belong to a file the loader holds until the end of the load.
-    bool collect(const json& objects, const std::string& file, const std::string& prefix,
-                 const std::string& parent, int prefabDepth, std::string& error, bool lasting);
+    void placeAt(const ObjectEntry& s) { at_.assign(*s.file).append(": object '").append(s.id).append("'"); }
+    bool collect(const JsonNode& objects, const std::string* file, std::string_view prefix,
+                 std::string_view parent, int prefabDepth, std::string& error);
     // `scope` is the prefix under which "#id" references of this object are looked up first.
-    // `own`: `o` is this merged copy, which the entry may take over instead of copying it.
-    bool addObject(const json& o, const std::string& file, const std::string& prefix,
-                   const std::string& parent, int prefabDepth, std::string& error, std::string scope = {},
-                   bool lasting = false, bool parentGiven = false, json* own = nullptr);
+    // `parentGiven`: `parent` stands, whatever the object writes.
+    bool addObject(const JsonNode& o, const std::string* file, std::string_view prefix,
+                   std::string_view parent, int prefabDepth, std::string& error, std::string_view scope = {},
+                   bool parentGiven = false);
+    bool addInstance(const JsonNode& o, ObjectEntry& s, std::string_view prefix, int prefabDepth,
+                     std::string& error);
+    const JsonTree* prefab(const std::string& file, const std::string** key, std::string& error);
+    // `over` merged into `base` (both objects): objects merge key by key, everything else is
+    // replaced, "clips" is replaced whole. `extra` more members are left room for.
+    JsonMember* merge(const JsonNode& base, const JsonMember* over, const JsonMember* overEnd, size_t& count,
+                      size_t extra = 0);
+    const JsonNode* keepNode(const JsonNode& n) {
+        JsonNode* p = arena_.nodes(1);
+        new (p) JsonNode(n);
+        return p;
+    }
+    std::string_view join(std::string_view a, std::string_view b, std::string_view c = {}) {
+        scratch_.assign(a).append(b).append(c);
+        return arena_.keep(scratch_);
+    }
     bool createObjects(std::string& error);
+    void create(ObjectEntry& s);
     bool applyObject(ObjectEntry& s, std::string& error);
     bool addComponents(ObjectEntry& s, std::string& error);
     bool setFields(ObjectEntry& s, std::string& error);
-    bool parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const json& v,
+    const ClassInfo* findClass(std::string_view name);
+    FieldTarget findTarget(const ClassInfo& info, std::string_view field);
+    bool parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const JsonNode& v,
                     FieldValue& out, std::string& error);
-    GameObject* resolve(const ObjectEntry& s, const FieldName& field, const json& v, std::string& error);
+    GameObject* resolve(const ObjectEntry& s, const FieldName& field, const JsonNode& v, std::string& error);
+    GameObject* resolveRef(const ObjectEntry& s, const FieldName& field, std::string_view ref,
+                           std::string& error);
 
     std::string root_;
     SceneManager& scenes_;
     // Where the loader is, for the message of a fault that nothing above foresaw.
     std::string at_;
+    std::string scenePath_;
+    JsonTree scene_;
+    std::map<std::string, JsonTree, std::less<>> prefabs_;  // parsed prefab files by path
+    JsonArena arena_;                                       // ids, merged objects
+    std::string scratch_;
     std::vector<ObjectEntry> specs_;
-    std::unordered_map<std::string, size_t> byId_;
-    std::map<std::string, json> prefabs_;  // parsed prefab files by path
+    std::unordered_map<std::string_view, size_t> byId_;
+    std::vector<std::pair<std::string_view, const ClassInfo*>> classes_;
+    std::map<std::pair<const ClassInfo*, std::string_view>, FieldTarget> targets_;
 };
 
 std::string path(const std::string& root, const std::string& rel) {
@@ -124,9 +157,9 @@ std::string path(const std::string& root, const std::string& rel) {
 }
 
 // The string under `key`, or "" when it is missing or not a string (the caller reports that).
-std::string stringOr(const json& o, const char* key) {
-    auto it = o.find(key);
-    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+std::string_view stringOr(const JsonNode& o, std::string_view key) {
+    const JsonNode* v = o.find(key);
+    return v && v->isString() ? v->str() : std::string_view();
 }
 
 constexpr const char* kConfined = "expected a file name inside the assets folder (relative, without '..')";
@@ -141,30 +174,48 @@ bool quatFromComponents(const float* v, Quat& out) {
 
 constexpr const char* kFloats = " (numbers up to 3.4e38 in size)";
 
-// Merges `over` into `base`: objects merge key by key, everything else is replaced.
-void mergeInto(json& base, const json& over) {
-    for (auto it = over.begin(); it != over.end(); ++it) {
-        if (it.value().is_object() && base.contains(it.key()) && base[it.key()].is_object() &&
-            it.key() != "clips")
-            mergeInto(base[it.key()], it.value());
-        else
-            base[it.key()] = it.value();
+JsonMember* Loader::merge(const JsonNode& base, const JsonMember* over, const JsonMember* overEnd,
+                          size_t& count, size_t extra) {
+    JsonMember* out = arena_.members(base.size() + static_cast<size_t>(overEnd - over) + extra);
+    size_t n = 0;
+    const JsonMember* b = base.membersBegin();
+    const JsonMember* bEnd = base.membersEnd();
+    for (const JsonMember* o = over; o != overEnd; ++o) {
+        while (b != bEnd && b->key < o->key) new (&out[n++]) JsonMember(*b++);
+        if (b != bEnd && b->key == o->key) {
+            if (o->value.isObject() && b->value.isObject() && o->key != "clips") {
+                size_t inner = 0;
+                JsonMember* m = merge(b->value, o->value.membersBegin(), o->value.membersEnd(), inner);
+                new (&out[n++]) JsonMember{o->key, JsonNode::object(m, inner)};
+            } else {
+                new (&out[n++]) JsonMember(*o);
+            }
+            ++b;
+        } else {
+            new (&out[n++]) JsonMember(*o);
+        }
     }
+    while (b != bEnd) new (&out[n++]) JsonMember(*b++);
+    count = n;
+    return out;
 }
 
 bool Loader::loadFile(const std::string& scenePath, std::string& error) {
     at_ = scenePath;
+    scenePath_ = scenePath;
     if (!isConfinedPath(scenePath)) {
         error = scenePath + ": " + kConfined;
         return false;
     }
-    json j;
-    if (!readJsonFile(path(root_, scenePath), j, error)) return false;
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    if (!readJsonFile(path(root_, scenePath), scene_, error)) return false;
+    const JsonNode* objects = scene_.root().find("objects");
+    if (!objects || !objects->isArray()) {
         error = scenePath + ": field 'objects': expected a list of objects";
         return false;
     }
-    if (!collect(j["objects"], scenePath, "", "", 0, error, true)) return false;
+    specs_.reserve(objects->size() * 4);
+    byId_.reserve(objects->size() * 4);
+    if (!collect(*objects, &scenePath_, "", "", 0, error)) return false;
     if (!createObjects(error)) return false;
     for (ObjectEntry& s : specs_)
         if (!addComponents(s, error)) return false;
@@ -175,177 +226,180 @@ bool Loader::loadFile(const std::string& scenePath, std::string& error) {
     return true;
 }
 
-bool Loader::collect(const json& objects, const std::string& file, const std::string& prefix,
-                     const std::string& parent, int prefabDepth, std::string& error, bool lasting) {
+bool Loader::collect(const JsonNode& objects, const std::string* file, std::string_view prefix,
+                     std::string_view parent, int prefabDepth, std::string& error) {
     for (size_t i = 0; i < objects.size(); ++i) {
-        const json& o = objects[i];
-        if (!o.is_object()) {
-            error = file + ": objects[" + std::to_string(i) + "]: expected an object";
+        const JsonNode& o = objects[i];
+        if (!o.isObject()) {
+            error = *file + ": objects[" + std::to_string(i) + "]: expected an object";
             return false;
         }
-        if (!addObject(o, file, prefix, parent, prefabDepth, error, {}, lasting)) return false;
+        if (!addObject(o, file, prefix, parent, prefabDepth, error)) return false;
     }
     return true;
 }
 
-bool Loader::addObject(const json& o, const std::string& file, const std::string& prefix,
-                       const std::string& parent, int prefabDepth, std::string& error, std::string scope,
-                       bool lasting, bool parentGiven, json* own) {
+bool Loader::addObject(const JsonNode& o, const std::string* file, std::string_view prefix,
+                       std::string_view parent, int prefabDepth, std::string& error, std::string_view scope,
+                       bool parentGiven) {
     static constexpr std::string_view kKeys[] = {
         "id",    "name",       "tag",      "active", "parent",    "position",  "rotation",
         "scale", "components", "children", "prefab", "overrides", "persistent"};
-    if (!o.contains("id") || !o["id"].is_string() || o["id"].get<std::string>().empty()) {
-        error = file + ": an object without an 'id' (" + o.dump().substr(0, 80) + ")";
+    const JsonNode* id = o.find("id");
+    if (!id || !id->isString() || id->str().empty()) {
+        error = *file + ": an object without an 'id' (" + o.toJson().dump().substr(0, 80) + ")";
         return false;
     }
     ObjectEntry s;
-    s.id = prefix + o["id"].get<std::string>();
+    s.id = join(prefix, id->str());
     s.file = file;
     s.scope = scope.empty() ? prefix : scope;
-    at_ = s.file + ": object '" + s.id + "'";
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
-            error = fail(s, it.key(), "unknown field");
+    placeAt(s);
+    for (const JsonMember* m = o.membersBegin(); m != o.membersEnd(); ++m)
+        if (std::find(std::begin(kKeys), std::end(kKeys), m->key) == std::end(kKeys)) {
+            error = fail(s, m->key, "unknown field");
             return false;
         }
-    for (const char* key : {"name", "tag"})
-        if (o.contains(key) && !o[key].is_string()) return error = fail(s, key, "expected a string"), false;
-    if (byId_.count(s.id)) {
-        error = fail(s, "id", "duplicate id (first in " + specs_[byId_[s.id]].file + ")");
+    for (const char* key : {"name", "tag"}) {
+        const JsonNode* v = o.find(key);
+        if (v && !v->isString()) return error = fail(s, key, "expected a string"), false;
+    }
+    if (auto first = byId_.find(s.id); first != byId_.end()) {
+        error = fail(s, "id", "duplicate id (first in " + *specs_[first->second].file + ")");
         return false;
     }
-    if (o.contains("parent") && !parentGiven) {
-        if (!o["parent"].is_string() || o["parent"].get<std::string>().rfind('#', 0) != 0) {
+    const JsonNode* parentRef = o.find("parent");
+    if (parentRef && !parentGiven) {
+        if (!parentRef->isString() || parentRef->str().rfind('#', 0) != 0) {
             error = fail(s, "parent", "expected a reference \"#id\"");
             return false;
         }
-        s.parent = prefix + o["parent"].get<std::string>().substr(1);
+        s.parent = join(prefix, parentRef->str().substr(1));
     } else {
         s.parent = parent;
     }
 
-    if (o.contains("prefab")) {
-        if (prefabDepth > 8) {
-            error = fail(s, "prefab", "prefabs nested more than 8 deep (a prefab that includes itself?)");
-            return false;
-        }
-        if (!o["prefab"].is_string() || !isConfinedPath(o["prefab"].get<std::string>())) {
-            error = fail(s, "prefab", kConfined);
-            return false;
-        }
-        std::string prefabFile = o["prefab"].get<std::string>();
-        // A scene holds many instances of one prefab: each file is read once per load.
-        auto cached = prefabs_.find(prefabFile);
-        if (cached == prefabs_.end()) {
-            json read;
-            if (!readJsonFile(path(root_, prefabFile), read, error)) {
-                error = fail(s, "prefab", error);
-                return false;
-            }
-            cached = prefabs_.emplace(prefabFile, std::move(read)).first;
-        }
-        const json& p = cached->second;
-        if (!p.is_object() || !p.contains("objects") || !p["objects"].is_array() || p["objects"].empty() ||
-            !p["objects"][0].is_object()) {
-            error = fail(s, "prefab",
-                         prefabFile + ": field 'objects': expected a non-empty list; the first is the root");
-            return false;
-        }
-        // The prefab's first object is the root and takes the instance's id and fields; the
-        // others become "instance.inner" and are found by their inner ids from inside.
-        const json& objects = p["objects"];
-        for (size_t i = 1; i < objects.size(); ++i)
-            if (!objects[i].is_object())
-                return error = fail(s, "prefab",
-                                    prefabFile + ": objects[" + std::to_string(i) + "]: expected an object"),
-                       false;
-        std::string rootInner = stringOr(objects[0], "id");
-        std::string instanceId = o["id"].get<std::string>();
-        std::string innerPrefix = prefix + instanceId + ".";
-        static const json kNoOverrides = json::object();
-        const json& overrides = o.contains("overrides") ? o["overrides"] : kNoOverrides;
-        if (!overrides.is_object())
-            return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
-        for (auto it = overrides.begin(); it != overrides.end(); ++it)
-            if (!it.value().is_object())
-                return error = fail(s, "overrides." + it.key(), "expected an object of fields"), false;
-        if (o.contains("children") && !o["children"].is_array())
-            return error = fail(s, "children", "expected a list of objects"), false;
-        json rootObj = objects[0];
-        json own = json::object();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.key() != "prefab" && it.key() != "overrides" && it.key() != "id" &&
-                it.key() != "children" && it.key() != "parent")
-                own[it.key()] = it.value();
-        mergeInto(rootObj, own);
-        rootObj["id"] = instanceId;
-        rootObj.erase("parent");
-        if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix, false,
-                       false, &rootObj))
-            return false;
-        for (size_t i = 1; i < objects.size(); ++i) {
-            const json& written = objects[i];
-            std::string innerId = stringOr(written, "id");
-            auto underRoot = [&](const json& inner) {
-                return !inner.contains("parent") || inner["parent"] == "#" + rootInner;
-            };
-            // An object without overrides is used as the prefab file has it.
-            bool ok = true;
-            if (overrides.contains(innerId)) {
-                json inner = written;
-                mergeInto(inner, overrides[innerId]);
-                bool under = underRoot(inner);
-                ok = addObject(inner, prefabFile, innerPrefix, under ? prefix + instanceId : std::string(),
-                               prefabDepth + 1, error, innerPrefix, false, under, &inner);
-            } else {
-                bool under = underRoot(written);
-                ok = addObject(written, prefabFile, innerPrefix, under ? prefix + instanceId : std::string(),
-                               prefabDepth + 1, error, innerPrefix, true, under);
-            }
-            if (!ok) return false;
-        }
-        // Children written beside the instance in the scene file.
-        if (o.contains("children") &&
-            !collect(o["children"], file, prefix, prefix + instanceId, prefabDepth, error, lasting))
-            return false;
-        return true;
-    }
+    if (o.find("prefab")) return addInstance(o, s, prefix, prefabDepth, error);
 
-    // The object's own fields; its children become entries of their own (copying them here
-    // too would copy every subtree once per ancestor).
-    json ownChildren;
-    const json* children = o.contains("children") ? &o["children"] : nullptr;
-    if (lasting) {
-        s.written = &o;
-    } else if (own) {
-        if (children) {
-            ownChildren = std::move((*own)["children"]);
-            children = &ownChildren;
-            own->erase("children");
-        }
-        s.merged = std::move(*own);
-    } else {
-        s.merged = json::object();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (it.key() != "children") s.merged[it.key()] = it.value();
-    }
-    byId_[s.id] = specs_.size();
-    specs_.push_back(std::move(s));
-    std::string selfId = specs_.back().id;
+    // The object's own fields; its children become entries of their own.
+    const JsonNode* children = o.find("children");
+    s.data = &o;
+    const std::string_view selfId = s.id;
+    byId_[selfId] = specs_.size();
+    specs_.push_back(s);
     if (children) {
-        if (!children->is_array()) {
+        if (!children->isArray()) {
             error = fail(specs_.back(), "children", "expected a list of objects");
             return false;
         }
-        for (const json& c : *children) {
-            if (!c.is_object())
+        for (const JsonNode& c : *children) {
+            if (!c.isObject())
                 return error = fail(specs_[byId_[selfId]], "children", "expected objects"), false;
-            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope,
-                           lasting))
+            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope))
                 return false;
         }
     }
     return true;
+}
+
+const JsonTree* Loader::prefab(const std::string& file, const std::string** key, std::string& error) {
+    // A scene holds many instances of one prefab: each file is read once per load.
+    auto cached = prefabs_.find(file);
+    if (cached == prefabs_.end()) {
+        JsonTree read;
+        if (!readJsonFile(path(root_, file), read, error)) return nullptr;
+        cached = prefabs_.emplace(file, std::move(read)).first;
+    }
+    *key = &cached->first;
+    return &cached->second;
+}
+
+bool Loader::addInstance(const JsonNode& o, ObjectEntry& s, std::string_view prefix, int prefabDepth,
+                         std::string& error) {
+    if (prefabDepth > 8) {
+        error = fail(s, "prefab", "prefabs nested more than 8 deep (a prefab that includes itself?)");
+        return false;
+    }
+    const JsonNode& prefabName = *o.find("prefab");
+    if (!prefabName.isString() || !isConfinedPath(prefabName.str())) {
+        error = fail(s, "prefab", kConfined);
+        return false;
+    }
+    const std::string* prefabFile = nullptr;
+    const JsonTree* tree = prefab(std::string(prefabName.str()), &prefabFile, error);
+    if (!tree) {
+        error = fail(s, "prefab", error);
+        return false;
+    }
+    const JsonNode& p = tree->root();
+    const JsonNode* objectsNode = p.find("objects");
+    if (!p.isObject() || !objectsNode || !objectsNode->isArray() || objectsNode->size() == 0 ||
+        !(*objectsNode)[0].isObject()) {
+        error = fail(s, "prefab",
+                     *prefabFile + ": field 'objects': expected a non-empty list; the first is the root");
+        return false;
+    }
+    // The prefab's first object is the root and takes the instance's id and fields; the
+    // others become "instance.inner" and are found by their inner ids from inside.
+    const JsonNode& objects = *objectsNode;
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (!objects[i].isObject())
+            return error = fail(s, "prefab",
+                                *prefabFile + ": objects[" + std::to_string(i) + "]: expected an object"),
+                   false;
+    const std::string_view rootInner = stringOr(objects[0], "id");
+    const JsonNode& instanceId = *o.find("id");
+    const std::string_view selfId = join(prefix, instanceId.str());
+    const std::string_view innerPrefix = join(prefix, instanceId.str(), ".");
+    static const JsonNode kNoOverrides = JsonNode::object(nullptr, 0);
+    const JsonNode* overridesNode = o.find("overrides");
+    const JsonNode& overrides = overridesNode ? *overridesNode : kNoOverrides;
+    if (!overrides.isObject()) return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
+    for (const JsonMember* m = overrides.membersBegin(); m != overrides.membersEnd(); ++m)
+        if (!m->value.isObject())
+            return error = fail(s, "overrides." + std::string(m->key), "expected an object of fields"), false;
+    const JsonNode* children = o.find("children");
+    if (children && !children->isArray())
+        return error = fail(s, "children", "expected a list of objects"), false;
+
+    // The root: the prefab's, with the instance's own fields merged in and the instance's id.
+    std::vector<JsonMember> own;
+    own.reserve(o.size() + 1);
+    for (const JsonMember* m = o.membersBegin(); m != o.membersEnd(); ++m)
+        if (m->key != "prefab" && m->key != "overrides" && m->key != "children" && m->key != "parent")
+            own.push_back(*m);  // "id" included: it replaces the prefab root's
+    size_t count = 0;
+    JsonMember* rootMembers = merge(objects[0], own.data(), own.data() + own.size(), count);
+    // Only the instance places the root.
+    count = static_cast<size_t>(std::remove_if(rootMembers, rootMembers + count,
+                                               [](const JsonMember& m) { return m.key == "parent"; }) -
+                                rootMembers);
+    const JsonNode* rootObj = keepNode(JsonNode::object(rootMembers, count));
+    if (!addObject(*rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
+    for (size_t i = 1; i < objects.size(); ++i) {
+        const JsonNode& written = objects[i];
+        const std::string_view innerId = stringOr(written, "id");
+        auto underRoot = [&](const JsonNode& inner) {
+            const JsonNode* up = inner.find("parent");
+            if (!up) return true;
+            if (!up->isString()) return false;
+            std::string_view ref = up->str();
+            return !ref.empty() && ref[0] == '#' && ref.substr(1) == rootInner;
+        };
+        // An object without overrides is used as the prefab file has it.
+        const JsonNode* inner = &written;
+        if (const JsonNode* over = overrides.find(innerId)) {
+            size_t n = 0;
+            JsonMember* m = merge(written, over->membersBegin(), over->membersEnd(), n);
+            inner = keepNode(JsonNode::object(m, n));
+        }
+        const bool under = underRoot(*inner);
+        if (!addObject(*inner, prefabFile, innerPrefix, under ? selfId : std::string_view(), prefabDepth + 1,
+                       error, innerPrefix, under))
+            return false;
+    }
+    // Children written beside the instance in the scene file.
+    return !children || collect(*children, s.file, prefix, selfId, prefabDepth, error);
 }
 
 bool Loader::createObjects(std::string& error) {
@@ -353,59 +407,60 @@ bool Loader::createObjects(std::string& error) {
     for (ObjectEntry& s : specs_) {
         if (s.parent.empty()) continue;
         if (!byId_.count(s.parent)) {
-            error = fail(s, "parent", "no object with id '" + s.parent + "'");
+            error = fail(s, "parent", "no object with id '" + std::string(s.parent) + "'");
             return false;
         }
         // A walk up that takes more steps than there are objects has gone round a loop; only
         // then is the walk done again to name where the loop closes.
         size_t steps = 0;
-        for (const std::string* p = &s.parent; !p->empty() && steps <= specs_.size(); ++steps) {
-            auto up = byId_.find(*p);
+        for (std::string_view p = s.parent; !p.empty() && steps <= specs_.size(); ++steps) {
+            auto up = byId_.find(p);
             if (up == byId_.end()) break;
-            p = &specs_[up->second].parent;
+            p = specs_[up->second].parent;
         }
         if (steps <= specs_.size()) continue;
-        std::set<std::string> seen{s.id};
-        for (std::string p = s.parent; !p.empty(); p = specs_[byId_[p]].parent) {
+        std::set<std::string_view> seen{s.id};
+        for (std::string_view p = s.parent; !p.empty(); p = specs_[byId_[p]].parent) {
             if (!seen.insert(p).second) {
-                error = fail(s, "parent", "the parent chain loops back to '" + p + "'");
+                error = fail(s, "parent", "the parent chain loops back to '" + std::string(p) + "'");
                 return false;
             }
             if (!byId_.count(p)) break;
         }
     }
-    std::function<void(ObjectEntry&)> create = [&](ObjectEntry& s) {
-        if (s.object) return;
-        GameObject* parentObj = nullptr;
-        if (!s.parent.empty()) {
-            ObjectEntry& p = specs_[byId_[s.parent]];
-            create(p);
-            parentObj = p.object;
-        }
-        s.object = scenes_.createObject(
-            s.data().contains("name") ? s.data()["name"].get<std::string>() : s.id, parentObj);
-    };
     for (ObjectEntry& s : specs_) create(s);
     return true;
 }
 
+void Loader::create(ObjectEntry& s) {
+    if (s.object) return;
+    GameObject* parentObj = nullptr;
+    if (!s.parent.empty()) {
+        ObjectEntry& p = specs_[byId_[s.parent]];
+        create(p);
+        parentObj = p.object;
+    }
+    const JsonNode* name = s.data->find("name");
+    s.object = scenes_.createObject(std::string(name ? name->str() : s.id), parentObj);
+}
+
 bool Loader::applyObject(ObjectEntry& s, std::string& error) {
-    const json& d = s.data();
+    const JsonNode& d = *s.data;
     GameObject& o = *s.object;
-    at_ = s.file + ": object '" + s.id + "'";
-    if (d.contains("tag")) o.setTag(d["tag"].get<std::string>());
+    placeAt(s);
+    if (const JsonNode* tag = d.find("tag")) o.setTag(std::string(tag->str()));
     Transform& t = o.transform();
     float v[4];
-    if (d.contains("position")) {
-        if (!readFloats(d["position"], 3, v))
+    if (const JsonNode* position = d.find("position")) {
+        if (!readFloats(*position, 3, v))
             return error = fail(s, "position", std::string("expected [x, y, z]") + kFloats), false;
         t.localPosition = Vec3(v[0], v[1], v[2]);
     }
-    if (d.contains("rotation")) {
+    if (const JsonNode* rotation = d.find("rotation")) {
         Quat q;
-        if (readFloats(d["rotation"], 3, v))
+        if (readFloats(*rotation, 3, v))
             t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
-        else if (readFloats(d["rotation"], 4, v) && quatFromComponents(v, q))
+        else if (readFloats(*rotation, 4, v) && quatFromComponents(v, q))
             t.localRotation = q;
         else
             return error = fail(s, "rotation",
@@ -414,58 +469,86 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
                                     kFloats),
                    false;
     }
-    if (d.contains("scale")) {
-        if (!readFloats(d["scale"], 3, v))
+    if (const JsonNode* scale = d.find("scale")) {
+        if (!readFloats(*scale, 3, v))
             return error = fail(s, "scale", std::string("expected [x, y, z]") + kFloats), false;
         t.localScale = Vec3(v[0], v[1], v[2]);
     }
-    if (d.contains("persistent")) {
-        if (!d["persistent"].is_boolean())
-            return error = fail(s, "persistent", "expected true or false"), false;
-        if (d["persistent"].get<bool>()) scenes_.markPersistent(&o);
+    if (const JsonNode* persistent = d.find("persistent")) {
+        if (!persistent->isBoolean()) return error = fail(s, "persistent", "expected true or false"), false;
+        if (persistent->asBool()) scenes_.markPersistent(&o);
     }
-    if (d.contains("active")) {
-        if (!d["active"].is_boolean()) return error = fail(s, "active", "expected true or false"), false;
-        o.setActive(d["active"].get<bool>());
+    if (const JsonNode* active = d.find("active")) {
+        if (!active->isBoolean()) return error = fail(s, "active", "expected true or false"), false;
+        o.setActive(active->asBool());
     }
     return true;
+}
+
+const ClassInfo* Loader::findClass(std::string_view name) {
+    for (const auto& [known, info] : classes_)
+        if (known == name) return info;
+    const ClassInfo* info = Registry::instance().find(name);
+    classes_.emplace_back(name, info);
+    return info;
+}
+
+FieldTarget Loader::findTarget(const ClassInfo& info, std::string_view field) {
+    auto [it, added] = targets_.try_emplace({&info, field});
+    if (added) {
+        for (const ClassInfo* c = &info; c && !it->second.parser; c = c->base)
+            it->second.parser = findFieldParser(c->name, field);
+        if (!it->second.parser) it->second.info = info.findField(field);
+    }
+    return it->second;
 }
 
 bool Loader::addComponents(ObjectEntry& s, std::string& error) {
-    if (!s.data().contains("components")) return true;
-    const json& comps = s.data()["components"];
-    if (!comps.is_object()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
-    for (auto it = comps.begin(); it != comps.end(); ++it) {
-        const ClassInfo* info = Registry::instance().find(it.key());
-        if (!info) return error = fail(s, it.key(), "unknown class '" + it.key() + "'"), false;
-        if (!info->create)
-            return error = fail(s, it.key(), "class '" + it.key() + "' cannot be created"), false;
-        if (!it.value().is_object()) return error = fail(s, it.key(), "expected an object of fields"), false;
-        if (!s.object->addComponent(*info)) return error = fail(s, it.key(), "could not be added"), false;
+    const JsonNode* comps = s.data->find("components");
+    if (!comps) return true;
+    if (!comps->isObject()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
+    for (const JsonMember* it = comps->membersBegin(); it != comps->membersEnd(); ++it) {
+        const std::string name(it->key);
+        const ClassInfo* info = findClass(it->key);
+        if (!info) return error = fail(s, name, "unknown class '" + name + "'"), false;
+        if (!info->create) return error = fail(s, name, "class '" + name + "' cannot be created"), false;
+        if (!it->value.isObject()) return error = fail(s, name, "expected an object of fields"), false;
+        if (!s.object->addComponent(*info)) return error = fail(s, name, "could not be added"), false;
     }
     return true;
 }
 
-GameObject* Loader::resolve(const ObjectEntry& s, const FieldName& field, const json& v, std::string& error) {
-    if (!v.is_string() || v.get_ref<const std::string&>().rfind('#', 0) != 0) {
+GameObject* Loader::resolve(const ObjectEntry& s, const FieldName& field, const JsonNode& v,
+                            std::string& error) {
+    if (!v.isString()) {
         error = fail(s, field.text(), "expected a reference \"#id\" or null");
         return nullptr;
     }
-    std::string id = v.get_ref<const std::string&>().substr(1);
+    return resolveRef(s, field, v.str(), error);
+}
+
+GameObject* Loader::resolveRef(const ObjectEntry& s, const FieldName& field, std::string_view ref,
+                               std::string& error) {
+    if (ref.rfind('#', 0) != 0) {
+        error = fail(s, field.text(), "expected a reference \"#id\" or null");
+        return nullptr;
+    }
+    std::string_view id = ref.substr(1);
     // Inside a prefab, ids are local to the instance: its own objects are found first.
     if (!s.scope.empty()) {
-        auto local = byId_.find(s.scope + id);
+        scratch_.assign(s.scope).append(id);
+        auto local = byId_.find(scratch_);
         if (local != byId_.end()) return specs_[local->second].object;
     }
     auto found = byId_.find(id);
     if (found == byId_.end()) {
-        error = fail(s, field.text(), "no object with id '" + id + "'");
+        error = fail(s, field.text(), "no object with id '" + std::string(id) + "'");
         return nullptr;
     }
     return specs_[found->second].object;
 }
 
-bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const json& v,
+bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const JsonNode& v,
                         FieldValue& out, std::string& error) {
     auto bad = [&](const std::string& expected) {
         error = fail(s, name.text(), "expected " + expected);
@@ -475,8 +558,8 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
     float n[4];
     switch (f.kind) {
         case FieldKind::Bool:
-            if (!v.is_boolean()) return bad("true or false");
-            out = v.get<bool>();
+            if (!v.isBoolean()) return bad("true or false");
+            out = v.asBool();
             return true;
         case FieldKind::Int: {
             int32_t i = 0;
@@ -489,8 +572,8 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
             out = n[0];
             return true;
         case FieldKind::String:
-            if (!v.is_string()) return bad("a string");
-            out = v.get<std::string>();
+            if (!v.isString()) return bad("a string");
+            out = std::string(v.str());
             return true;
         case FieldKind::Vec3:
             if (!readFloats(v, 3, n)) return bad("[x, y, z]" + floats);
@@ -505,21 +588,21 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
                 return bad("[r, g, b] or [r, g, b, a]" + floats);
             return true;
         case FieldKind::Object: {
-            if (v.is_null()) return out = static_cast<GameObject*>(nullptr), true;
+            if (v.isNull()) return out = static_cast<GameObject*>(nullptr), true;
             GameObject* o = resolve(s, name, v, error);
             if (!o) return false;
             out = o;
             return true;
         }
         case FieldKind::ComponentRef: {
-            if (v.is_null()) return out = static_cast<Component*>(nullptr), true;
+            if (v.isNull()) return out = static_cast<Component*>(nullptr), true;
             GameObject* o = resolve(s, name, v, error);
             if (!o) return false;
             Component* c = f.findOn(*o);
             if (!c) {
                 const ClassInfo* ref = Registry::instance().find(f.refType);
                 error = fail(s, name.text(),
-                             v.get<std::string>() + " has no " + (ref ? ref->name : std::string("such")) +
+                             std::string(v.str()) + " has no " + (ref ? ref->name : std::string("such")) +
                                  " component");
                 return false;
             }
@@ -528,12 +611,12 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
         }
         case FieldKind::ObjectList:
         case FieldKind::ComponentList: {
-            if (!v.is_array()) return bad("a list of references");
+            if (!v.isArray()) return bad("a list of references");
             std::vector<GameObject*> objs;
             std::vector<Component*> comps;
             for (size_t i = 0; i < v.size(); ++i) {
                 FieldName item = name.item(i);
-                if (v[i].is_null()) {
+                if (v[i].isNull()) {
                     objs.push_back(nullptr);
                     comps.push_back(nullptr);
                     continue;
@@ -544,56 +627,60 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
                 if (f.kind == FieldKind::ComponentList) {
                     Component* c = f.findOn(*o);
                     if (!c)
-                        return error = fail(s, item.text(), v[i].get<std::string>() + " lacks the component"),
+                        return error = fail(s, item.text(), std::string(v[i].str()) + " lacks the component"),
                                false;
                     comps.push_back(c);
                 }
             }
             if (f.kind == FieldKind::ObjectList)
-                out = objs;
+                out = std::move(objs);
             else
-                out = comps;
+                out = std::move(comps);
             return true;
         }
         case FieldKind::IntList: {
             std::vector<int32_t> xs;
-            if (!v.is_array()) return bad("a list of integers");
-            for (const json& x : v) {
+            if (!v.isArray()) return bad("a list of integers");
+            xs.reserve(v.size());
+            for (const JsonNode& x : v) {
                 int32_t i = 0;
                 if (!jsonToInt32(x, i)) return bad("a list of 32-bit integers");
                 xs.push_back(i);
             }
-            out = xs;
+            out = std::move(xs);
             return true;
         }
         case FieldKind::FloatList: {
             std::vector<float> xs;
-            if (!v.is_array()) return bad("a list of numbers" + floats);
-            for (const json& x : v) {
+            if (!v.isArray()) return bad("a list of numbers" + floats);
+            xs.reserve(v.size());
+            for (const JsonNode& x : v) {
                 if (!jsonToFloat(x, n[0])) return bad("a list of numbers" + floats);
                 xs.push_back(n[0]);
             }
-            out = xs;
+            out = std::move(xs);
             return true;
         }
         case FieldKind::StringList: {
             std::vector<std::string> xs;
-            if (!v.is_array()) return bad("a list of strings");
-            for (const json& x : v) {
-                if (!x.is_string()) return bad("a list of strings");
-                xs.push_back(x.get<std::string>());
+            if (!v.isArray()) return bad("a list of strings");
+            xs.reserve(v.size());
+            for (const JsonNode& x : v) {
+                if (!x.isString()) return bad("a list of strings");
+                xs.emplace_back(x.str());
             }
-            out = xs;
+            out = std::move(xs);
             return true;
         }
         case FieldKind::Vec3List: {
             std::vector<Vec3> xs;
-            if (!v.is_array()) return bad("a list of [x, y, z]" + floats);
-            for (const json& x : v) {
+            if (!v.isArray()) return bad("a list of [x, y, z]" + floats);
+            xs.reserve(v.size());
+            for (const JsonNode& x : v) {
                 if (!readFloats(x, 3, n)) return bad("a list of [x, y, z]" + floats);
                 xs.emplace_back(n[0], n[1], n[2]);
             }
-            out = xs;
+            out = std::move(xs);
             return true;
         }
     }
@@ -601,53 +688,55 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
 }
 
 bool Loader::setFields(ObjectEntry& s, std::string& error) {
-    if (!s.data().contains("components")) return true;
-    const std::string* atComponent = nullptr;
-    const std::string* atField = nullptr;
+    const JsonNode* comps = s.data->find("components");
+    if (!comps) return true;
+    std::string_view atComponent, atField;
+    bool inField = false;
     // A fault nothing below foresaw is named by the field it came from; the name is made only then.
     try {
-        for (auto it = s.data()["components"].begin(); it != s.data()["components"].end(); ++it) {
-            const ClassInfo* info = Registry::instance().find(it.key());
+        for (const JsonMember* it = comps->membersBegin(); it != comps->membersEnd(); ++it) {
+            const ClassInfo* info = findClass(it->key);
             Component* comp = s.object->getComponent(*info);
             LoadContext ctx;
             ctx.self = s.object;
-            atComponent = &it.key();
-            for (auto fit = it.value().begin(); fit != it.value().end(); ++fit) {
-                atField = &fit.key();
-                FieldName field{it.key(), fit.key()};
-                if (fit.key() == "enabled") {
-                    if (!fit.value().is_boolean())
+            atComponent = it->key;
+            const JsonNode& fields = it->value;
+            for (const JsonMember* fit = fields.membersBegin(); fit != fields.membersEnd(); ++fit) {
+                atField = fit->key;
+                inField = true;
+                FieldName field{it->key, fit->key};
+                if (fit->key == "enabled") {
+                    if (!fit->value.isBoolean())
                         return error = fail(s, field.text(), "expected true or false"), false;
-                    comp->setEnabled(fit.value().get<bool>());
+                    comp->setEnabled(fit->value.asBool());
                     continue;
                 }
-                const FieldParser* parser = nullptr;
-                for (const ClassInfo* c = info; c && !parser; c = c->base)
-                    parser = findFieldParser(c->name, fit.key());
-                if (parser) {
+                const FieldTarget target = findTarget(*info, fit->key);
+                if (target.parser) {
                     ctx.resolve = [&, field](const std::string& ref, std::string& err) {
-                        return resolve(s, field, json(ref), err);
+                        return resolveRef(s, field, ref, err);
                     };
                     std::string err;
-                    if (!(*parser)(*comp, fit.value(), ctx, err)) {
-                        error = err.rfind(s.file, 0) == 0 ? err : fail(s, field.text(), err);
+                    if (!(*target.parser)(*comp, fit->value.toJson(), ctx, err)) {
+                        error = err.rfind(*s.file, 0) == 0 ? err : fail(s, field.text(), err);
                         return false;
                     }
                     continue;
                 }
-                const FieldInfo* f = info->findField(fit.key());
+                const FieldInfo* f = target.info;
                 if (!f) return error = fail(s, field.text(), "unknown field of class " + info->name), false;
                 if (!f->isPublic || !f->set)
                     return error = fail(s, field.text(),
                                         "is not settable from scene data (private or read-only)"),
                            false;
                 FieldValue value;
-                if (!parseValue(s, field, *f, fit.value(), value, error)) return false;
+                if (!parseValue(s, field, *f, fit->value, value, error)) return false;
                 f->set(*comp, value);
             }
         }
     } catch (const std::exception& e) {
-        error = atField ? fail(s, *atComponent + "." + *atField, e.what()) : fail(s, "", e.what());
+        error = inField ? fail(s, std::string(atComponent) + "." + std::string(atField), e.what())
+                        : fail(s, "", e.what());
         return false;
     }
     return true;
