@@ -40,9 +40,17 @@ void RunResult::onStart() {
 
 void RunResult::update() {
     const int64_t balance = GameManager::MoneyCounter;
-    const std::string earned = dollars(balance - StartMoney);
-    if (EarnedLine) EarnedLine->text = "Earned " + earned + " this run  -  balance " + dollars(balance);
-    if (PaidLine) PaidLine->text = "Coins paid " + earned + "  -  balance " + dollars(balance);
+    // The lines are made again only when the money moved: this runs every frame of a drive.
+    if (!linesMade_ || balance != linesBalance_ || StartMoney != linesStart_) {
+        const std::string earned = dollars(balance - StartMoney);
+        earnedLine_ = "Earned " + earned + " this run  -  balance " + dollars(balance);
+        paidLine_ = "Coins paid " + earned + "  -  balance " + dollars(balance);
+        linesBalance_ = balance;
+        linesStart_ = StartMoney;
+        linesMade_ = true;
+    }
+    if (EarnedLine && EarnedLine->text != earnedLine_) EarnedLine->text = earnedLine_;
+    if (PaidLine && PaidLine->text != paidLine_) PaidLine->text = paidLine_;
     if (LostLine) {
         switch (loss) {
             case Loss::Time:

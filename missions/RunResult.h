@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/ui/Ui.h"
@@ -24,4 +25,10 @@ public:
 
     void onStart() override;
     void update() override;
+
+private:
+    std::string earnedLine_, paidLine_;  // as last made, for the balance and start below
+    int64_t linesBalance_ = 0;
+    int32_t linesStart_ = 0;
+    bool linesMade_ = false;
 };

@@ -45,6 +45,17 @@ void Transform::setPositionAndRotation(Vec3 world, Quat rot) {
     setRotation(rot);
 }
 
+// The same expressions as setPosition and setRotation (through inverseTransformPoint and
+// rotation()), so that the two ways give the same bits.
+Transform::Inverse Transform::inverse() const {
+    return Inverse{glm::inverse(worldMatrix()), glm::inverse(rotation())};
+}
+
+void Transform::setPositionAndRotation(Vec3 world, Quat rot, const Inverse& parent) {
+    localPosition = Vec3(parent.matrix * Vec4(world, 1.0f));
+    localRotation = glm::normalize(parent.rotation * rot);
+}
+
 Vec3 Transform::localEulerDegrees() const {
     // Inverse of quatFromEulerDegrees (Y * X * Z).
     Mat4 m = glm::mat4_cast(localRotation);

@@ -24,6 +24,17 @@ public:
     void setRotation(Quat world);
     void setPositionAndRotation(Vec3 world, Quat rotation);
 
+    // The inverses of this object's world matrix and world rotation: what turns world poses
+    // into the local poses of its children, for writing many of them (the physics write-back).
+    struct Inverse {
+        Mat4 matrix{1.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Inverse inverse() const;
+    // setPositionAndRotation of an object with a parent, given that parent's inverse taken
+    // while its chain was as it is now: the same local pose, bit for bit.
+    void setPositionAndRotation(Vec3 world, Quat rotation, const Inverse& parent);
+
     Vec3 localEulerDegrees() const;
     void setLocalEulerDegrees(Vec3 degrees);
 

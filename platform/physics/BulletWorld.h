@@ -89,6 +89,17 @@ struct FoundContact {
     int order = 0;  // the manifold's place in this step's list
 };
 
+// A parent's world frame as the bodies under it need it, kept while every local pose up its
+// chain is, bit for bit, what it was when taken: working it out again would give the same.
+struct ParentFrame {
+    const GameObject* parent = nullptr;
+    std::vector<LocalPose> chain;  // the parent and every object above it
+    Vec3 position{0.0f};           // relativePose of the parent
+    Quat rotation{1, 0, 0, 0};
+    bool inverted = false;  // `inverse` is taken (only write-back needs it)
+    Transform::Inverse inverse;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(SceneManager& scenes);
     ~Impl();
@@ -115,8 +126,11 @@ struct PhysicsWorld::Impl {
     // walk the colliders one by one. Made again after every full pass of resolveOwners.
     std::vector<LocalPose> sceneryLocals;
     bool sceneryWatched = false;
+    bool sceneryNaN = false;  // a NaN never equals itself: the walk looks at such scenery each step
     // SceneManager::parentEdits() at the last full check of the colliders' chains.
     uint64_t parentEditsSeen = 0;
+    // Parents of bodies: cargo on a truck shares the truck's, taken once per step.
+    std::vector<ParentFrame> parentFrames;
     uint64_t nextColliderOrder = 0;
     size_t steps = 0;
 
@@ -149,6 +163,8 @@ struct PhysicsWorld::Impl {
     void detachCollider(Collider& collider);
     void pushPoses();
     void pushSceneryPoses();
+    // The frame of `parent` as it stands now (with its inverse when `inverted`).
+    const ParentFrame& parentFrame(const GameObject& parent, bool inverted);
     void watchScenery();
     // After a step.
     void writeBack();

@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -331,6 +332,7 @@ void PhysicsWorld::Impl::resolveOwners() {
     }
     parentEditsSeen = scenes.parentEdits();
     sceneryWatched = false;
+    parentFrames.clear();
     for (Collider* c : colliders) {
         RigidBody* want = nearestBody(c->gameObject());
         // Remember the way up, for the cheap check of the next steps.
@@ -530,12 +532,19 @@ bool localsUnchanged(const std::vector<const GameObject*>& chain, const GameObje
     return k == seen.size();
 }
 
-// Every object of `seen` still has the local pose written there (compared as localsUnchanged
-// compares, so that the two agree).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Every object of `seen` still has, bit for bit, the local pose written there. (Where no field
+// is NaN, equal bits and equal values differ only for a zero's sign, which can only make this
+// say "moved" where localsUnchanged says "the same": then the walk finds nothing to do.)
 bool localsHold(const std::vector<LocalPose>& seen) {
     for (const LocalPose& s : seen) {
         const Transform& t = s.object->transform();
-        if (s.position != t.localPosition || s.rotation != t.localRotation || s.scale != t.localScale)
+        if (!sameBits(s.position, t.localPosition) || !sameBits(s.rotation, t.localRotation) ||
+            !sameBits(s.scale, t.localScale))
             return false;
     }
     return true;
@@ -589,10 +598,8 @@ void PhysicsWorld::Impl::pushPoses() {
             bool moved = !b->seenValid_ || t.localPosition != b->seenLocalPosition_ ||
                          t.localRotation != b->seenLocalRotation_;
             if (!moved && o.parent()) {
-                Vec3 pp, ps;
-                Quat pr;
-                relativePose(*o.parent(), nullptr, pp, pr, ps);
-                moved = pp != b->seenParentPosition_ || pr != b->seenParentRotation_;
+                const ParentFrame& f = parentFrame(*o.parent(), false);
+                moved = f.position != b->seenParentPosition_ || f.rotation != b->seenParentRotation_;
             }
             if (moved) teleportBody(*b);
         }
@@ -611,7 +618,7 @@ void PhysicsWorld::Impl::pushPoses() {
             }
         }
     }
-    if (!sceneryWatched || !localsHold(sceneryLocals)) pushSceneryPoses();
+    if (!sceneryWatched || sceneryNaN || !localsHold(sceneryLocals)) pushSceneryPoses();
 }
 
 // Static scenery follows its Transform.
@@ -647,11 +654,14 @@ void PhysicsWorld::Impl::watchScenery() {
         for (const GameObject* o : objects) sceneryLocals.push_back({o, {}, {}, {}});
         sceneryWatched = true;
     }
+    sceneryNaN = false;
+    auto nan = [](Vec3 v) { return glm::any(glm::isnan(v)); };
     for (LocalPose& s : sceneryLocals) {
         const Transform& t = s.object->transform();
         s.position = t.localPosition;
         s.rotation = t.localRotation;
         s.scale = t.localScale;
+        sceneryNaN = sceneryNaN || nan(s.position) || nan(s.scale) || glm::any(glm::isnan(s.rotation));
     }
 }
 
@@ -663,14 +673,58 @@ void PhysicsWorld::Impl::writeBack() {
             b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), toBt(-b->comUsed_));
         GameObject& o = b->gameObject();
         Transform& t = o.transform();
-        t.setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()));
+        if (GameObject* p = o.parent()) {
+            const ParentFrame& f = parentFrame(*p, true);
+            t.setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()), f.inverse);
+            b->seenParentPosition_ = f.position;
+            b->seenParentRotation_ = f.rotation;
+        } else {
+            t.setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()));
+        }
         b->seenLocalPosition_ = t.localPosition;
         b->seenLocalRotation_ = t.localRotation;
-        if (GameObject* p = o.parent()) {
-            Vec3 s;
-            relativePose(*p, nullptr, b->seenParentPosition_, b->seenParentRotation_, s);
-        }
     }
+}
+
+namespace {
+// Every object from `top` up has the very local pose (and parent) written in `chain`.
+bool chainHolds(const GameObject& top, const std::vector<LocalPose>& chain) {
+    size_t k = 0;
+    for (const GameObject* o = &top; o; o = o->parent(), ++k) {
+        if (k == chain.size() || chain[k].object != o) return false;
+        const Transform& t = o->transform();
+        if (!sameBits(chain[k].position, t.localPosition) || !sameBits(chain[k].rotation, t.localRotation) ||
+            !sameBits(chain[k].scale, t.localScale))
+            return false;
+    }
+    return k == chain.size();
+}
+}  // namespace
+
+const ParentFrame& PhysicsWorld::Impl::parentFrame(const GameObject& parent, bool inverted) {
+    auto it = std::find_if(parentFrames.begin(), parentFrames.end(),
+                           [&](const ParentFrame& f) { return f.parent == &parent; });
+    if (it == parentFrames.end()) {
+        parentFrames.push_back(ParentFrame{&parent, {}, {}, {}, false, {}});
+        it = parentFrames.end() - 1;
+    } else if (!chainHolds(parent, it->chain)) {
+        it->chain.clear();
+    }
+    ParentFrame& f = *it;
+    if (f.chain.empty()) {
+        for (const GameObject* o = &parent; o; o = o->parent()) {
+            const Transform& t = o->transform();
+            f.chain.push_back({o, t.localPosition, t.localRotation, t.localScale});
+        }
+        Vec3 scale;
+        relativePose(parent, nullptr, f.position, f.rotation, scale);
+        f.inverted = false;
+    }
+    if (inverted && !f.inverted) {
+        f.inverse = parent.transform().inverse();
+        f.inverted = true;
+    }
+    return f;
 }
 
 void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* object) {

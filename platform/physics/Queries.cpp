@@ -180,17 +180,22 @@ std::vector<Collider*> PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radi
     // changed of it. A body found brings all of its colliders (its triggers ride along).
     struct Near : btBroadphaseAabbCallback {
         std::vector<Collider*>* found;
+        const std::string_view* tag;
+        void add(Collider* c) {
+            if (!tag || c->gameObject().tag() == *tag) found->push_back(c);
+        }
         bool process(const btBroadphaseProxy* proxy) override {
             auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             auto* link = object ? static_cast<const PhysicsLink*>(object->getUserPointer()) : nullptr;
             if (!link) return true;
             if (link->body)
-                found->insert(found->end(), link->body->attached_.begin(), link->body->attached_.end());
+                for (Collider* c : link->body->attached_) add(c);
             else if (link->collider)
-                found->push_back(link->collider);
+                add(link->collider);
             return true;
         }
     } near;
+    near.tag = tag;
     std::vector<Collider*>& candidates = w.queryScratch;
     candidates.clear();
     near.found = &candidates;
@@ -202,7 +207,7 @@ std::vector<Collider*> PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radi
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     Impl::BodyPose pose;  // a body's colliders mostly come one after another
     for (Collider* c : candidates) {
-        if (!c->shape_ || !c->resolved_ || !wanted(*c)) continue;
+        if (!c->shape_ || !c->resolved_) continue;
         if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe))
             out.push_back(c);
     }

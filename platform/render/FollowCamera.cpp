@@ -27,6 +27,54 @@ BH_REGISTER(FollowCamera) {
         .order(1000);
 }
 
+namespace {
+
+// A live terrain's world matrix and its inverse, taken once for the several probes of one
+// placement (nothing moves in between); the same products Transform's point maps compute.
+struct TerrainFrame {
+    Terrain* terrain;
+    Mat4 world, inverse;
+};
+constexpr size_t kMostTerrains = 8;  // beyond this, probes take each terrain's matrices anew
+
+struct TerrainFrames {
+    TerrainFrame frames[kMostTerrains];
+    size_t count = 0;
+    bool complete = true;  // every live terrain is in `frames`
+};
+
+TerrainFrames terrainFrames() {
+    TerrainFrames out;
+    PhysicsWorld* physics = services().physics;
+    if (!physics) return out;
+    for (Terrain* t : physics->terrains()) {
+        if (!t->isActiveAndEnabled()) continue;
+        if (out.count == kMostTerrains) {
+            out.complete = false;
+            break;
+        }
+        Mat4 world = t->transform().worldMatrix();
+        out.frames[out.count++] = TerrainFrame{t, world, glm::inverse(world)};
+    }
+    return out;
+}
+
+float groundBelow(Vec3 point, const TerrainFrames& frames) {
+    if (!frames.complete) return groundHeightBelow(point);
+    float best = -1e9f;
+    for (size_t i = 0; i < frames.count; ++i) {
+        const TerrainFrame& f = frames.frames[i];
+        Terrain* t = f.terrain;
+        Vec3 local = Vec3(f.inverse * Vec4(point, 1.0f));
+        if (std::abs(local.x) > t->size.x * 0.5f || std::abs(local.z) > t->size.z * 0.5f) continue;
+        Vec3 ground = Vec3(f.world * Vec4(local.x, t->heightAt(local.x, local.z), local.z, 1.0f));
+        best = std::max(best, ground.y);
+    }
+    return best;
+}
+
+}  // namespace
+
 float groundHeightBelow(Vec3 point) {
     float best = -1e9f;
     // The physics world keeps the live terrains; scanning the scene each frame would cost more
@@ -123,11 +171,12 @@ void FollowCamera::place(float follow) {
 
     // Stay above the ground under the camera and along the sight line, so hills between the
     // camera and the truck do not hide it.
-    float lift = groundHeightBelow(pos) + groundClearance - pos.y;
+    const TerrainFrames ground = terrainFrames();
+    float lift = groundBelow(pos, ground) + groundClearance - pos.y;
     for (int i = 1; i <= 3; ++i) {
         float s = static_cast<float>(i) / 4.0f;
         Vec3 p = glm::mix(pos, look, s);
-        float need = groundHeightBelow(p) + groundClearance * 0.5f - p.y;
+        float need = groundBelow(p, ground) + groundClearance * 0.5f - p.y;
         if (need > 0) lift = std::max(lift, need / (1.0f - s));
     }
     if (lift > 0) pos.y += lift;
@@ -141,7 +190,7 @@ void FollowCamera::place(float follow) {
         const float clear = clearSight(look, back, span);
         if (clear < span) {
             pos = look + back * std::max(kNearestToLook, clear - kObstacleGap);
-            pos.y = std::max(pos.y, groundHeightBelow(pos) + groundClearance);
+            pos.y = std::max(pos.y, groundBelow(pos, ground) + groundClearance);
         }
     }
 

@@ -1,6 +1,7 @@
 // The engine rules the game logic relies on: frame order, lifetimes, loads, lookups.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,62 @@ TEST_F(EngineTest, ObjectsCreatedInactiveGetOnCreateWhenFirstShown) {
     EXPECT_TRUE(has("panel:create"));
     frame();
     EXPECT_TRUE(has("panel:start"));
+}
+
+}  // namespace
+
+namespace {
+
+bool sameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool sameBits(Quat a, Quat b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A world pose written through the parent's inverse, taken once, is bit for bit the one the
+// plain write gives, under turned, scaled (negative too) and nested parents.
+TEST_F(EngineTest, WritesThroughAParentsInverseGiveThePlainWritesBits) {
+    struct Case {
+        const char* what;
+        Vec3 rootPosition, rootDegrees, rootScale;
+        bool nested;
+    };
+    const Case cases[] = {
+        {"parent at the origin", Vec3(0), Vec3(0), Vec3(1), false},
+        {"moved and turned", Vec3(-148.6f, 2.4f, -72.3f), Vec3(3, 97, -2), Vec3(1), false},
+        {"scaled unevenly", Vec3(5, 1, -3), Vec3(0, 30, 0), Vec3(2, 0.5f, 1.5f), false},
+        {"mirrored", Vec3(5, 1, -3), Vec3(10, -60, 5), Vec3(-1, 1, 1), false},
+        {"two levels", Vec3(12, -4, 33), Vec3(-20, 45, 170), Vec3(1.25f), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* root = make("Root");
+        root->transform().localPosition = c.rootPosition;
+        root->transform().setLocalEulerDegrees(c.rootDegrees);
+        root->transform().localScale = c.rootScale;
+        GameObject* parent = root;
+        if (c.nested) {
+            parent = make("Middle");
+            parent->setParent(root, false);
+            parent->transform().localPosition = Vec3(0.3f, 1.7f, -2.2f);
+            parent->transform().setLocalEulerDegrees(Vec3(0, -33, 4));
+        }
+        GameObject* plain = make("Plain");
+        GameObject* fast = make("Fast");
+        plain->setParent(parent, false);
+        fast->setParent(parent, false);
+        const Transform::Inverse inverse = parent->transform().inverse();
+        for (int i = 0; i < 20; ++i) {
+            const float f = static_cast<float>(i);
+            Vec3 at(-150.0f + 7.3f * f, 0.1f * f * f, -70.0f + 3.1f * f);
+            Quat rot = quatFromEulerDegrees(Vec3(1.5f * f, 17.0f * f, -0.7f * f));
+            plain->transform().setPositionAndRotation(at, rot);
+            fast->transform().setPositionAndRotation(at, rot, inverse);
+            EXPECT_TRUE(sameBits(plain->transform().localPosition, fast->transform().localPosition)) << i;
+            EXPECT_TRUE(sameBits(plain->transform().localRotation, fast->transform().localRotation)) << i;
+        }
+    }
 }
 
 }  // namespace
