@@ -303,8 +303,36 @@ void SceneManager::finishGoing() {
     // moved it out of its subtree); children go before their parents.
     for (GameObject* o : goingObjects_)
         if (!o->parent_ || !o->parent_->destroyPending_) detach(o);
+    unregisterGoing();
     for (auto it = goingObjects_.rbegin(); it != goingObjects_.rend(); ++it) freeSlot(*it);
     goingObjects_.clear();
+}
+
+// The created components of the objects going now leave every list together: one pass over each
+// list, where one component at a time made a scene's unload quadratic. Entries become holes
+// exactly as unregisterComponent leaves them.
+void SceneManager::unregisterGoing() {
+    std::vector<Component*> going;
+    for (GameObject* o : goingObjects_)
+        for (auto& c : o->components_)
+            if (c->created_) going.push_back(c.get());
+    if (going.empty()) return;
+    std::sort(going.begin(), going.end());
+    auto drop = [&](std::vector<Component*>& list) {
+        bool dropped = false;
+        for (Component*& c : list)
+            if (c && std::binary_search(going.begin(), going.end(), c)) {
+                c = nullptr;
+                dropped = true;
+            }
+        return dropped;
+    };
+    if (drop(registered_)) hasHoles_ = true;
+    drop(pendingStart_);
+    drop(dispatch_);
+    drop(updaters_);
+    drop(fixedUpdaters_);
+    dispatchDirty_ = true;
 }
 
 // Every registered reference field of what stays, and every class-wide component reference,
@@ -321,9 +349,8 @@ void SceneManager::clearReferencesToGoing() {
     Registry::instance().dropGoneStatics();
 }
 
+// Its components have left the lists already (unregisterGoing).
 void SceneManager::freeSlot(GameObject* o) {
-    for (auto& c : o->components_)
-        if (c->created_) unregisterComponent(c.get());
     if (services().scheduler) services().scheduler->forget(o->id());
     uint32_t index = o->id_.index;
     slots_[index].reset();

@@ -83,6 +83,7 @@ private:
     friend class Component;
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
+    void unregisterGoing();
     void wantStart(Component* c) { pendingStart_.push_back(c); }
     void activateBuiltScene(const std::vector<GameObject*>& newRoots);
     void beginDestroy(GameObject* object);
