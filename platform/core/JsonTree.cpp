@@ -229,8 +229,14 @@ private:
         // Sorted by key, and a key written twice keeps its last value, as in the bounded
         // reader's documents.
         auto b = members_.begin() + static_cast<std::ptrdiff_t>(first);
-        std::stable_sort(b, members_.end(),
-                         [](const JsonMember& x, const JsonMember& y) { return x.key < y.key; });
+        auto byKey = [](const JsonMember& x, const JsonMember& y) { return x.key < y.key; };
+        if (members_.end() - b > 16) {
+            std::stable_sort(b, members_.end(), byKey);
+        } else {
+            // The few members of a scene's object: insertion keeps equal keys in their order too.
+            for (auto it = b; it != members_.end(); ++it)
+                for (auto at = it; at != b && byKey(*at, *(at - 1)); --at) std::iter_swap(at, at - 1);
+        }
         size_t n = 0;
         JsonMember* m = arena_.members(members_.size() - first);
         for (auto it = b; it != members_.end(); ++it) {

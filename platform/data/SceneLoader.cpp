@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <set>
@@ -67,9 +68,11 @@ struct ObjectEntry {
     // Name, tag, active, transform, components (overrides merged): the object as written in a
     // file, or a merged copy; its children, if it has any there, are entries of their own.
     const JsonNode* data = nullptr;
-    std::string_view parent;  // id of the parent, empty for a root
-    std::string_view scope;   // prefix for local references inside a prefab
+    std::string_view parent;        // id of the parent, empty for a root
+    std::string_view scope;         // prefix for local references inside a prefab
+    size_t parentIndex = kNoEntry;  // the parent's entry, once the objects are all known
     GameObject* object = nullptr;
+    static constexpr size_t kNoEntry = static_cast<size_t>(-1);
 };
 
 // Classes and fields named by the scene, worked out once a load: a scene names a few dozen
@@ -77,6 +80,11 @@ struct ObjectEntry {
 struct FieldTarget {
     const FieldParser* parser = nullptr;
     const FieldInfo* info = nullptr;
+};
+struct KnownClass {
+    std::string_view name;
+    const ClassInfo* info = nullptr;  // nullptr: no such class
+    std::vector<std::pair<std::string_view, FieldTarget>> fields;
 };
 
 class Loader {
@@ -129,8 +137,8 @@ private:
     bool applyObject(ObjectEntry& s, std::string& error);
     bool addComponents(ObjectEntry& s, std::string& error);
     bool setFields(ObjectEntry& s, std::string& error);
-    const ClassInfo* findClass(std::string_view name);
-    FieldTarget findTarget(const ClassInfo& info, std::string_view field);
+    KnownClass& findClass(std::string_view name);
+    static FieldTarget findTarget(KnownClass& known, std::string_view field);
     bool parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const JsonNode& v,
                     FieldValue& out, std::string& error);
     GameObject* resolve(const ObjectEntry& s, const FieldName& field, const JsonNode& v, std::string& error);
@@ -148,8 +156,7 @@ private:
     std::string scratch_;
     std::vector<ObjectEntry> specs_;
     std::unordered_map<std::string_view, size_t> byId_;
-    std::vector<std::pair<std::string_view, const ClassInfo*>> classes_;
-    std::map<std::pair<const ClassInfo*, std::string_view>, FieldTarget> targets_;
+    std::deque<KnownClass> classes_;
 };
 
 std::string path(const std::string& root, const std::string& rel) {
@@ -406,18 +413,20 @@ bool Loader::createObjects(std::string& error) {
     // Parents first, siblings in file order; a cycle or a dangling parent is a fault.
     for (ObjectEntry& s : specs_) {
         if (s.parent.empty()) continue;
-        if (!byId_.count(s.parent)) {
+        auto up = byId_.find(s.parent);
+        if (up != byId_.end()) s.parentIndex = up->second;
+    }
+    for (ObjectEntry& s : specs_) {
+        if (s.parent.empty()) continue;
+        if (s.parentIndex == ObjectEntry::kNoEntry) {
             error = fail(s, "parent", "no object with id '" + std::string(s.parent) + "'");
             return false;
         }
         // A walk up that takes more steps than there are objects has gone round a loop; only
         // then is the walk done again to name where the loop closes.
         size_t steps = 0;
-        for (std::string_view p = s.parent; !p.empty() && steps <= specs_.size(); ++steps) {
-            auto up = byId_.find(p);
-            if (up == byId_.end()) break;
-            p = specs_[up->second].parent;
-        }
+        for (size_t p = s.parentIndex; p != ObjectEntry::kNoEntry && steps <= specs_.size(); ++steps)
+            p = specs_[p].parentIndex;
         if (steps <= specs_.size()) continue;
         std::set<std::string_view> seen{s.id};
         for (std::string_view p = s.parent; !p.empty(); p = specs_[byId_[p]].parent) {
@@ -435,8 +444,8 @@ bool Loader::createObjects(std::string& error) {
 void Loader::create(ObjectEntry& s) {
     if (s.object) return;
     GameObject* parentObj = nullptr;
-    if (!s.parent.empty()) {
-        ObjectEntry& p = specs_[byId_[s.parent]];
+    if (s.parentIndex != ObjectEntry::kNoEntry) {
+        ObjectEntry& p = specs_[s.parentIndex];
         create(p);
         parentObj = p.object;
     }
@@ -485,22 +494,21 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
     return true;
 }
 
-const ClassInfo* Loader::findClass(std::string_view name) {
-    for (const auto& [known, info] : classes_)
-        if (known == name) return info;
-    const ClassInfo* info = Registry::instance().find(name);
-    classes_.emplace_back(name, info);
-    return info;
+KnownClass& Loader::findClass(std::string_view name) {
+    for (KnownClass& known : classes_)
+        if (known.name == name) return known;
+    return classes_.emplace_back(KnownClass{name, Registry::instance().find(name), {}});
 }
 
-FieldTarget Loader::findTarget(const ClassInfo& info, std::string_view field) {
-    auto [it, added] = targets_.try_emplace({&info, field});
-    if (added) {
-        for (const ClassInfo* c = &info; c && !it->second.parser; c = c->base)
-            it->second.parser = findFieldParser(c->name, field);
-        if (!it->second.parser) it->second.info = info.findField(field);
-    }
-    return it->second;
+FieldTarget Loader::findTarget(KnownClass& known, std::string_view field) {
+    for (const auto& [name, target] : known.fields)
+        if (name == field) return target;
+    FieldTarget target;
+    for (const ClassInfo* c = known.info; c && !target.parser; c = c->base)
+        target.parser = findFieldParser(c->name, field);
+    if (!target.parser) target.info = known.info->findField(field);
+    known.fields.emplace_back(field, target);
+    return target;
 }
 
 bool Loader::addComponents(ObjectEntry& s, std::string& error) {
@@ -509,7 +517,7 @@ bool Loader::addComponents(ObjectEntry& s, std::string& error) {
     if (!comps->isObject()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
     for (const JsonMember* it = comps->membersBegin(); it != comps->membersEnd(); ++it) {
         const std::string name(it->key);
-        const ClassInfo* info = findClass(it->key);
+        const ClassInfo* info = findClass(it->key).info;
         if (!info) return error = fail(s, name, "unknown class '" + name + "'"), false;
         if (!info->create) return error = fail(s, name, "class '" + name + "' cannot be created"), false;
         if (!it->value.isObject()) return error = fail(s, name, "expected an object of fields"), false;
@@ -695,7 +703,8 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
     // A fault nothing below foresaw is named by the field it came from; the name is made only then.
     try {
         for (const JsonMember* it = comps->membersBegin(); it != comps->membersEnd(); ++it) {
-            const ClassInfo* info = findClass(it->key);
+            KnownClass& known = findClass(it->key);
+            const ClassInfo* info = known.info;
             Component* comp = s.object->getComponent(*info);
             LoadContext ctx;
             ctx.self = s.object;
@@ -711,7 +720,7 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                     comp->setEnabled(fit->value.asBool());
                     continue;
                 }
-                const FieldTarget target = findTarget(*info, fit->key);
+                const FieldTarget target = findTarget(known, fit->key);
                 if (target.parser) {
                     ctx.resolve = [&, field](const std::string& ref, std::string& err) {
                         return resolveRef(s, field, ref, err);
