@@ -74,6 +74,11 @@ public:
     // Once, when the object is first active in a loaded scene (or at once when added to an
     // active object at run time). Every onCreate of a loading scene runs before any onStart.
     virtual void onCreate() {}
+    // When a scene file has set the component's fields, while the scene is still being built
+    // (before any onCreate of it): for starting slow work that the fields alone decide, so
+    // that it runs beside the rest of the load. Other objects may not have their fields yet.
+    // Components made at run time do not get it.
+    virtual void onFieldsLoaded() {}
     // Once, at the start of the first frame in which the component is active and enabled,
     // before its first update.
     virtual void onStart() {}

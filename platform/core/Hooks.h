@@ -37,6 +37,9 @@ struct Hooks {
     static void create(Component& c) {
         guardHook(c, "onCreate", [&] { c.onCreate(); });
     }
+    static void fieldsLoaded(Component& c) {
+        guardHook(c, "onFieldsLoaded", [&] { c.onFieldsLoaded(); });
+    }
     static void start(Component& c) {
         guardHook(c, "onStart", [&] { c.onStart(); });
     }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Hooks.h"
 #include "platform/core/SceneManager.h"
 #include "platform/data/FieldParsers.h"
 #include "platform/data/JsonFile.h"
@@ -742,6 +743,7 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                 if (!parseValue(s, field, *f, fit->value, value, error)) return false;
                 f->set(*comp, value);
             }
+            Hooks::fieldsLoaded(*comp);
         }
     } catch (const std::exception& e) {
         error = inField ? fail(s, std::string(atComponent) + "." + std::string(atField), e.what())

@@ -11,7 +11,9 @@
 namespace bh {
 
 class PhysicsWorld;
+class TerrainWork;
 struct TerrainData;
+struct TerrainShape;
 
 // The ground as the renderer draws it, in the terrain object's local space. Triangles are
 // split the same way as the physics heightfield, so what is drawn is what wheels touch.
@@ -56,14 +58,25 @@ public:
     // Rebuilds heights, mesh and collider after the fields changed at run time.
     void regenerate();
 
+    void onFieldsLoaded() override;
     void onCreate() override;
     void onEnable() override;
     void onDisable() override;
     ~Terrain() override;
 
 private:
+    TerrainShape shape() const;
     void generate();
     const TerrainData& data();
+
+    // What the fields given by a scene file started making (see onFieldsLoaded), kept with
+    // their key so that fields changed since then start over.
+    struct Early {
+        std::vector<uint32_t> key;
+        std::shared_ptr<const TerrainData> data;  // ready at once (kept from before)
+        std::shared_ptr<TerrainWork> work;        // or under way
+    };
+    Early early_;
 
     // Shared with the physics world's cache and every terrain made from the same fields.
     std::shared_ptr<const TerrainData> data_;

@@ -420,3 +420,51 @@ TEST(GameList, FaultsAreReportedWithTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes down what it had when the loader was done with its fields.
+class FieldsProbe : public Component {
+public:
+    int32_t count = 0;
+    int32_t countWhenLoaded = -1;
+    int32_t heard = 0;
+    bool createdFirst = false;
+    bool created = false;
+    void onFieldsLoaded() override {
+        countWhenLoaded = count;
+        createdFirst = created;
+        ++heard;
+    }
+    void onCreate() override { created = true; }
+};
+
+}  // namespace
+
+BH_REGISTER(FieldsProbe) {
+    c.field("count", &FieldsProbe::count);
+}
+
+namespace {
+
+// Once per component, with every field set and before the scene comes alive, also for an
+// object of a prefab and for one left inactive.
+TEST_F(SceneLoaderTest, ComponentsHearWhenTheirFieldsAreLoaded) {
+    write("prefabs/p.json", R"({"objects": [{"id": "q", "name": "Q",
+        "components": {"FieldsProbe": {"count": 1}}}]})");
+    ASSERT_EQ(load(R"({"objects": [
+      {"id": "a", "name": "A", "components": {"FieldsProbe": {"count": 4}}},
+      {"id": "i", "name": "I", "active": false, "components": {"FieldsProbe": {}}},
+      {"id": "p", "prefab": "prefabs/p.json"}]})"),
+              "");
+    for (auto [name, count] : {std::pair<const char*, int32_t>{"A", 4}, {"I", 0}, {"Q", 1}}) {
+        GameObject* o = engine.scenes().findByName(name, true);
+        ASSERT_NE(o, nullptr) << name;
+        auto* probe = o->getComponent<FieldsProbe>();
+        EXPECT_EQ(probe->heard, 1) << name;
+        EXPECT_EQ(probe->countWhenLoaded, count) << name;
+        EXPECT_FALSE(probe->createdFirst) << name;
+    }
+}
+
+}  // namespace

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/Terrain.h"
 #include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/support/Files.h"
 
 using namespace bh;
 using bhtest::PhysicsTest;
@@ -309,6 +311,49 @@ TEST_F(PhysicsTest, RegeneratedTerrainFollowsItsFields) {
     t->regenerate();
     EXPECT_TRUE(sameBits(before, t->heights()));
     expectLikeReference(*t, "road back");
+}
+
+// Heights started while a scene file loads are those of the fields as loaded: two terrains of
+// equal fields share them, loading the scene again finds them kept, and the reference agrees.
+TEST_F(PhysicsTest, TerrainsLoadedFromAFileGetTheirFieldsHeights) {
+    std::string terrain = R"({"Terrain": {"seed": 5, "size": [300, 12, 300], "resolution": 161,
+        "road": [[-140, 3, -100], [-20, 6, 0], [60, 8, 40], [140, 5, 120]], "roadWidth": 7,
+        "shoulder": 5, "bumpHeight": 0.2}})";
+    std::string scene = R"({"objects": [{"id": "a", "components": )" + terrain +
+                        R"(}, {"id": "box", "position": [0, 20, 0]}, {"id": "b", "components": )" + terrain +
+                        "}]}";
+    std::filesystem::path dir = bh::test::scratchPath("boxhaul-terrain-load");
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_EQ(bh::test::loadSceneText(engine, dir, scene), "");
+        std::vector<Terrain*> found;
+        engine.scenes().forEachObject([&](GameObject& o) {
+            if (auto* t = o.getComponent<Terrain>()) found.push_back(t);
+        });
+        ASSERT_EQ(found.size(), 2u);
+        std::vector<float> heights, road;
+        reference::generate(*found[0], heights, road);
+        EXPECT_TRUE(sameBits(heights, found[0]->heights())) << "load " << load;
+        EXPECT_TRUE(sameBits(road, found[0]->mesh().road)) << "load " << load;
+        EXPECT_EQ(&found[0]->heights(), &found[1]->heights()) << "load " << load;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Fields changed after generation started from them (before anything read the heights) give
+// the heights of the fields as they are when read.
+TEST_F(PhysicsTest, TerrainFieldsChangedAfterTheLoadStartOver) {
+    GameObject* o = object("Ground", Vec3(0));
+    o->setActive(false);
+    Terrain* t = o->addComponent<Terrain>();
+    t->resolution = 129;
+    t->road = {Vec3(-50, 1, -50), Vec3(50, 2, 50)};
+    t->onFieldsLoaded();
+    t->road[1] = Vec3(50, 2, -50);
+    o->setActive(true);
+    std::vector<float> heights, road;
+    reference::generate(*t, heights, road);
+    EXPECT_TRUE(sameBits(heights, t->heights()));
+    EXPECT_TRUE(sameBits(road, t->mesh().road));
 }
 
 }  // namespace
