@@ -21,6 +21,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/FollowCamera.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -310,8 +311,10 @@ struct Rigs {
     explicit Rigs(Case which, bool withCamera = true)
         : engine(which == Case::Sandbox ? loadSandbox() : startTownMission()),
           bare(std::make_unique<BareWorld>(*engine)) {
+        // By its component: the town's camera rides on the truck under another name.
         if (!withCamera)
-            if (bh::GameObject* camera = engine->scenes().findByName("Camera")) camera->setActive(false);
+            for (bh::FollowCamera* camera : engine->scenes().findObjectsOfType<bh::FollowCamera>())
+                camera->setEnabled(false);
         engine->input().setAnalog("Vertical", kThrottle);
         engine->input().setAnalog("Horizontal", kSteer);
     }
