@@ -119,7 +119,7 @@ private:
                    bool parentGiven = false);
     bool addInstance(const JsonNode& o, ObjectEntry& s, std::string_view prefix, int prefabDepth,
                      std::string& error);
-    const JsonTree* prefab(const std::string& file, const std::string** key, std::string& error);
+    const JsonTree* prefab(std::string_view file, const std::string** key, std::string& error);
     // `over` merged into `base` (both objects): objects merge key by key, everything else is
     // replaced, "clips" is replaced whole. `extra` more members are left room for.
     JsonMember* merge(const JsonNode& base, const JsonMember* over, const JsonMember* overEnd, size_t& count,
@@ -155,6 +155,7 @@ private:
     std::map<std::string, JsonTree, std::less<>> prefabs_;  // parsed prefab files by path
     JsonArena arena_;                                       // ids, merged objects
     std::string scratch_;
+    std::vector<JsonMember> own_;  // an instance's own fields, while its root is merged
     std::vector<ObjectEntry> specs_;
     std::unordered_map<std::string_view, size_t> byId_;
     std::deque<KnownClass> classes_;
@@ -310,13 +311,13 @@ bool Loader::addObject(const JsonNode& o, const std::string* file, std::string_v
     return true;
 }
 
-const JsonTree* Loader::prefab(const std::string& file, const std::string** key, std::string& error) {
+const JsonTree* Loader::prefab(std::string_view file, const std::string** key, std::string& error) {
     // A scene holds many instances of one prefab: each file is read once per load.
     auto cached = prefabs_.find(file);
     if (cached == prefabs_.end()) {
         JsonTree read;
-        if (!readJsonFile(path(root_, file), read, error)) return nullptr;
-        cached = prefabs_.emplace(file, std::move(read)).first;
+        if (!readJsonFile(path(root_, std::string(file)), read, error)) return nullptr;
+        cached = prefabs_.emplace(std::string(file), std::move(read)).first;
     }
     *key = &cached->first;
     return &cached->second;
@@ -334,7 +335,7 @@ bool Loader::addInstance(const JsonNode& o, ObjectEntry& s, std::string_view pre
         return false;
     }
     const std::string* prefabFile = nullptr;
-    const JsonTree* tree = prefab(std::string(prefabName.str()), &prefabFile, error);
+    const JsonTree* tree = prefab(prefabName.str(), &prefabFile, error);
     if (!tree) {
         error = fail(s, "prefab", error);
         return false;
@@ -371,8 +372,8 @@ bool Loader::addInstance(const JsonNode& o, ObjectEntry& s, std::string_view pre
         return error = fail(s, "children", "expected a list of objects"), false;
 
     // The root: the prefab's, with the instance's own fields merged in and the instance's id.
-    std::vector<JsonMember> own;
-    own.reserve(o.size() + 1);
+    std::vector<JsonMember>& own = own_;
+    own.clear();
     for (const JsonMember* m = o.membersBegin(); m != o.membersEnd(); ++m)
         if (m->key != "prefab" && m->key != "overrides" && m->key != "children" && m->key != "parent")
             own.push_back(*m);  // "id" included: it replaces the prefab root's
@@ -701,6 +702,12 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
     if (!comps) return true;
     std::string_view atComponent, atField;
     bool inField = false;
+    // What a custom parser's references are resolved for; one small capture, no allocation.
+    struct {
+        Loader* loader;
+        const ObjectEntry* entry;
+        FieldName field;
+    } resolving{this, &s, {}};
     // A fault nothing below foresaw is named by the field it came from; the name is made only then.
     try {
         for (const JsonMember* it = comps->membersBegin(); it != comps->membersEnd(); ++it) {
@@ -723,9 +730,11 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                 }
                 const FieldTarget target = findTarget(known, fit->key);
                 if (target.parser) {
-                    ctx.resolve = [&, field](const std::string& ref, std::string& err) {
-                        return resolveRef(s, field, ref, err);
-                    };
+                    resolving.field = field;
+                    if (!ctx.resolve)
+                        ctx.resolve = [&resolving](const std::string& ref, std::string& err) {
+                            return resolving.loader->resolveRef(*resolving.entry, resolving.field, ref, err);
+                        };
                     std::string err;
                     if (!(*target.parser)(*comp, fit->value.toJson(), ctx, err)) {
                         error = err.rfind(*s.file, 0) == 0 ? err : fail(s, field.text(), err);
