@@ -274,8 +274,8 @@ void addBumps(float bumpHeight, float& lo, float& hi) {
 // no point of the block comes nearer to a segment than its distance from the centre less h.
 // The margin covers the rounding of the float distances the samples use. Blocks of blocks
 // (groups) and groups of groups (regions) go first: whatever can be nearest in a block can be
-// nearest in its group, and so on up. The groups and blocks of a row are worked out by
-// whoever generates its samples, each when first needed.
+// nearest in its group, and so on up. A row of groups is worked out by the first thread that
+// needs it, the blocks of a row by whoever generates its samples, each when first needed.
 class RoadIndex {
 public:
     static constexpr int32_t kBlock = 4;   // samples along each side of a block
@@ -311,6 +311,7 @@ public:
         for (const Segment& s : segments_)
             skips_ = skips_ && std::isfinite(s.along + s.len) && std::isfinite(s.normal.x) &&
                      std::isfinite(s.normal.y) && std::isfinite(s.y0) && std::isfinite(s.y0 + s.dy);
+        groupRows_ = std::vector<GroupRow>(static_cast<size_t>((blocks_ + kGroup - 1) / kGroup));
         // Regions (groups of groups) are few: worked out here, once.
         constexpr int32_t kSide = kRegion * kGroup * kBlock;
         regionsPerSide_ = (n + kSide - 1) / kSide;
@@ -333,12 +334,16 @@ public:
         std::vector<Candidate> candidates;  // nearest first
         Area area;
     };
+    // One row of groups, worked out by the first thread that needs it, for all.
+    struct GroupRow {
+        std::once_flag made;
+        std::vector<std::vector<Candidate>> lists;
+        std::vector<Area> areas;
+    };
     // What the samples of one row of blocks look up, kept for the next sample.
     struct BlockRow {
         int32_t row = -1;
-        int32_t groupRow = -1;
-        std::vector<std::vector<Candidate>> groups;  // of the row of groups it lies in
-        std::vector<Area> groupAreas;
+        const GroupRow* groups = nullptr;  // the row of groups it lies in
         std::vector<Block> blocks;
         std::vector<double> squared;
     };
@@ -346,7 +351,7 @@ public:
     // Whether the road leaves `ground`, the ground at sample (i, j), as it is to the bit.
     bool keepsGround(int32_t i, int32_t j, float ground, BlockRow& row) const {
         toRow(j / kBlock, row);
-        const Area& g = row.groupAreas[static_cast<size_t>(i / (kBlock * kGroup))];
+        const Area& g = row.groups->areas[static_cast<size_t>(i / (kBlock * kGroup))];
         if (g.far && sumGivesGround(ground, g.lo, g.hi)) return true;
         const Area& b = block(i / kBlock, row).area;
         return b.far && sumGivesGround(ground, b.lo, b.hi);
@@ -362,21 +367,22 @@ public:
 private:
     void toRow(int32_t bj, BlockRow& row) const {
         if (row.row == bj) return;
-        int32_t groups = (blocks_ + kGroup - 1) / kGroup;
         int32_t gj = bj / kGroup;
-        if (row.groupRow != gj) {
-            row.groups.resize(static_cast<size_t>(groups));
-            row.groupAreas.resize(static_cast<size_t>(groups));
+        GroupRow& g = groupRows_[static_cast<size_t>(gj)];
+        std::call_once(g.made, [&] {
+            int32_t groups = (blocks_ + kGroup - 1) / kGroup;
+            g.lists.resize(static_cast<size_t>(groups));
+            g.areas.resize(static_cast<size_t>(groups));
             for (int32_t gi = 0; gi < groups; ++gi) {
-                auto& list = row.groups[static_cast<size_t>(gi)];
+                auto& list = g.lists[static_cast<size_t>(gi)];
                 const auto& pool =
                     regions_[static_cast<size_t>(gj / kRegion * regionsPerSide_ + gi / kRegion)];
                 reachable(gi * kGroup * kBlock, gj * kGroup * kBlock, (gi + 1) * kGroup * kBlock - 1,
                           (gj + 1) * kGroup * kBlock - 1, pool, row, list);
-                row.groupAreas[static_cast<size_t>(gi)] = areaOf(list);
+                g.areas[static_cast<size_t>(gi)] = areaOf(list);
             }
-            row.groupRow = gj;
-        }
+        });
+        row.groups = &g;
         row.blocks.resize(static_cast<size_t>(blocks_));
         for (Block& b : row.blocks) b.listed = false;
         row.row = bj;
@@ -386,7 +392,7 @@ private:
         Block& b = row.blocks[static_cast<size_t>(bi)];
         if (!b.listed) {
             reachable(bi * kBlock, row.row * kBlock, bi * kBlock + kBlock - 1, row.row * kBlock + kBlock - 1,
-                      row.groups[static_cast<size_t>(bi / kGroup)], row, b.candidates);
+                      row.groups->lists[static_cast<size_t>(bi / kGroup)], row, b.candidates);
             b.area = areaOf(b.candidates);
             b.listed = true;
         }
@@ -444,6 +450,7 @@ private:
     std::vector<Candidate> all_;  // every segment, with no bound
     int32_t regionsPerSide_ = 0;
     std::vector<std::vector<Candidate>> regions_;  // row by row
+    mutable std::vector<GroupRow> groupRows_;
     int32_t n_;
     int32_t blocks_;  // along each side
     std::function<Vec2(int32_t, int32_t)> at_;
@@ -581,7 +588,7 @@ Fields fieldsOf(const TerrainShape& s) {
 // finish. Helpers hold the generation itself, so that it lasts as long as any of them.
 class Generation final : public TerrainWork, public std::enable_shared_from_this<Generation> {
 public:
-    static constexpr int32_t kChunkRows = 8;
+    static constexpr int32_t kChunkRows = 4;
 
     explicit Generation(TerrainShape shape)
         : shape_(std::move(shape)),
