@@ -645,20 +645,29 @@ public:
     }
 
 private:
+    // What one thread keeps from chunk to chunk: every part is checked against the sample it
+    // is used for, so any chunk may follow any other.
+    struct Scratch {
+        Ground::Rows rows;
+        std::array<Corners, 2> bumpCells;
+        RoadIndex::BlockRow blocks;
+    };
+
     void drain() {
-        queue_.drain([this](int32_t c) {
-            band(c * kChunkRows, std::min(n_, (c + 1) * kChunkRows), lows_[static_cast<size_t>(c)],
+        Scratch scratch;
+        queue_.drain([this, &scratch](int32_t c) {
+            band(c * kChunkRows, std::min(n_, (c + 1) * kChunkRows), scratch, lows_[static_cast<size_t>(c)],
                  highs_[static_cast<size_t>(c)]);
         });
     }
 
     // Rows [j0, j1): every sample is a function of its place alone, so the heights are the
     // same however the rows are shared out.
-    void band(int32_t j0, int32_t j1, float& lo, float& hi) {
+    void band(int32_t j0, int32_t j1, Scratch& scratch, float& lo, float& hi) {
         const std::vector<Vec3>& road = shape_.road;
-        Ground::Rows rows;
-        std::array<Corners, 2> bumpCells;
-        RoadIndex::BlockRow blocks;
+        Ground::Rows& rows = scratch.rows;
+        std::array<Corners, 2>& bumpCells = scratch.bumpCells;
+        RoadIndex::BlockRow& blocks = scratch.blocks;
         for (int32_t j = j0; j < j1; ++j) {
             float z = -f_.size.z * 0.5f + static_cast<float>(j) * shape_.spacing.y;
             ground_->toRow(z, rows);
