@@ -13,7 +13,7 @@ set(WEB_GL_FLAGS -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json)
 
 target_link_options(boxhaul PRIVATE ${WEB_GL_FLAGS} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','IDBFS']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','IDBFS','ccall']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${WEB_FONTS}/DejaVuSans.ttf@${WEB_FONTS}/DejaVuSans.ttf"
   "SHELL:--preload-file ${WEB_FONTS}/DejaVuSans-Bold.ttf@${WEB_FONTS}/DejaVuSans-Bold.ttf")
@@ -62,4 +62,7 @@ add_test(NAME web.picture_matches_desktop
 # Progress kept across two visits with one browser profile.
 add_test(NAME web.progress_survives_a_second_visit
   COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/persistence.mjs ${BOXHAUL_WEB_SITE})
-set_tests_properties(web.picture_matches_desktop web.progress_survives_a_second_visit PROPERTIES TIMEOUT 300)
+# The page's own devices reach the game: tilt, several fingers at once, keys; and its overlays.
+add_test(NAME web.page_devices_reach_the_game COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/devices.mjs ${BOXHAUL_WEB_SITE})
+set_tests_properties(web.picture_matches_desktop web.progress_survives_a_second_visit web.page_devices_reach_the_game
+  PROPERTIES TIMEOUT 300)

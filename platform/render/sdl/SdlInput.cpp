@@ -13,6 +13,7 @@
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/sdl/DeviceTilt.h"
 #include "platform/render/sdl/Recorder.h"
+#include "platform/render/sdl/TouchScreen.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Ui.h"
@@ -394,6 +395,7 @@ void SdlInput::frame(float dt) {
         keyTilt_ = std::max(target, keyTilt_ - stepSize);
 
     float deviceTilt = 0;
+    bool tiltSensor = accel_ != nullptr;
     if (accel_) {
         float data[3] = {0, 0, 0};
         if (SDL_SensorGetData(accel_, data, 3) == 0) {
@@ -406,14 +408,14 @@ void SdlInput::frame(float dt) {
         }
     } else if (float across = 0; deviceTiltAcross(across)) {
         deviceTilt = across / kTiltFullLock;
+        tiltSensor = true;  // the page's sensor gave a reading: the hints may name tilting
     }
     float tilt = stickTilt != 0                   ? stickTilt
                  : (keyTilt_ != 0 || target != 0) ? keyTilt_
                  : padTilt != 0                   ? padTilt
                                                   : deviceTilt;
     setTilt(tilt);
-    engine_.input().setDevices(
-        {true, !controllers_.empty(), SDL_GetNumTouchDevices() > 0, accel_ != nullptr});
+    engine_.input().setDevices({true, !controllers_.empty(), touchScreenPresent(), tiltSensor});
 }
 
 }  // namespace bh

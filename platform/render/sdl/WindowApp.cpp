@@ -16,6 +16,7 @@
 #include "platform/render/gl/GameRenderer.h"
 #include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/GlWindow.h"
+#include "platform/render/sdl/PageProbe.h"
 #include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/Screenshot.h"
 #include "platform/render/sdl/SdlInput.h"
@@ -206,10 +207,12 @@ void runWindowed(Engine& engine, const WindowOptions& options, std::function<voi
         return;
     }
     window->setTitle("Boxhaul");
+    offerEngineToPage(&engine);
     // The frames only borrow the loop: `done` owns it and ends it before the window goes.
     auto* frames = loop.get();
     runFrames([frames] { return frames->step(); },
               [loop = std::move(loop), then]() mutable {
+                  offerEngineToPage(nullptr);
                   int code = loop->exitCode;
                   loop.reset();
                   GlWindow::releaseShared();

@@ -116,12 +116,16 @@
   }
 
   // Tilt steering: the device turned like a wheel, read from its orientation sensor where the
-  // browser gives one. In landscape, beta is that turn; the game takes gravity across the screen.
+  // browser gives one. The game takes gravity's share across the screen, right turn positive.
+  // beta and gamma put "up" at (-sin(gamma) cos(beta), sin(beta), cos(beta) cos(gamma)) in the
+  // device's own frame; the screen's right-hand direction in that frame turns with the screen
+  // (angle 0: +x, 90: -y, 180: -x, 270: +y), so the long side steers in landscape.
   function onOrientation(e) {
-    if (typeof e.beta !== "number") return;
-    const angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
-    const across = Math.sin((e.beta * Math.PI) / 180);
-    window.boxhaulTilt = angle === 90 ? across : angle === 270 || angle === -90 ? -across : Math.sin((e.gamma * Math.PI) / 180);
+    if (typeof e.beta !== "number" || typeof e.gamma !== "number") return;
+    const rad = Math.PI / 180;
+    const turned = (screen.orientation ? screen.orientation.angle : window.orientation || 0) * rad;
+    const upX = -Math.sin(e.gamma * rad) * Math.cos(e.beta * rad), upY = Math.sin(e.beta * rad);
+    window.boxhaulTilt = -(Math.cos(turned) * upX - Math.sin(turned) * upY);
   }
   window.addEventListener("deviceorientation", onOrientation);
   // Some browsers hand out the sensor only after the player agrees, on a gesture.

@@ -1,0 +1,8 @@
+// PageProbe on the desktop: no page to offer anything to.
+#include "platform/render/sdl/PageProbe.h"
+
+namespace bh {
+
+void offerEngineToPage(Engine*) {}
+
+}  // namespace bh
