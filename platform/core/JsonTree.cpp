@@ -3,8 +3,10 @@
 #include "platform/core/JsonTree.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -427,8 +429,18 @@ private:
         }
         // Correctly rounded, as strtod; out of range (either way) is left to the bounded reader.
         double d = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+        // This standard library (the browser build's) has no from_chars for floating point;
+        // strtod reads the same digits in the C locale the game keeps, out of range as ERANGE.
+        std::string digits(start, p_);
+        char* stop = nullptr;
+        errno = 0;
+        d = std::strtod(digits.c_str(), &stop);
+        if (errno == ERANGE || stop != digits.c_str() + digits.size() || !std::isfinite(d)) return false;
+#else
         auto r = std::from_chars(start, p_, d);
         if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
+#endif
         out = JsonNode::floating(d);
         return true;
     }
