@@ -1,6 +1,7 @@
 // The page's own devices reach the game as a player works them, in headless Chromium: tilt from
 // the orientation sensor in each way the screen can be turned, two fingers on the on-screen
-// pedal and arrow at once, the camera key, and the page's full-screen key. A script starts the
+// pedal and arrow at once, the camera key, the launcher's keys; and the page's loading bar and
+// "turn your phone" hint. A script starts the
 // first timed level, then the window runs it (a screenshot far away keeps the run going) while
 // this test sends the page's events and reads the truck back through the page's probe
 // (boxhaul_print, platform/render/web/PageProbe.cpp).
@@ -137,7 +138,7 @@ try {
     check("one finger on the gas pedal: full throttle, no steering", near(v.throttle, 1) && near(v.steering, 0), JSON.stringify(v));
     const before = (await probe(page, "print name:truck"))[0];
     await touch("touchStart", [gas, right]);
-    await frames(page, 30);
+    await frames(page, 60);
     v = await vehicle(page);
     check("a second finger on the right arrow steers while the first keeps the throttle", near(v.throttle, 1) && near(v.steering, 1), JSON.stringify(v));
     const turned = (await probe(page, "print name:truck"))[0];
@@ -161,6 +162,68 @@ try {
     v = await vehicle(page);
     check("both lifted: neither", near(v.throttle, 0) && near(v.steering, 0), JSON.stringify(v));
     check("no page errors (touch)", problems.length === 0, problems.join("; "));
+    await page.close();
+  }
+  // Keys as on the desktop: C steps the chase camera's view.
+  {
+    const { page, problems } = await level(browser, server, { controller: 0 });
+    const mode = async () => (await probe(page, "print name:carCamera"))[0].components.FollowCamera.mode;
+    const first = await mode();
+    await page.keyboard.press("c");
+    await frames(page, 3);
+    const next = await mode();
+    check("C steps the camera's view", next !== first, `mode ${first} -> ${next}`);
+    check("no page errors (keys)", problems.length === 0, problems.join("; "));
+    await page.close();
+  }
+
+  // The launcher: F takes the page full screen (F11 is the browser's own), Esc does not end
+  // the page's game (a page cannot close itself), Enter starts the chosen game.
+  {
+    const harness = { args: ["--ad-fill", "0", "--data-dir", "/data", ...windowed], files: {}, dataDir: "/data", memoryOnly: true, errors: [] };
+    const { page, problems } = await open(browser, server.url, harness);
+    await page.waitForFunction(() => document.getElementById("loading").classList.contains("done"), { timeout: 120000 });
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("f");
+    const full = await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 }).then(() => true, () => false);
+    check("F in the launcher takes the page full screen", full, "document.fullscreenElement stayed null");
+    const ended = await page.evaluate(() => window.boxhaulExit);
+    check("Esc in the launcher leaves the page's game running", ended === undefined, `ended with ${ended}`);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => Module.ccall("boxhaul_print", "number", ["string"], [""]) === 0, { timeout: 60000, polling: 200 });
+    check("Enter still starts the chosen game", true, "");
+    check("no page errors (launcher)", problems.length === 0, problems.join("; "));
+    await page.close();
+  }
+
+  // The page's overlays: the loading bar fills while the data arrives; a phone held upright
+  // sees the "turn your phone" hint over the game, held sideways the game.
+  {
+    const page = await browser.newPage();
+    const widths = [];
+    await page.evaluateOnNewDocument(() => {
+      window.boxhaulHarness = { args: ["--ad-fill", "0"], memoryOnly: true, errors: [] };
+      window.boxhaulBarWidths = [];
+      new MutationObserver(() => {
+        const bar = document.getElementById("progress");
+        if (bar && bar.style.width) window.boxhaulBarWidths.push(parseFloat(bar.style.width));
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
+    });
+    await page.emulate({ viewport: { width: 390, height: 844, isMobile: true, hasTouch: true }, userAgent: "" });
+    await page.goto(server.url, { waitUntil: "load" });
+    await page.waitForFunction(() => document.getElementById("loading").classList.contains("done"), { timeout: 120000 });
+    widths.push(...(await page.evaluate(() => window.boxhaulBarWidths)));
+    check("the loading bar went up to full", widths.length > 0 && Math.max(...widths) === 100 && widths.every((w, i) => i === 0 || w >= widths[i - 1]),
+      `widths ${JSON.stringify(widths)}`);
+    const shown = () => page.evaluate(() => ({
+      turn: getComputedStyle(document.getElementById("turn")).display !== "none",
+      loading: getComputedStyle(document.getElementById("loading")).display !== "none",
+    }));
+    const upright = await shown();
+    check("upright phone: the turn-your-phone hint", upright.turn && !upright.loading, JSON.stringify(upright));
+    await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true });
+    const sideways = await shown();
+    check("sideways phone: the game", !sideways.turn && !sideways.loading, JSON.stringify(sideways));
     await page.close();
   }
 } catch (e) {

@@ -2,6 +2,9 @@
 #include "platform/render/sdl/GlWindow.h"
 
 #include <SDL_ttf.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -190,10 +193,35 @@ void GlWindow::windowSize(int& width, int& height) const {
     SDL_GetWindowSize(window_, &width, &height);
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's own full screen, as its button takes it (the whole page, so its overlays stay);
+// the browser still counts the key press as the gesture it asks for.
+// clang-format off
+EM_JS(void, togglePageFullscreen, (), {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else document.getElementById("fullscreen").click();
+});
+// clang-format on
+#endif
+
 void GlWindow::toggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    togglePageFullscreen();
+#else
+    // Full screen may have been left without us (the window manager).
+    fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!fullscreen_) noteWindowedPlace();
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
+}
+
+SDL_Scancode GlWindow::fullScreenKey() {
+#ifdef __EMSCRIPTEN__
+    return SDL_SCANCODE_F;
+#else
+    return SDL_SCANCODE_F11;
+#endif
 }
 
 }  // namespace bh

@@ -28,6 +28,9 @@ public:
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
     void toggleFullscreen();
+    // The game's own full-screen key: F11 on the desktop; F in the browser, whose F11 is the
+    // browser's own. In the game a key the player has bound to an action works that instead.
+    static SDL_Scancode fullScreenKey();
     // Vsync on for play; off for screenshots and benchmarks, which want frames as fast as they come.
     void setVsync(bool on);
     // The player's choice (window.json, --vsync or the options): remembered, and used at once

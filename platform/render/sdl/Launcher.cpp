@@ -11,11 +11,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/GamesIndex.h"
+#include "platform/engine/KeyBindings.h"
 #include "platform/render/LauncherChoice.h"
+#include "platform/render/LauncherHint.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/Screenshot.h"
+#include "platform/render/sdl/TouchScreen.h"
 #include "platform/render/sdl/WindowApp.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/StopSignal.h"
@@ -114,6 +117,15 @@ struct LauncherLoop {
             if (p) SDL_GameControllerClose(p);
     }
 
+    std::string hint() const {
+        LauncherPlace place;
+        for (SDL_GameController* p : pads) place.devices.pad = place.devices.pad || p;
+        place.devices.touch = touchScreenPresent();
+        place.canQuit = programCanQuit();
+        place.fullScreenKey = scancodeName(GlWindow::fullScreenKey());
+        return launcherHint(place);
+    }
+
     int cardAt(Vec2 p) const {
         for (int i = 0; i < count; ++i)
             if (cardRect(i, count, selected).contains(p) && cards[i].installed) return i;
@@ -160,12 +172,11 @@ struct LauncherLoop {
                             break;
                         case SDL_SCANCODE_ESCAPE:
                         case SDL_SCANCODE_AC_BACK:
-                            closed = true;
-                            break;
-                        case SDL_SCANCODE_F11:
-                            if (!e.key.repeat) window->toggleFullscreen();
+                            if (programCanQuit()) closed = true;
                             break;
                         default:
+                            if (e.key.keysym.scancode == GlWindow::fullScreenKey() && !e.key.repeat)
+                                window->toggleFullscreen();
                             break;
                     }
                     break;
@@ -175,7 +186,7 @@ struct LauncherLoop {
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
                         e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
                         chosen = cards[selected].game;
-                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) closed = true;
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && programCanQuit()) closed = true;
                     break;
                 case SDL_MOUSEMOTION: {
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -222,9 +233,7 @@ struct LauncherLoop {
         for (int i = 0; i < count; ++i)
             drawCard(ui, cards[i], cardRect(i, count, selected), i == selected, last == cards[i].game,
                      i == hovered);
-        ui.text({0, 616, kReferenceWidth, 30},
-                "Left / Right to choose  ·  Enter to play  ·  Esc to quit  ·  F11 full screen", 18,
-                Vec4(1, 1, 1, 0.9f), 1, false);
+        ui.text({0, 616, kReferenceWidth, 30}, hint(), 18, Vec4(1, 1, 1, 0.9f), 1, false);
         ui.end();
         ++frame;
         if (shooting && frame >= std::max(options.screenshotFrame, 1)) {

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeyBindings.h"
 #include "platform/render/VsyncOption.h"
 #include "platform/render/gl/GameRenderer.h"
 #include "platform/render/sdl/FrameLoop.h"
@@ -45,7 +46,7 @@ bool adTakes(const SDL_Event& e, LocalAdService* ads, const GameRenderer& render
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                 ads->close();
-            return e.key.keysym.scancode != SDL_SCANCODE_F11;
+            return e.key.keysym.scancode != GlWindow::fullScreenKey();
         case SDL_MOUSEBUTTONUP:
         case SDL_FINGERUP: {
             Vec2 p =
@@ -67,6 +68,13 @@ bool adTakes(const SDL_Event& e, LocalAdService* ads, const GameRenderer& render
         default:
             return false;
     }
+}
+
+// The full-screen key, unless the player has bound it to an action (the browser's F may be).
+bool takesFullScreen(const SDL_KeyboardEvent& k) {
+    SDL_Scancode code = k.keysym.scancode;
+    if (k.repeat || code != GlWindow::fullScreenKey()) return false;
+    return code == SDL_SCANCODE_F11 || keyOfScancode(services().settings, code) == Key::Count;
 }
 
 // One windowed run: everything that holds GL objects or devices lives in here, so it is gone
@@ -142,7 +150,7 @@ struct WindowLoop {
                     focusLost = false;
                     engine.time().paused = false;
                 }
-            } else if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+            } else if (e.type == SDL_KEYDOWN && takesFullScreen(e.key)) {
                 window->toggleFullscreen();
             } else if (!adTakes(e, ads, renderer, pixelsPerPoint)) {
                 input.handle(e, placement, pixelsPerPoint);

@@ -42,6 +42,10 @@ int leaveMain(int code) {
     return code;
 }
 
+bool programCanQuit() {
+    return false;
+}
+
 void restBetweenFrames(int) {}
 
 }  // namespace bh
