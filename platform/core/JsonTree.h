@@ -107,6 +107,7 @@ private:
 class JsonTree {
 public:
     const JsonNode& root() const { return root_; }
+    size_t textSize() const { return text_ ? text_->size() : 0; }
 
 private:
     friend bool parseJsonTree(std::string text, int maxDepth, JsonTree& out, JsonFault& fault);

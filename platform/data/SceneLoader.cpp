@@ -222,8 +222,11 @@ bool Loader::loadFile(const std::string& scenePath, std::string& error) {
         error = scenePath + ": field 'objects': expected a list of objects";
         return false;
     }
-    specs_.reserve(objects->size() * 4);
-    byId_.reserve(objects->size() * 4);
+    // Prefab instances make a scene hold several times the objects its file lists; its text
+    // (about a hundred bytes an object) tells more.
+    const size_t expected = std::max(objects->size() * 4, scene_.textSize() / 96);
+    specs_.reserve(expected);
+    byId_.reserve(expected);
     if (!collect(*objects, &scenePath_, "", "", 0, error)) return false;
     if (!createObjects(error)) return false;
     for (ObjectEntry& s : specs_)
