@@ -164,15 +164,25 @@ try {
     check("no page errors (touch)", problems.length === 0, problems.join("; "));
     await page.close();
   }
-  // Keys as on the desktop: C steps the chase camera's view.
+  // Keys as on the desktop: C steps the chase camera's view, E leans the imaginary device
+  // (tilt steering without a sensor), P pauses.
   {
-    const { page, problems } = await level(browser, server, { controller: 0 });
+    const { page, problems } = await level(browser, server, { controller: 1 });
     const mode = async () => (await probe(page, "print name:carCamera"))[0].components.FollowCamera.mode;
     const first = await mode();
     await page.keyboard.press("c");
     await frames(page, 3);
     const next = await mode();
     check("C steps the camera's view", next !== first, `mode ${first} -> ${next}`);
+    await page.keyboard.down("e");
+    await frames(page, 40);
+    const leaned = (await vehicle(page)).steering;
+    await page.keyboard.up("e");
+    check("E held steers right by tilt", leaned > 0.9, `steering ${leaned}`);
+    await page.keyboard.press("p");
+    await frames(page, 3);
+    const paused = (await probe(page, "print name:pausePanel"))[0].active;
+    check("P pauses", paused === true, `pause panel active: ${paused}`);
     check("no page errors (keys)", problems.length === 0, problems.join("; "));
     await page.close();
   }
