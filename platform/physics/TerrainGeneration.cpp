@@ -5,9 +5,9 @@
 #include <array>
 #include <atomic>
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -105,7 +105,7 @@ public:
         for (size_t k = 0; k < keys_.size(); ++k) xHashes_[k] = hashX(keys_[k], seed);
     }
 
-    // The lattice rows under one band of sample rows.
+    // The two lattice rows a thread last read the layer between.
     struct Rows {
         bool known = false;
         int32_t iz = 0;
