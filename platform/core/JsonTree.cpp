@@ -81,8 +81,10 @@ double JsonNode::asDouble() const {
 const JsonNode* JsonNode::find(std::string_view key) const {
     if (kind_ != JsonKind::Object) return nullptr;
     // Objects of scene files hold a handful of members: a plain scan beats a search.
+    // Keys differ mostly in length or first letter, which are compared before the bytes.
     for (const JsonMember* m = members_; m != members_ + size_; ++m)
-        if (m->key == key) return &m->value;
+        if (m->key.size() == key.size() && (key.empty() || m->key[0] == key[0]) && m->key == key)
+            return &m->value;
     return nullptr;
 }
 
@@ -130,11 +132,17 @@ void* JsonArena::take(size_t bytes) {
     return p;
 }
 
-std::string_view JsonArena::keep(std::string_view s) {
-    if (s.empty()) return {};
-    char* p = static_cast<char*>(take(s.size()));
-    std::memcpy(p, s.data(), s.size());
-    return {p, s.size()};
+std::string_view JsonArena::join(std::string_view a, std::string_view b, std::string_view c) {
+    const size_t n = a.size() + b.size() + c.size();
+    if (n == 0) return {};
+    char* const p = static_cast<char*>(take(n));
+    char* at = p;
+    for (std::string_view part : {a, b, c})
+        if (!part.empty()) {  // an empty view may have no data to copy from at all
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        }
+    return {p, n};
 }
 
 JsonNode JsonArena::object(const std::vector<JsonMember>& members) {

@@ -93,7 +93,8 @@ class JsonArena {
 public:
     JsonNode* nodes(size_t n) { return static_cast<JsonNode*>(take(n * sizeof(JsonNode))); }
     JsonMember* members(size_t n) { return static_cast<JsonMember*>(take(n * sizeof(JsonMember))); }
-    std::string_view keep(std::string_view s);
+    std::string_view keep(std::string_view s) { return join(s, {}, {}); }
+    std::string_view join(std::string_view a, std::string_view b, std::string_view c);
     // An object node of `members`, which must be sorted by key with each key once.
     JsonNode object(const std::vector<JsonMember>& members);
 

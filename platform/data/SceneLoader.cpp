@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
 #include <iterator>
 #include <map>
 #include <set>
@@ -83,7 +82,6 @@ struct FieldTarget {
     const FieldInfo* info = nullptr;
 };
 struct KnownClass {
-    std::string_view name;
     const ClassInfo* info = nullptr;  // nullptr: no such class
     std::vector<std::pair<std::string_view, FieldTarget>> fields;
 };
@@ -130,8 +128,7 @@ private:
         return p;
     }
     std::string_view join(std::string_view a, std::string_view b, std::string_view c = {}) {
-        scratch_.assign(a).append(b).append(c);
-        return arena_.keep(scratch_);
+        return arena_.join(a, b, c);
     }
     bool createObjects(std::string& error);
     void create(ObjectEntry& s);
@@ -158,7 +155,7 @@ private:
     std::vector<JsonMember> own_;  // an instance's own fields, while its root is merged
     std::vector<ObjectEntry> specs_;
     std::unordered_map<std::string_view, size_t> byId_;
-    std::deque<KnownClass> classes_;
+    std::unordered_map<std::string_view, KnownClass> classes_;  // entries stay where they are
 };
 
 std::string path(const std::string& root, const std::string& rel) {
@@ -268,7 +265,9 @@ bool Loader::addObject(const JsonNode& o, const std::string* file, std::string_v
     s.scope = scope.empty() ? prefix : scope;
     placeAt(s);
     for (const JsonMember* m = o.membersBegin(); m != o.membersEnd(); ++m)
-        if (std::find(std::begin(kKeys), std::end(kKeys), m->key) == std::end(kKeys)) {
+        if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](std::string_view k) {
+                return k.size() == m->key.size() && k[0] == m->key[0] && k == m->key;
+            })) {
             error = fail(s, m->key, "unknown field");
             return false;
         }
@@ -500,9 +499,9 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
 }
 
 KnownClass& Loader::findClass(std::string_view name) {
-    for (KnownClass& known : classes_)
-        if (known.name == name) return known;
-    return classes_.emplace_back(KnownClass{name, Registry::instance().find(name), {}});
+    auto [it, added] = classes_.try_emplace(name);
+    if (added) it->second.info = Registry::instance().find(name);
+    return it->second;
 }
 
 FieldTarget Loader::findTarget(KnownClass& known, std::string_view field) {
