@@ -121,8 +121,9 @@ void* JsonArena::take(size_t bytes) {
     bytes = (bytes + 15) & ~size_t(15);
     if (bytes > left_) {
         size_t size = std::max<size_t>(bytes, 64 * 1024);
-        // Not zeroed: every byte handed out is written before it is read.
-        blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(size));
+        // Not zeroed: every byte handed out is written before it is read. (new[] without
+        // braces, as make_unique_for_overwrite, which the browser build's library lacks.)
+        blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[size]));
         next_ = blocks_.back().get();
         left_ = size;
     }
