@@ -45,45 +45,46 @@ TerrainShape Terrain::shape() const {
                         roughness, road, roadWidth, shoulder,  bumpHeight};
 }
 
+namespace {
+
+TerrainCache* worldCache() {
+    PhysicsWorld* world = services().physics;
+    return world ? &world->impl().terrainCache : nullptr;
+}
+
+}  // namespace
+
+Terrain::Early Terrain::lookUp(std::vector<uint32_t> key, bool beside) const {
+    Early e;
+    e.key = std::move(key);
+    TerrainCache* cache = worldCache();
+    if (cache) {
+        e.data = cache->find(e.key);
+        if (!e.data) e.work = cache->findWork(e.key);
+    }
+    if (!e.data && !e.work) {
+        e.work = startTerrainGeneration(shape(), beside);
+        if (cache) cache->addWork(e.key, e.work);
+    }
+    return e;
+}
+
 void Terrain::onFieldsLoaded() {
     // Started now, the heights are made beside the rest of the load; onCreate, which needs
     // them, runs once every object of the scene is built.
-    early_ = Early{};
-    early_.key = shape().key();
-    PhysicsWorld* world = services().physics;
-    TerrainCache* cache = world ? &world->impl().terrainCache : nullptr;
-    if (cache) {
-        early_.data = cache->find(early_.key);
-        if (!early_.data) early_.work = cache->findWork(early_.key);
-    }
-    if (!early_.data && !early_.work) {
-        early_.work = startTerrainGeneration(shape(), true);
-        if (cache) cache->addWork(early_.key, early_.work);
-    }
+    early_ = lookUp(shape().key(), true);
 }
 
 void Terrain::generate() {
-    TerrainShape now = shape();
-    std::vector<uint32_t> key = now.key();
-    Early early = std::move(early_);
+    std::vector<uint32_t> key = shape().key();
+    Early e = std::move(early_);
     early_ = Early{};
-    PhysicsWorld* world = services().physics;
-    TerrainCache* cache = world ? &world->impl().terrainCache : nullptr;
-    std::shared_ptr<const TerrainData> data;
-    std::shared_ptr<TerrainWork> work;
-    if (early.key == key) {
-        // The fields are still those the load gave: what was started then is what they make.
-        data = early.data;
-        work = early.work;
-    }
-    if (!data && !work && cache) {
-        data = cache->find(key);
-        if (!data) work = cache->findWork(key);
-    }
+    // What the load started is what the fields make while they are still those it gave.
+    if (e.key != key) e = lookUp(std::move(key), false);
+    std::shared_ptr<const TerrainData> data = e.data;
     if (!data) {
-        if (!work) work = startTerrainGeneration(std::move(now), false);
-        data = work->wait();
-        if (cache) cache->put(key, data);
+        data = e.work->wait();
+        if (TerrainCache* cache = worldCache()) cache->put(e.key, data);
     }
     data_ = std::move(data);
     meshBuilt_ = false;

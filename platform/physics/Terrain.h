@@ -77,6 +77,9 @@ private:
         std::shared_ptr<TerrainWork> work;        // or under way
     };
     Early early_;
+    // The data of `key` (the current fields') kept in the world's cache, the work under way
+    // for them, or else new work, started `beside` the caller (see startTerrainGeneration).
+    Early lookUp(std::vector<uint32_t> key, bool beside) const;
 
     // Shared with the physics world's cache and every terrain made from the same fields.
     std::shared_ptr<const TerrainData> data_;
