@@ -30,7 +30,7 @@ void BoxChecker::fixedUpdate() {
     if ((GameManager::TimeFreeze && MissionPass::vehicleHolds) || MissionPass::MissionComplete) return;
     if (!location) return;
     auto count = static_cast<int32_t>(
-        bh::services().physics->overlapSphere(location->transform().position(), kRadius, kCargoTag).size());
+        bh::services().physics->overlapSphereCount(location->transform().position(), kRadius, kCargoTag));
     if (count == NumObjsPlaced) return;
     bh::logLine(std::to_string(NumObjsPlaced));
     RunResult::noteLoss(RunResult::Loss::Cargo);

@@ -25,6 +25,11 @@ GameObject* GameObject::root() {
     return o;
 }
 
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++scenes_.tagEdits_;
+}
+
 std::string GameObject::path() const {
     std::string p = name_;
     for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;

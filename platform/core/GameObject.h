@@ -24,7 +24,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);  // counted in SceneManager::tagEdits()
 
     // "Show" and "hide": the object's own flag. It is live only when every parent is active too.
     bool activeSelf() const { return activeSelf_; }

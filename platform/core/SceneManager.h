@@ -69,6 +69,9 @@ public:
     // Goes up whenever an object leaves its parent (a new parent, or going away), so that a
     // walk that remembered the way up from some object can tell whether it still holds.
     uint64_t parentEdits() const { return parentEdits_; }
+    // Goes up whenever an object's tag is set, so that a list of the objects of some tag can
+    // tell whether it still holds.
+    uint64_t tagEdits() const { return tagEdits_; }
 
     // ---- Frame steps, called by the engine in frame order ----
     void runStarts();
@@ -108,6 +111,7 @@ private:
     std::vector<uint32_t> freeSlots_;
     size_t liveObjects_ = 0;
     uint64_t parentEdits_ = 0;
+    uint64_t tagEdits_ = 0;
     uint64_t nextSerial_ = 1;
 
     std::vector<GameObject*> sceneRoots_;

@@ -4,6 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -129,6 +131,15 @@ struct PhysicsWorld::Impl {
     bool sceneryNaN = false;  // a NaN never equals itself: the walk looks at such scenery each step
     // SceneManager::parentEdits() at the last full check of the colliders' chains.
     uint64_t parentEditsSeen = 0;
+    size_t ownerPasses = 0;  // full passes of resolveOwners
+    // The registered colliders whose object has the tag last asked for, in registration
+    // order: a tagged sphere query looks at these alone. Made again after a full pass of
+    // resolveOwners (colliders join and leave only before one) or a tag set anywhere.
+    std::string taggedAs;
+    std::vector<Collider*> tagged;
+    size_t taggedPasses = 0;
+    uint64_t taggedTagEdits = 0;
+    bool taggedValid = false;
     // Parents of bodies: cargo on a truck shares the truck's, taken once per step.
     std::vector<ParentFrame> parentFrames;
     uint64_t nextColliderOrder = 0;
@@ -142,6 +153,7 @@ struct PhysicsWorld::Impl {
     std::vector<Notice> dispatching;
     std::vector<ComponentId> receivers;
     std::vector<Collider*> queryScratch;
+    std::vector<Collider*> countScratch;
 
     // Registration, from the components' onEnable/onDisable.
     // `teardown`: called from a destructor while the scene is going away; touch no objects.
@@ -180,7 +192,9 @@ struct PhysicsWorld::Impl {
     };
     ShapeFrame frameInWorld(const Collider& collider, BodyPose* cache = nullptr) const;
     // overlapSphereColliders, of the colliders whose object has `tag` only (all when null).
-    std::vector<Collider*> overlapSphere(Vec3 centre, float radius, const std::string_view* tag);
+    // `out` is cleared first.
+    void overlapSphere(Vec3 centre, float radius, const std::string_view* tag, std::vector<Collider*>& out);
+    const std::vector<Collider*>& taggedColliders(std::string_view tag);
     // The collider a Bullet object (and, for a compound, its child index) stands for.
     Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
     GameObject* ownerOf(const Collider& collider) const;

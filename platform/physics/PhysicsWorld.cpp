@@ -331,6 +331,7 @@ void PhysicsWorld::Impl::resolveOwners() {
         if (same) return;
     }
     parentEditsSeen = scenes.parentEdits();
+    ++ownerPasses;
     sceneryWatched = false;
     parentFrames.clear();
     for (Collider* c : colliders) {

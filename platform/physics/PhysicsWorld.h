@@ -54,6 +54,8 @@ public:
     // What overlapSphere lists whose object is tagged `tag`; the others are never tested, so
     // a query for one kind of thing (the cargo) does not pay for the ground or the truck.
     std::vector<GameObject*> overlapSphere(Vec3 centre, float radius, std::string_view tag);
+    // How many entries that list has, without making it (the cargo check asks every step).
+    size_t overlapSphereCount(Vec3 centre, float radius, std::string_view tag);
 
     // The nearest solid collider along the ray (triggers only when asked).
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers = false);

@@ -1,8 +1,10 @@
 // Queries against the scene's colliders: sphere overlaps and rays.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -67,9 +69,26 @@ bool clearlyAboveGround(Collider& c, const ShapeFrame& f, Vec3 centre, float rea
     return std::isfinite(surface) && centre.y - reach > surface + 0.1f;
 }
 
+// The query sphere as a Bullet object, made only for the shapes that need Bullet's own test.
+struct Probe {
+    Vec3 centre;
+    float radius;
+    std::optional<btSphereShape> shape;
+    std::optional<btCollisionObject> object;
+    btCollisionObject& get() {
+        if (!object) {
+            shape.emplace(std::max(radius, 1e-4f));
+            object.emplace();
+            object->setCollisionShape(&*shape);
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
+        }
+        return *object;
+    }
+};
+
 // Whether the collider's shape, at `f`, overlaps the sphere or touches its surface.
 bool overlaps(Collider& c, btCollisionShape* shape, const ShapeFrame& f, Vec3 centre, float radius,
-              btCollisionWorld& world, btCollisionObject& probe) {
+              btCollisionWorld& world, Probe& probe) {
     // A collider exactly on the surface counts, whatever the rounding of its pose.
     float reach = radius + 1e-5f * (1.0f + radius + glm::length(centre - f.position));
     switch (c.kind()) {
@@ -105,7 +124,7 @@ bool overlaps(Collider& c, btCollisionShape* shape, const ShapeFrame& f, Vec3 ce
             shapeObject.setCollisionShape(shape);
             shapeObject.setWorldTransform(toBt(f.position, f.rotation));
             Touching result;
-            world.contactPairTest(&probe, &shapeObject, result);
+            world.contactPairTest(&probe.get(), &shapeObject, result);
             return result.hit;
         }
     }
@@ -149,19 +168,18 @@ ShapeFrame PhysicsWorld::Impl::frameInWorld(const Collider& c, BodyPose* cache) 
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphereColliders(Vec3 centre, float radius) {
-    return impl_->overlapSphere(centre, radius, nullptr);
+    std::vector<Collider*> out;
+    impl_->overlapSphere(centre, radius, nullptr, out);
+    return out;
 }
 
-std::vector<Collider*> PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radius,
-                                                         const std::string_view* tag) {
+void PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radius, const std::string_view* tag,
+                                       std::vector<Collider*>& out) {
     Impl& w = *this;
     auto wanted = [tag](const Collider& c) { return !tag || c.gameObject().tag() == *tag; };
-    std::vector<Collider*> out;
-    if (!(radius >= 0)) return out;
-    btSphereShape probeShape(std::max(radius, 1e-4f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&probeShape);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(centre)));
+    out.clear();
+    if (!(radius >= 0)) return;
+    Probe probe{centre, radius, {}, {}};
 
     if (w.structureDirty) {
         // Colliders joined or left since the last step: every collider, posed by its
@@ -172,7 +190,7 @@ std::vector<Collider*> PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radi
             if (overlaps(*c, c->shape_.get(), frameFromTransform(*c), centre, radius, w.world, probe))
                 out.push_back(c);
         }
-        return out;
+        return;
     }
 
     // Only what Bullet's broadphase has near the sphere. A body's bounds were taken at the
@@ -201,17 +219,58 @@ std::vector<Collider*> PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radi
     near.found = &candidates;
     constexpr float kSlack = 1.0f;
     btVector3 reach(radius + kSlack, radius + kSlack, radius + kSlack);
+    Impl::BodyPose pose;  // a body's colliders mostly come one after another
+    if (tag) {
+        // The colliders of the tag that the broadphase walk below would bring: those whose
+        // own Bullet object, or any Bullet object of their body, has its tree volume touching
+        // the bounds (what the walk tests at a leaf; every node holds its leaves' volumes).
+        // Each comes once, in registration order, as after the walk's sort.
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(toBt(centre) - reach, toBt(centre) + reach);
+        auto touches = [&bounds](const btCollisionObject* object) {
+            const auto* proxy =
+                object ? static_cast<const btDbvtProxy*>(object->getBroadphaseHandle()) : nullptr;
+            return proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds);
+        };
+        auto near = [&touches](const Collider& c) {
+            const RigidBody* b = c.body_;
+            if (!b) return touches(c.object_.get());
+            if (touches(b->body_.get())) return true;
+            for (const Collider* other : b->attached_)
+                if (touches(other->object_.get())) return true;
+            return false;
+        };
+        for (Collider* c : w.taggedColliders(*tag)) {
+            if (!c->shape_ || !c->resolved_ || !near(*c)) continue;
+            if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe))
+                out.push_back(c);
+        }
+        return;
+    }
     w.broadphase.aabbTest(toBt(centre) - reach, toBt(centre) + reach, near);
     std::sort(candidates.begin(), candidates.end(),
               [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    Impl::BodyPose pose;  // a body's colliders mostly come one after another
     for (Collider* c : candidates) {
         if (!c->shape_ || !c->resolved_) continue;
         if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe))
             out.push_back(c);
     }
-    return out;
+}
+
+const std::vector<Collider*>& PhysicsWorld::Impl::taggedColliders(std::string_view tag) {
+    if (!taggedValid || taggedAs != tag || taggedPasses != ownerPasses ||
+        taggedTagEdits != scenes.tagEdits()) {
+        taggedAs = tag;
+        taggedPasses = ownerPasses;
+        taggedTagEdits = scenes.tagEdits();
+        taggedValid = true;
+        tagged.clear();
+        for (Collider* c : colliders)
+            if (c->gameObject().tag() == tag) tagged.push_back(c);
+        std::sort(tagged.begin(), tagged.end(),
+                  [](const Collider* a, const Collider* b) { return a->order_ < b->order_; });
+    }
+    return tagged;
 }
 
 std::vector<GameObject*> PhysicsWorld::overlapSphere(Vec3 centre, float radius) {
@@ -221,9 +280,16 @@ std::vector<GameObject*> PhysicsWorld::overlapSphere(Vec3 centre, float radius) 
 }
 
 std::vector<GameObject*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, std::string_view tag) {
+    std::vector<Collider*> found;
+    impl_->overlapSphere(centre, radius, &tag, found);
     std::vector<GameObject*> out;
-    for (Collider* c : impl_->overlapSphere(centre, radius, &tag)) out.push_back(&c->gameObject());
+    for (Collider* c : found) out.push_back(&c->gameObject());
     return out;
+}
+
+size_t PhysicsWorld::overlapSphereCount(Vec3 centre, float radius, std::string_view tag) {
+    impl_->overlapSphere(centre, radius, &tag, impl_->countScratch);
+    return impl_->countScratch.size();
 }
 
 namespace {

@@ -186,6 +186,32 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatEveryColliderWouldInTheSameOrder) {
                 EXPECT_EQ(physics().overlapSphere(centre, radius, "box"), tagged(centre, radius));
             }
     }
+    // Tags set or taken away between steps, another tag asked for in between, and a tagged
+    // collider switched off: the tagged query follows each at once.
+    Vec3 at(-12, 2, 6);
+    auto same = [&](const char* what) {
+        for (float radius : {1.5f, 4.0f, 9.0f})
+            EXPECT_EQ(physics().overlapSphere(at, radius, "box"), tagged(at, radius))
+                << what << " r " << radius;
+    };
+    same("before");
+    engine.scenes().findByName("Post0")->setTag("box");
+    same("a post tagged");
+    engine.scenes().findByName("Crate0")->setTag("Untagged");
+    EXPECT_EQ(physics().overlapSphere(at, 4.0f, "Untagged").empty(), false);
+    same("a crate untagged");
+    engine.scenes().findByName("Crate1")->getComponent<Collider>()->setEnabled(false);
+    same("a crate switched off");
+    engine.tick(1.0f / 60.0f);
+    same("after the next step");
+    EXPECT_EQ(tagged(at, 9.0f).empty(), false);
+    // A collider joins an object tagged long before.
+    cab->addComponent<BoxCollider>()->size = Vec3(0.5f);
+    engine.tick(1.0f / 60.0f);
+    Vec3 onCab = cab->transform().position();
+    std::vector<GameObject*> nearCab = tagged(onCab, 0.5f);
+    EXPECT_EQ(physics().overlapSphere(onCab, 0.5f, "box"), nearCab);
+    EXPECT_NE(std::find(nearCab.begin(), nearCab.end(), cab), nearCab.end());
     // A collider that joined this frame is found before any step.
     GameObject* late = box("Late", Vec3(30, 1, 30), Vec3(1), false);
     EXPECT_EQ(physics().overlapSphere(Vec3(30, 1, 30), 0.1f), std::vector<GameObject*>{late});
