@@ -60,11 +60,16 @@ namespace {
 
 TEST(JsonTree, ReadsEveryTextAsTheBoundedReader) {
     const std::string deep3 = "[[[1]]]", deep4 = "[[[[1]]]]";
+    // An object larger than the few members sorted in place, keys backwards and some twice.
+    std::string wide = "{";
+    for (int i = 24; i >= 0; --i) wide += "\"k" + std::to_string(i % 20) + "\": " + std::to_string(i) + ",";
+    wide.back() = '}';
     const std::vector<std::string> texts = {
         // Plain documents, and objects whose keys come in any order or twice (the last stands).
         R"({"objects": [{"id": "a", "position": [1, 2.5, -3e2]}], "b": true, "a": null})",
         R"({"k": 1, "k": {"x": 2}, "j": [], "k": "last"})",
         R"({"": 1, "a": {}, "A": [], "é": 2})",
+        wide,
         " \t\r\n[1 , 2 ]\n ",
         "[]",
         "{}",
