@@ -51,9 +51,13 @@ Values valuesInFile(const fs::path& path) {
     return out;
 }
 
+// The names in `dir`; none when it is not there yet (a run killed before its first save never
+// made it).
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -225,19 +229,36 @@ TEST_F(SettingsStoreTest, KilledSavesLeaveTheOldOrTheNewMap) {
     int sawA = 0;
     int sawB = 0;
     for (int round = 0; round < 300; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(fds[0]);
             SettingsStore s(dir_.string());
             s.load();
-            for (unsigned n = 0;; ++n) {
+            // The first save writes the map the file does not hold, so a round whose first save
+            // is through always changes the file, however slowly the machine runs the child.
+            for (unsigned n = s.values() == b ? 1 : 0;; ++n) {
                 for (const auto& [k, v] : (n % 2 ? a : b)) s.setInt(k, v);
-                s.save();
+                if (s.save() && fds[1] >= 0) {
+                    if (::write(fds[1], "s", 1) < 0) ::_exit(4);
+                    ::close(fds[1]);
+                    fds[1] = -1;
+                }
             }
+        }
+        ::close(fds[1]);
+        // Every other round the kill waits for the child's first save, so that kills land among
+        // later saves on a loaded machine too; the others may land anywhere, start-up included.
+        char first = 0;
+        if (round % 2) {
+            ASSERT_EQ(::read(fds[0], &first, 1), 1) << "round " << round;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
+        ::close(fds[0]);  // only now, so that the child's one write never meets a closed pipe
 
         SettingsStore check(dir_.string());
         ErrorCapture errors;
