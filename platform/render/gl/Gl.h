@@ -10,6 +10,16 @@
 
 namespace bh {
 
+// The browser's software WebGL runs every draw, and every instance of an instanced one, as a
+// job of its own for all its threads: there few large draws cost far less than many small ones
+// with the same triangles, so the scene joins each pass's batches into one mesh and the
+// ground's ranges into one index list. Desktop drivers take instances and multi-draws in one go.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kJoinDraws = true;
+#else
+inline constexpr bool kJoinDraws = false;
+#endif
+
 // Draws `n` index ranges of the bound element buffer. ES 3.0 has no multi-draw, so the browser
 // issues one call per range.
 inline void drawElementRanges(GLenum mode, const GLsizei* counts, const void* const* offsets, GLsizei n) {

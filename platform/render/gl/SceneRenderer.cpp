@@ -31,7 +31,8 @@ struct MeshBuffers {
     GLsizei count = 0;
 };
 
-void upload(MeshBuffers& b, const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices) {
+void upload(MeshBuffers& b, const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices,
+            GLenum usage = GL_STATIC_DRAW) {
     if (!b.vao) {
         glGenVertexArrays(1, &b.vao);
         glGenBuffers(1, &b.vbo);
@@ -40,10 +41,10 @@ void upload(MeshBuffers& b, const std::vector<MeshVertex>& vertices, const std::
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
+                 vertices.data(), usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+                 indices.data(), usage);
     auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -261,6 +262,10 @@ struct SceneRenderer::Gpu {
     // Index kind * kPrimitiveDetails + detail.
     std::array<MeshBuffers, kMeshes> primitives{};
     std::array<int, kMeshes> primitiveTriangles{};
+    std::array<MeshData, kMeshes> primitiveData;  // the primitives' own vertices, for joined draws
+    MeshBuffers flat;  // a pass's batches as one mesh in world space (joined draws)
+    std::vector<MeshVertex> flatVertices;
+    std::vector<uint32_t> flatIndices;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -275,6 +280,7 @@ struct SceneRenderer::Gpu {
         Mat4 model{1};
         bool seen = false;
         std::vector<TerrainTile> tiles;  // empty: drawn whole from the mesh's own indices
+        std::vector<uint32_t> indices;   // the tiles' index ranges, when each frame joins its own
         int triangles = 0;
     };
     struct VisibleTile {
@@ -286,6 +292,11 @@ struct SceneRenderer::Gpu {
     std::vector<VisibleTile> visibleTiles;
     std::vector<GLsizei> drawCounts;
     std::vector<const void*> drawOffsets;
+    std::vector<uint32_t> joinedRanges;
+    // Where the shadow pass drew this frame: each caster's bounding circle in the sun's clip
+    // space (x, y, radius). Ground and meshes no such circle reaches are shaded without the
+    // shadow lookup, which would find nothing there.
+    std::vector<Vec3> casterCircles;
     std::map<uint64_t, TerrainGpu> terrains;
     // Frame state shared by the passes.
     Mat4 viewProj{1}, lightViewProj{1}, receiverViewProj{1};
@@ -294,6 +305,7 @@ struct SceneRenderer::Gpu {
 
     ~Gpu() {
         for (auto& p : primitives) release(p);
+        release(flat);
         for (auto& [id, t] : terrains) release(t.buffers);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -339,6 +351,26 @@ struct SceneRenderer::Gpu {
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // The bounding circle, in the sun's clip space, of a sphere (the sun's view is orthographic
+    // and square: one scale for x and y).
+    Vec3 sunCircle(Vec3 centre, float radius) const {
+        Vec4 p = lightViewProj * Vec4(centre, 1.0f);
+        float scale = glm::length(Vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0]));
+        return {p.x, p.y, radius * scale};
+    }
+    // Whether a caster drawn this frame may darken some of this sphere. The margin covers the
+    // lookup's filter (a texel) and its offset along the surface normal (a texel and a half).
+    bool mayBeShadowed(Vec3 centre, float radius) const {
+        Vec3 c = sunCircle(centre, radius);
+        float margin = 8.0f / static_cast<float>(std::max(shadowSize, 1));
+        for (const Vec3& k : casterCircles) {
+            float reach = c.z + k.z + margin;
+            float dx = c.x - k.x, dy = c.y - k.y;
+            if (dx * dx + dy * dy < reach * reach) return true;
+        }
+        return false;
     }
 
     // Uploads `data` into the shared instance buffer, growing it when needed.
@@ -395,6 +427,7 @@ bool SceneRenderer::init(std::string& error) {
                                     static_cast<int>(i % kPrimitiveDetails));
         upload(g.primitives[i], m.vertices, m.indices);
         g.primitiveTriangles[i] = static_cast<int>(m.indices.size() / 3);
+        g.primitiveData[i] = std::move(m);
     }
     // The sky grid over the screen, in normalised device coordinates, bottom row first.
     {
@@ -518,6 +551,8 @@ void SceneRenderer::collectTerrains(SceneManager& scenes) {
             indices = mesh.indices;
         }
         upload(t.buffers, vertices, indices);
+        t.indices.clear();
+        if (kJoinDraws && !t.tiles.empty()) t.indices = std::move(indices);
         t.revision = terrain->revision();
         t.triangles = static_cast<int>(mesh.indices.size() / 3);
     }
@@ -540,6 +575,10 @@ void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool 
         if (detail >= 0)
             batches_[static_cast<size_t>(it.kind) * kPrimitiveDetails + static_cast<size_t>(detail)]
                 .push_back(makeInstance(it.model, it.color));
+    }
+    if (kJoinDraws) {
+        drawJoined(withColour);
+        return;
     }
     // One upload for every batch: the batches laid end to end.
     std::array<size_t, kMeshes> starts{};
@@ -564,6 +603,41 @@ void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool 
             stats_.drawn += static_cast<int>(batches_[k].size());
         }
     }
+    glBindVertexArray(0);
+}
+
+// Every batch turned into world space here and drawn as one mesh (see kJoinDraws). The vertex
+// stage gets the model as a constant identity and each vertex its final tint, so it shades
+// exactly as for an instance.
+void SceneRenderer::drawJoined(bool withColour) {
+    Gpu& g = *gpu_;
+    g.flatVertices.clear();
+    g.flatIndices.clear();
+    for (size_t k = 0; k < batches_.size(); ++k) {
+        const MeshData& mesh = g.primitiveData[k];
+        for (const Instance& in : batches_[k]) {
+            Mat4 model;
+            std::memcpy(&model[0][0], in.model, sizeof in.model);
+            glm::mat3 normal;
+            std::memcpy(&normal[0][0], in.normal, sizeof in.normal);
+            Vec3 colour(in.color[0], in.color[1], in.color[2]);
+            auto base = static_cast<uint32_t>(g.flatVertices.size());
+            for (const MeshVertex& v : mesh.vertices)
+                g.flatVertices.push_back({Vec3(model * Vec4(v.position, 1.0f)), normal * v.normal,
+                                          v.tint.a > 0.5f ? Vec4(Vec3(v.tint) * colour, v.tint.a) : v.tint});
+            for (uint32_t i : mesh.indices) g.flatIndices.push_back(base + i);
+        }
+        if (withColour && !batches_[k].empty()) {
+            stats_.triangles += g.primitiveTriangles[k] * static_cast<int>(batches_[k].size());
+            stats_.drawn += static_cast<int>(batches_[k].size());
+        }
+    }
+    if (g.flatIndices.empty()) return;
+    upload(g.flat, g.flatVertices, g.flatIndices, GL_STREAM_DRAW);
+    glBindVertexArray(g.flat.vao);
+    constantInstance(Mat4(1.0f), Vec4(1.0f));
+    glDrawElements(GL_TRIANGLES, g.flat.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
     glBindVertexArray(0);
 }
 
@@ -595,13 +669,47 @@ void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
             Vec3 nearest = glm::clamp(eye, c - e, c + e);
             float d = glm::length(nearest - eye);
             int level = d < 50 ? 0 : d < 120 ? 1 : d < 260 ? 2 : 3;
-            g.visibleTiles.push_back({d, &tile, level, g.shadowsOn && shadowBox.sees(c, e, 0)});
+            // The ground casts no shadow, so only the meshes' shadows can fall on it.
+            bool shadowed = g.shadowsOn && shadowBox.sees(c, e, 0) && g.mayBeShadowed(c, glm::length(e));
+            g.visibleTiles.push_back({d, &tile, level, shadowed});
         }
         // Near tiles first, so the hills in front hide the ground behind them before it is shaded.
         std::sort(
             g.visibleTiles.begin(), g.visibleTiles.end(),
             [](const Gpu::VisibleTile& a, const Gpu::VisibleTile& b) { return a.distance < b.distance; });
         // Tiles the shadow's square reaches take the shadowed program, the others the plain one.
+        if (kJoinDraws) {
+            // The visible ranges joined into one index list, each program's part drawn at once.
+            g.joinedRanges.clear();
+            size_t split = 0;
+            for (bool shadowed : {true, false}) {
+                for (const Gpu::VisibleTile& v : g.visibleTiles) {
+                    if (v.shadowed != shadowed) continue;
+                    auto first =
+                        t.indices.begin() + v.tile->offset[v.level] / static_cast<GLsizei>(sizeof(uint32_t));
+                    g.joinedRanges.insert(g.joinedRanges.end(), first, first + v.tile->count[v.level]);
+                    stats_.triangles += v.tile->count[v.level] / 3;
+                }
+                if (shadowed) split = g.joinedRanges.size();
+            }
+            if (g.joinedRanges.empty()) continue;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.buffers.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(g.joinedRanges.size() * sizeof(uint32_t)),
+                         g.joinedRanges.data(), GL_STREAM_DRAW);
+            if (split > 0) {
+                g.lit.use();
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(split), GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+            }
+            if (g.joinedRanges.size() > split) {
+                g.plain.use();
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.joinedRanges.size() - split),
+                               GL_UNSIGNED_INT, reinterpret_cast<const void*>(split * sizeof(uint32_t)));
+                ++stats_.drawCalls;
+            }
+            continue;
+        }
         for (bool shadowed : {true, false}) {
             g.drawCounts.clear();
             g.drawOffsets.clear();
@@ -678,12 +786,14 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir, float shadowLength) {
     Frustum view(g.viewProj);
     // A caster counts when it is in the sun's square and its shadow can reach what the camera
     // sees. Shadows forgive coarse shapes, except right in front of the camera.
+    g.casterCircles.clear();
     drawBatched(
         opaque_,
         [&](const Item& it) {
             if (!it.shadow || !box.sees(it.centre, it.radius)) return -1;
             if (!view.sees(it.centre, it.centre + lightDir * (shadowLength + it.radius * 2), it.radius))
                 return -1;
+            g.casterCircles.push_back(g.sunCircle(it.centre, it.radius));
             return it.distance < 15 ? 1 : 0;
         },
         false);
@@ -864,7 +974,10 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
                 [&](const Item& it) {
                     if ((it.distance < kNearMeshes) != nearOnes || !seen.sees(it.centre, it.radius))
                         return -1;
-                    if (g.shadowsOn && shadowBox.sees(it.centre, it.radius) != shadowed) return -1;
+                    // A caster may shadow itself; anything else only where a caster's shadow can reach.
+                    if (g.shadowsOn && (shadowBox.sees(it.centre, it.radius) &&
+                                        (it.shadow || g.mayBeShadowed(it.centre, it.radius))) != shadowed)
+                        return -1;
                     float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
                     return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
                 },

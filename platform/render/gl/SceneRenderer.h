@@ -69,6 +69,7 @@ private:
     // `pick` gives an item's detail (see buildPrimitive) or -1 to leave it out.
     template <class Pick>
     void drawBatched(const std::vector<Item>& items, Pick pick, bool withColour);
+    void drawJoined(bool withColour);
     void drawTerrains(const Mat4& viewProj, Vec3 eye);
     void drawParticles(SceneManager& scenes, Vec3 eye);
     void drawSky(Vec3 eye);
