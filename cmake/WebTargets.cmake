@@ -64,5 +64,8 @@ add_test(NAME web.progress_survives_a_second_visit
   COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/persistence.mjs ${BOXHAUL_WEB_SITE})
 # The page's own devices reach the game: tilt, several fingers at once, keys; and its overlays.
 add_test(NAME web.page_devices_reach_the_game COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/devices.mjs ${BOXHAUL_WEB_SITE})
+# The automatic quality on a software rasteriser, which the browser names only when asked.
+add_test(NAME web.software_rasteriser_picks_low_quality
+  COMMAND ${WEB_TESTS_DIR}/software_quality.sh ${CMAKE_BINARY_DIR}/boxhaul-chromium)
 set_tests_properties(web.picture_matches_desktop web.progress_survives_a_second_visit web.page_devices_reach_the_game
-  PROPERTIES TIMEOUT 300)
+  web.software_rasteriser_picks_low_quality PROPERTIES TIMEOUT 300)

@@ -7,6 +7,7 @@
 #include "platform/ads/LocalAdService.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/render/sdl/RendererName.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace bh {
@@ -22,8 +23,7 @@ GameRenderer::~GameRenderer() {
 }
 
 bool GameRenderer::init(std::string& error) {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    software_ = name && isSoftwareRenderer(name);
+    software_ = isSoftwareRenderer(glRendererName());
     if (!scene_.init(error)) return false;
     return ui_.init(error);
 }

@@ -44,6 +44,12 @@ TEST(RenderQuality, SoftwareRasterisersAreKnownByTheirRendererName) {
         {"softpipe", true},
         {"Software Rasterizer", true},
         {"Google SwiftShader", true},
+        // A browser's unmasked names (WEBGL_debug_renderer_info); the masked one tells nothing.
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+         true},
+        {"ANGLE (Mesa, llvmpipe (LLVM 15.0.6, 256 bits), OpenGL 4.5)", true},
+        {"ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", false},
+        {"WebKit WebGL", false},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
         {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
         {"AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)", false},
