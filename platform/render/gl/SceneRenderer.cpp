@@ -146,6 +146,8 @@ struct Frustum {
 // skirt hanging from its edges, which hides the cracks between tiles of different steps.
 constexpr int kTileQuads = 16;
 constexpr int kTerrainSteps = 4;
+// Strips a shadowed tile is cut into for choosing where the shadow lookup is needed.
+constexpr GLsizei kGroundStrips = 4;
 
 // Metres along the sun on either side of the shadow's focus where receivers are looked for.
 constexpr float kReceiverDepth = 60.0f;
@@ -162,6 +164,11 @@ struct TerrainTile {
     Vec3 centre, extent;            // local bounds
     GLsizei offset[kTerrainSteps];  // bytes into the index buffer
     GLsizei count[kTerrainSteps];
+    // Each step's range starts with its rows of quads (the skirts follow): how many rows, and
+    // indices a row; and the local z of the first and the last row's far edge.
+    GLsizei rows[kTerrainSteps];
+    GLsizei rowIndices[kTerrainSteps];
+    float z0, z1;
 };
 
 // Each tile has, for each step, its own block of just the vertices that step uses (the lowered
@@ -189,6 +196,8 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
                     ylo = std::min(ylo, mesh.positions[at(i, j)].y),
                     yhi = std::max(yhi, mesh.positions[at(i, j)].y);
             Vec3 a = mesh.positions[at(ti, tj)], b = mesh.positions[at(i1, j1)];
+            t.z0 = a.z;
+            t.z1 = b.z;
             t.centre = Vec3((a.x + b.x) * 0.5f, (ylo - drop + yhi) * 0.5f, (a.z + b.z) * 0.5f);
             t.extent =
                 Vec3(std::abs(b.x - a.x) * 0.5f, (yhi - ylo + drop) * 0.5f, std::abs(b.z - a.z) * 0.5f);
@@ -219,6 +228,8 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
                         // The same split as the physics heightfield, counter-clockwise from above.
                         indices.insert(indices.end(), {p, r, q, q, r, u});
                     }
+                t.rows[level] = static_cast<GLsizei>(zs.size() - 1);
+                t.rowIndices[level] = static_cast<GLsizei>((xs.size() - 1) * 6);
                 // Skirts: each edge's vertices joined to their lowered copies, both faces.
                 auto skirt = [&](int ia, int ja, int ib, int jb) {
                     uint32_t e0 = vertex(ia, ja), e1 = vertex(ib, jb), d0 = vertex(ia, ja, true),
@@ -292,7 +303,7 @@ struct SceneRenderer::Gpu {
     std::vector<VisibleTile> visibleTiles;
     std::vector<GLsizei> drawCounts;
     std::vector<const void*> drawOffsets;
-    std::vector<uint32_t> joinedRanges;
+    std::vector<uint32_t> joinedRanges, plainRanges;
     // Where the shadow pass drew this frame: each caster's bounding circle in the sun's clip
     // space (x, y, radius). Ground and meshes no such circle reaches are shaded without the
     // shadow lookup, which would find nothing there.
@@ -680,18 +691,41 @@ void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
         // Tiles the shadow's square reaches take the shadowed program, the others the plain one.
         if (kJoinDraws) {
             // The visible ranges joined into one index list, each program's part drawn at once.
+            // A shadowed tile goes in strips of rows, each shadowed only where a caster's
+            // shadow can reach it (its skirts stay shadowed).
             g.joinedRanges.clear();
-            size_t split = 0;
-            for (bool shadowed : {true, false}) {
-                for (const Gpu::VisibleTile& v : g.visibleTiles) {
-                    if (v.shadowed != shadowed) continue;
-                    auto first =
-                        t.indices.begin() + v.tile->offset[v.level] / static_cast<GLsizei>(sizeof(uint32_t));
-                    g.joinedRanges.insert(g.joinedRanges.end(), first, first + v.tile->count[v.level]);
-                    stats_.triangles += v.tile->count[v.level] / 3;
+            g.plainRanges.clear();
+            for (const Gpu::VisibleTile& v : g.visibleTiles) {
+                const TerrainTile& tile = *v.tile;
+                auto first =
+                    t.indices.begin() + tile.offset[v.level] / static_cast<GLsizei>(sizeof(uint32_t));
+                auto last = first + tile.count[v.level];
+                stats_.triangles += tile.count[v.level] / 3;
+                if (!v.shadowed) {
+                    g.plainRanges.insert(g.plainRanges.end(), first, last);
+                    continue;
                 }
-                if (shadowed) split = g.joinedRanges.size();
+                const GLsizei rows = tile.rows[v.level], perRow = tile.rowIndices[v.level];
+                const GLsizei strips = std::min<GLsizei>(rows, kGroundStrips);
+                const float rowDepth = std::abs(tile.z1 - tile.z0) / static_cast<float>(std::max(rows, 1));
+                for (GLsizei k = 0; k < strips; ++k) {
+                    GLsizei r0 = rows * k / strips, r1 = rows * (k + 1) / strips;
+                    float za =
+                        tile.z0 + (tile.z1 - tile.z0) * static_cast<float>(r0) / static_cast<float>(rows);
+                    float zb =
+                        tile.z0 + (tile.z1 - tile.z0) * static_cast<float>(r1) / static_cast<float>(rows);
+                    // A row more on each side: the border's last row may be shorter.
+                    Vec3 centre(tile.centre.x, tile.centre.y, (za + zb) * 0.5f);
+                    Vec3 extent(tile.extent.x, tile.extent.y, std::abs(zb - za) * 0.5f + rowDepth);
+                    Vec3 c = Vec3(t.model * Vec4(centre, 1));
+                    Vec3 e = absAxes * extent;
+                    auto& into = g.mayBeShadowed(c, glm::length(e)) ? g.joinedRanges : g.plainRanges;
+                    into.insert(into.end(), first + r0 * perRow, first + r1 * perRow);
+                }
+                g.joinedRanges.insert(g.joinedRanges.end(), first + rows * perRow, last);
             }
+            size_t split = g.joinedRanges.size();
+            g.joinedRanges.insert(g.joinedRanges.end(), g.plainRanges.begin(), g.plainRanges.end());
             if (g.joinedRanges.empty()) continue;
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.buffers.ibo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
