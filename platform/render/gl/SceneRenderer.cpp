@@ -813,24 +813,40 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir, float shadowLength) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glDisable(GL_CULL_FACE);  // thin plates (truck beds, signs) must still cast
     g.depth.use();
     setUniform(g.depthViewProj, g.lightViewProj);
     Frustum box(g.lightViewProj);
     Frustum view(g.viewProj);
+    // A closed shape casts from its sun-facing side alone: the nearest surface along any ray
+    // from the sun is a face turned towards it, so its back faces would add work and no depth.
+    // Planes (one-sided), wheels (open round the hub cap) and mirrored shapes (their winding
+    // turned round) cast from both sides.
+    auto closed = [](const Item& it) {
+        return it.kind != Primitive::Plane && it.kind != Primitive::Wheel &&
+               glm::determinant(glm::mat3(it.model)) > 0.0f;
+    };
     // A caster counts when it is in the sun's square and its shadow can reach what the camera
     // sees. Shadows forgive coarse shapes, except right in front of the camera.
     g.casterCircles.clear();
-    drawBatched(
-        opaque_,
-        [&](const Item& it) {
-            if (!it.shadow || !box.sees(it.centre, it.radius)) return -1;
-            if (!view.sees(it.centre, it.centre + lightDir * (shadowLength + it.radius * 2), it.radius))
-                return -1;
-            g.casterCircles.push_back(g.sunCircle(it.centre, it.radius));
-            return it.distance < 15 ? 1 : 0;
-        },
-        false);
+    for (bool closedShapes : {true, false}) {
+        if (closedShapes) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(GL_CW);  // as in the camera pass: the sun's view is left-handed too
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        drawBatched(
+            opaque_,
+            [&](const Item& it) {
+                if (!it.shadow || closed(it) != closedShapes || !box.sees(it.centre, it.radius)) return -1;
+                if (!view.sees(it.centre, it.centre + lightDir * (shadowLength + it.radius * 2), it.radius))
+                    return -1;
+                g.casterCircles.push_back(g.sunCircle(it.centre, it.radius));
+                return it.distance < 15 ? 1 : 0;
+            },
+            false);
+    }
     // The ground only receives: its hills are gentle, and a coarser ground in the map than on
     // the screen would shadow itself in stripes.
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -178,6 +178,33 @@ TEST_F(WindowTest, ShapesSkyAndTextLandWhereTheSceneSaysTheyAre) {
     EXPECT_EQ(countNear(p, {0, 200, 1280, 520}, {0, 1, 0, 1}, 30), 0);
 }
 
+// Closed shapes cast from their sun-facing side only; a plane has one side, so an upright sign
+// must cast whichever way it faces. Its shadow falls on the ground between it and the camera.
+TEST_F(WindowTest, AnUprightSignCastsItsShadowWhicheverWayItFaces) {
+    fs::path assets = dir / "assets";
+    fs::create_directories(assets / "games");
+    fs::create_directories(assets / "scenes");
+    fs::create_directories(assets / "config");
+    fs::copy_file(std::string(BOXHAUL_ASSETS) + "/config/build.json", assets / "config/build.json");
+    std::ofstream(assets / "games/sign.json") << R"({"name": "sign", "scenes": ["scenes/sign.json"]})";
+    for (const char* turn : {"90", "-90"}) {
+        std::ofstream(assets / "scenes/sign.json") << R"({"objects": [
+            {"id": "sun", "name": "Sun", "rotation": [50, 180, 0], "components": {"Light": {"intensity": 1}}},
+            {"id": "ground", "name": "Ground", "scale": [200, 1, 200],
+                "components": {"MeshRenderer": {"primitive": "plane", "color": [0.3, 0.5, 0.2, 1]}}},
+            {"id": "sign", "name": "Sign", "position": [0, 2.5, 0], "rotation": [)"
+                                                   << turn << R"(, 0, 0], "scale": [3, 1, 3],
+                "components": {"MeshRenderer": {"primitive": "plane", "color": [0.9, 0.9, 0.9, 1]}}},
+            {"id": "cam", "name": "Cam", "position": [0, 1, -6], "components": {"Camera": {"fieldOfView": 60}}}]})";
+        Picture p = shot("--assets '" + assets.string() + "' --game sign --frames 5");
+        ASSERT_EQ(p.width, 1280);
+        // The ground two metres before the sign, against the open ground to the left.
+        const uint8_t* shade = p.at(640, 516);
+        const uint8_t* open = p.at(160, 516);
+        EXPECT_LT(shade[1] + 30, open[1]) << "sign turned " << turn << " degrees";
+    }
+}
+
 // The virtual display draws through a software rasteriser: the first frame stores the low
 // quality as the automatic choice; a choice the player stored is kept.
 TEST_F(WindowTest, SoftwareDrawingPicksTheLowQualityUnlessOneIsStored) {
