@@ -293,14 +293,18 @@ struct SceneRenderer::Gpu {
         std::vector<TerrainTile> tiles;  // empty: drawn whole from the mesh's own indices
         std::vector<uint32_t> indices;   // the tiles' index ranges, when each frame joins its own
         int triangles = 0;
+        // This frame's draw, worked out once for both programs: the visible tiles near to far,
+        // or, joined, how many indices of the uploaded list take the shadowed program (the
+        // rest the plain one).
+        struct VisibleTile {
+            float distance;
+            const TerrainTile* tile;
+            int level;
+            bool shadowed;  // the shadow's square reaches it
+        };
+        std::vector<VisibleTile> visible;
+        size_t joinedShadowed = 0, joinedCount = 0;
     };
-    struct VisibleTile {
-        float distance;
-        const TerrainTile* tile;
-        int level;
-        bool shadowed;  // the shadow's square reaches it
-    };
-    std::vector<VisibleTile> visibleTiles;
     std::vector<GLsizei> drawCounts;
     std::vector<const void*> drawOffsets;
     std::vector<uint32_t> joinedRanges, plainRanges;
@@ -652,24 +656,18 @@ void SceneRenderer::drawJoined(bool withColour) {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
+void SceneRenderer::prepareTerrains(const Mat4& viewProj, Vec3 eye) {
     Gpu& g = *gpu_;
     Frustum seen(viewProj);
     Frustum shadowBox(g.receiverViewProj);
     for (auto& [id, t] : g.terrains) {
+        t.visible.clear();
+        t.joinedShadowed = t.joinedCount = 0;
         if (!t.buffers.vao) continue;
-        glBindVertexArray(t.buffers.vao);
-        constantInstance(t.model, Vec4(1));
         if (t.tiles.empty()) {
-            (g.shadowsOn ? g.lit : g.plain).use();
-            glDrawElements(GL_TRIANGLES, t.buffers.count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
             stats_.triangles += t.triangles;
             continue;
         }
-        g.drawCounts.clear();
-        g.drawOffsets.clear();
-        g.visibleTiles.clear();
         glm::mat3 axes(t.model);
         glm::mat3 absAxes(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
         for (const TerrainTile& tile : t.tiles) {
@@ -682,84 +680,94 @@ void SceneRenderer::drawTerrains(const Mat4& viewProj, Vec3 eye) {
             int level = d < 50 ? 0 : d < 120 ? 1 : d < 260 ? 2 : 3;
             // The ground casts no shadow, so only the meshes' shadows can fall on it.
             bool shadowed = g.shadowsOn && shadowBox.sees(c, e, 0) && g.mayBeShadowed(c, glm::length(e));
-            g.visibleTiles.push_back({d, &tile, level, shadowed});
+            t.visible.push_back({d, &tile, level, shadowed});
+            stats_.triangles += tile.count[level] / 3;
         }
         // Near tiles first, so the hills in front hide the ground behind them before it is shaded.
-        std::sort(
-            g.visibleTiles.begin(), g.visibleTiles.end(),
-            [](const Gpu::VisibleTile& a, const Gpu::VisibleTile& b) { return a.distance < b.distance; });
-        // Tiles the shadow's square reaches take the shadowed program, the others the plain one.
-        if (kJoinDraws) {
-            // The visible ranges joined into one index list, each program's part drawn at once.
-            // A shadowed tile goes in strips of rows, each shadowed only where a caster's
-            // shadow can reach it (its skirts stay shadowed).
-            g.joinedRanges.clear();
-            g.plainRanges.clear();
-            for (const Gpu::VisibleTile& v : g.visibleTiles) {
-                const TerrainTile& tile = *v.tile;
-                auto first =
-                    t.indices.begin() + tile.offset[v.level] / static_cast<GLsizei>(sizeof(uint32_t));
-                auto last = first + tile.count[v.level];
-                stats_.triangles += tile.count[v.level] / 3;
-                if (!v.shadowed) {
-                    g.plainRanges.insert(g.plainRanges.end(), first, last);
-                    continue;
-                }
-                const GLsizei rows = tile.rows[v.level], perRow = tile.rowIndices[v.level];
-                const GLsizei strips = std::min<GLsizei>(rows, kGroundStrips);
-                const float rowDepth = std::abs(tile.z1 - tile.z0) / static_cast<float>(std::max(rows, 1));
-                for (GLsizei k = 0; k < strips; ++k) {
-                    GLsizei r0 = rows * k / strips, r1 = rows * (k + 1) / strips;
-                    float za =
-                        tile.z0 + (tile.z1 - tile.z0) * static_cast<float>(r0) / static_cast<float>(rows);
-                    float zb =
-                        tile.z0 + (tile.z1 - tile.z0) * static_cast<float>(r1) / static_cast<float>(rows);
-                    // A row more on each side: the border's last row may be shorter.
-                    Vec3 centre(tile.centre.x, tile.centre.y, (za + zb) * 0.5f);
-                    Vec3 extent(tile.extent.x, tile.extent.y, std::abs(zb - za) * 0.5f + rowDepth);
-                    Vec3 c = Vec3(t.model * Vec4(centre, 1));
-                    Vec3 e = absAxes * extent;
-                    auto& into = g.mayBeShadowed(c, glm::length(e)) ? g.joinedRanges : g.plainRanges;
-                    into.insert(into.end(), first + r0 * perRow, first + r1 * perRow);
-                }
-                g.joinedRanges.insert(g.joinedRanges.end(), first + rows * perRow, last);
+        std::sort(t.visible.begin(), t.visible.end(),
+                  [](const Gpu::TerrainGpu::VisibleTile& a, const Gpu::TerrainGpu::VisibleTile& b) {
+                      return a.distance < b.distance;
+                  });
+        if (!kJoinDraws) continue;
+        // The visible ranges joined into one index list, each program's part drawn at once.
+        // A shadowed tile goes in strips of rows, each shadowed only where a caster's shadow
+        // can reach it (its skirts stay shadowed).
+        g.joinedRanges.clear();
+        g.plainRanges.clear();
+        for (const Gpu::TerrainGpu::VisibleTile& v : t.visible) {
+            const TerrainTile& tile = *v.tile;
+            auto first = t.indices.begin() + tile.offset[v.level] / static_cast<GLsizei>(sizeof(uint32_t));
+            auto last = first + tile.count[v.level];
+            if (!v.shadowed) {
+                g.plainRanges.insert(g.plainRanges.end(), first, last);
+                continue;
             }
-            size_t split = g.joinedRanges.size();
-            g.joinedRanges.insert(g.joinedRanges.end(), g.plainRanges.begin(), g.plainRanges.end());
-            if (g.joinedRanges.empty()) continue;
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.buffers.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(g.joinedRanges.size() * sizeof(uint32_t)),
-                         g.joinedRanges.data(), GL_STREAM_DRAW);
-            if (split > 0) {
-                g.lit.use();
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(split), GL_UNSIGNED_INT, nullptr);
-                ++stats_.drawCalls;
+            const GLsizei rows = tile.rows[v.level], perRow = tile.rowIndices[v.level];
+            const GLsizei strips = std::min<GLsizei>(rows, kGroundStrips);
+            const float rowDepth = std::abs(tile.z1 - tile.z0) / static_cast<float>(std::max(rows, 1));
+            for (GLsizei k = 0; k < strips; ++k) {
+                GLsizei r0 = rows * k / strips, r1 = rows * (k + 1) / strips;
+                float za = tile.z0 + (tile.z1 - tile.z0) * static_cast<float>(r0) / static_cast<float>(rows);
+                float zb = tile.z0 + (tile.z1 - tile.z0) * static_cast<float>(r1) / static_cast<float>(rows);
+                // A row more on each side: the border's last row may be shorter.
+                Vec3 centre(tile.centre.x, tile.centre.y, (za + zb) * 0.5f);
+                Vec3 extent(tile.extent.x, tile.extent.y, std::abs(zb - za) * 0.5f + rowDepth);
+                Vec3 c = Vec3(t.model * Vec4(centre, 1));
+                Vec3 e = absAxes * extent;
+                auto& into = g.mayBeShadowed(c, glm::length(e)) ? g.joinedRanges : g.plainRanges;
+                into.insert(into.end(), first + r0 * perRow, first + r1 * perRow);
             }
-            if (g.joinedRanges.size() > split) {
-                g.plain.use();
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.joinedRanges.size() - split),
-                               GL_UNSIGNED_INT, reinterpret_cast<const void*>(split * sizeof(uint32_t)));
-                ++stats_.drawCalls;
-            }
+            g.joinedRanges.insert(g.joinedRanges.end(), first + rows * perRow, last);
+        }
+        t.joinedShadowed = g.joinedRanges.size();
+        g.joinedRanges.insert(g.joinedRanges.end(), g.plainRanges.begin(), g.plainRanges.end());
+        t.joinedCount = g.joinedRanges.size();
+        if (g.joinedRanges.empty()) continue;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.buffers.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.joinedRanges.size() * sizeof(uint32_t)), g.joinedRanges.data(),
+                     GL_STREAM_DRAW);
+    }
+}
+
+void SceneRenderer::drawTerrains(bool shadowed) {
+    Gpu& g = *gpu_;
+    (shadowed ? g.lit : g.plain).use();
+    for (auto& [id, t] : g.terrains) {
+        if (!t.buffers.vao) continue;
+        if (t.tiles.empty()) {
+            // Drawn whole, with the shadow lookup whenever there are shadows.
+            if (shadowed != g.shadowsOn) continue;
+            glBindVertexArray(t.buffers.vao);
+            constantInstance(t.model, Vec4(1));
+            glDrawElements(GL_TRIANGLES, t.buffers.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
             continue;
         }
-        for (bool shadowed : {true, false}) {
-            g.drawCounts.clear();
-            g.drawOffsets.clear();
-            for (const Gpu::VisibleTile& v : g.visibleTiles) {
-                if (v.shadowed != shadowed) continue;
-                g.drawCounts.push_back(v.tile->count[v.level]);
-                g.drawOffsets.push_back(
-                    reinterpret_cast<const void*>(static_cast<uintptr_t>(v.tile->offset[v.level])));
-                stats_.triangles += v.tile->count[v.level] / 3;
-            }
-            if (g.drawCounts.empty()) continue;
-            (shadowed ? g.lit : g.plain).use();
-            drawElementRanges(GL_TRIANGLES, g.drawCounts.data(), g.drawOffsets.data(),
-                              static_cast<GLsizei>(g.drawCounts.size()));
+        if (kJoinDraws) {
+            size_t from = shadowed ? 0 : t.joinedShadowed, to = shadowed ? t.joinedShadowed : t.joinedCount;
+            if (to <= from) continue;
+            glBindVertexArray(t.buffers.vao);
+            constantInstance(t.model, Vec4(1));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(to - from), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(from * sizeof(uint32_t)));
             ++stats_.drawCalls;
+            continue;
         }
+        g.drawCounts.clear();
+        g.drawOffsets.clear();
+        for (const Gpu::TerrainGpu::VisibleTile& v : t.visible) {
+            if (v.shadowed != shadowed) continue;
+            g.drawCounts.push_back(v.tile->count[v.level]);
+            g.drawOffsets.push_back(
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(v.tile->offset[v.level])));
+        }
+        if (g.drawCounts.empty()) continue;
+        glBindVertexArray(t.buffers.vao);
+        constantInstance(t.model, Vec4(1));
+        drawElementRanges(GL_TRIANGLES, g.drawCounts.data(), g.drawOffsets.data(),
+                          static_cast<GLsizei>(g.drawCounts.size()));
+        ++stats_.drawCalls;
     }
     glBindVertexArray(0);
 }
@@ -1015,30 +1023,33 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
                           std::tan(glm::radians(std::clamp(cam->fieldOfView, 1.0f, 179.0f)) * 0.5f);
     // What lies wholly outside the shadow's square is shaded without the shadow lookup, the
     // dearest part of a pixel on a software rasteriser.
-    auto drawMeshes = [&](bool nearOnes) {
-        for (bool shadowed : {true, false}) {
-            if (shadowed && !g.shadowsOn) continue;
-            (shadowed ? g.lit : g.plain).use();
-            drawBatched(
-                opaque_,
-                [&](const Item& it) {
-                    if ((it.distance < kNearMeshes) != nearOnes || !seen.sees(it.centre, it.radius))
-                        return -1;
-                    // A caster may shadow itself; anything else only where a caster's shadow can reach.
-                    if (g.shadowsOn && (shadowBox.sees(it.centre, it.radius) &&
-                                        (it.shadow || g.mayBeShadowed(it.centre, it.radius))) != shadowed)
-                        return -1;
-                    float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
-                    return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
-                },
-                true);
-        }
+    auto drawMeshes = [&](bool nearOnes, bool shadowed) {
+        (shadowed ? g.lit : g.plain).use();
+        drawBatched(
+            opaque_,
+            [&](const Item& it) {
+                if ((it.distance < kNearMeshes) != nearOnes || !seen.sees(it.centre, it.radius)) return -1;
+                // A caster may shadow itself; anything else only where a caster's shadow can reach.
+                if (g.shadowsOn && (shadowBox.sees(it.centre, it.radius) &&
+                                    (it.shadow || g.mayBeShadowed(it.centre, it.radius))) != shadowed)
+                    return -1;
+                float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
+                return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
+            },
+            true);
     };
-    // Near meshes before the ground (the vehicle and what stands by the road hide much of it),
-    // the ground near to far, then the far meshes, which hills in front may hide.
-    drawMeshes(true);
-    drawTerrains(g.viewProj, eye);
-    drawMeshes(false);
+    // The draws with the shadow lookup have to wait for the shadow map to be finished, so the
+    // ones without it go first and are prepared while the map is being drawn (a software
+    // rasteriser draws the map on its own threads meanwhile). Within each program: near meshes
+    // before the ground (the vehicle and what stands by the road hide much of it), the ground
+    // near to far, then the far meshes, which hills in front may hide.
+    prepareTerrains(g.viewProj, eye);
+    for (bool shadowed : {false, true}) {
+        if (shadowed && !g.shadowsOn) continue;
+        drawMeshes(true, shadowed);
+        drawTerrains(shadowed);
+        drawMeshes(false, shadowed);
+    }
 
     drawSky(eye);
 

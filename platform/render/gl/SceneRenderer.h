@@ -70,7 +70,9 @@ private:
     template <class Pick>
     void drawBatched(const std::vector<Item>& items, Pick pick, bool withColour);
     void drawJoined(bool withColour);
-    void drawTerrains(const Mat4& viewProj, Vec3 eye);
+    // The visible tiles and their steps, once a frame; then each program's part of them.
+    void prepareTerrains(const Mat4& viewProj, Vec3 eye);
+    void drawTerrains(bool shadowed);
     void drawParticles(SceneManager& scenes, Vec3 eye);
     void drawSky(Vec3 eye);
 
