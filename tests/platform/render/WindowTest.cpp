@@ -77,6 +77,18 @@ protected:
         EXPECT_TRUE(bhtest::readPng(path, p, error)) << error << "\n" << errors;
         return p;
     }
+    // A screenshot of a game of one scene, given as its file's text, from an assets folder of
+    // its own (the build settings copied from the shipped ones).
+    Picture shotOfScene(const std::string& game, const std::string& sceneText) {
+        fs::path assets = dir / "assets";
+        for (const char* sub : {"games", "scenes", "config"}) fs::create_directories(assets / sub);
+        fs::copy_file(std::string(BOXHAUL_ASSETS) + "/config/build.json", assets / "config/build.json",
+                      fs::copy_options::overwrite_existing);
+        std::ofstream(assets / "games" / (game + ".json"))
+            << R"({"name": ")" << game << R"(", "scenes": ["scenes/)" << game << R"(.json"]})";
+        std::ofstream(assets / "scenes" / (game + ".json")) << sceneText;
+        return shot("--assets '" + assets.string() + "' --game " + game + " --frames 5");
+    }
     std::string prefix;
     fs::path dir;
     std::string errors;
@@ -134,13 +146,7 @@ TEST_F(WindowTest, SandboxScreenshotShowsItsMenuWithItsText) {
 
 // A scene of known parts: a magenta box before the camera, ground, sky, and a green label.
 TEST_F(WindowTest, ShapesSkyAndTextLandWhereTheSceneSaysTheyAre) {
-    fs::path assets = dir / "assets";
-    fs::create_directories(assets / "games");
-    fs::create_directories(assets / "scenes");
-    fs::create_directories(assets / "config");
-    fs::copy_file(std::string(BOXHAUL_ASSETS) + "/config/build.json", assets / "config/build.json");
-    std::ofstream(assets / "games/shapes.json") << R"({"name": "shapes", "scenes": ["scenes/shapes.json"]})";
-    std::ofstream(assets / "scenes/shapes.json") << R"({"objects": [
+    Picture p = shotOfScene("shapes", R"({"objects": [
         {"id": "sky", "name": "Sky", "components": {"Sky": {"topColor": [0.1, 0.3, 0.9, 1], "horizonColor": [0.5, 0.7, 1, 1],
             "fogColor": [0.5, 0.7, 1, 1], "fogStart": 500, "fogEnd": 900}}},
         {"id": "sun", "name": "Sun", "rotation": [50, 180, 0], "components": {"Light": {"intensity": 1}}},
@@ -152,8 +158,7 @@ TEST_F(WindowTest, ShapesSkyAndTextLandWhereTheSceneSaysTheyAre) {
         {"id": "ui", "name": "Canvas", "components": {"Canvas": {}}, "children": [
             {"id": "label", "name": "Label", "components": {
                 "RectTransform": {"anchor": [0.5, 0.1, 0.5, 0.1], "rect": [0, 0, 600, 80]},
-                "Text": {"text": "SHAPES", "fontSize": 64, "bold": true, "color": [0, 1, 0, 1]}}}]}]})";
-    Picture p = shot("--assets '" + assets.string() + "' --game shapes --frames 5");
+                "Text": {"text": "SHAPES", "fontSize": 64, "bold": true, "color": [0, 1, 0, 1]}}}]}]})");
     ASSERT_EQ(p.width, 1280);
     // The box fills the middle; its front face, turned from the sun, is a dimmer magenta.
     const uint8_t* mid = p.at(640, 380);
@@ -181,22 +186,15 @@ TEST_F(WindowTest, ShapesSkyAndTextLandWhereTheSceneSaysTheyAre) {
 // Closed shapes cast from their sun-facing side only; a plane has one side, so an upright sign
 // must cast whichever way it faces. Its shadow falls on the ground between it and the camera.
 TEST_F(WindowTest, AnUprightSignCastsItsShadowWhicheverWayItFaces) {
-    fs::path assets = dir / "assets";
-    fs::create_directories(assets / "games");
-    fs::create_directories(assets / "scenes");
-    fs::create_directories(assets / "config");
-    fs::copy_file(std::string(BOXHAUL_ASSETS) + "/config/build.json", assets / "config/build.json");
-    std::ofstream(assets / "games/sign.json") << R"({"name": "sign", "scenes": ["scenes/sign.json"]})";
     for (const char* turn : {"90", "-90"}) {
-        std::ofstream(assets / "scenes/sign.json") << R"({"objects": [
+        Picture p = shotOfScene("sign", std::string(R"({"objects": [
             {"id": "sun", "name": "Sun", "rotation": [50, 180, 0], "components": {"Light": {"intensity": 1}}},
             {"id": "ground", "name": "Ground", "scale": [200, 1, 200],
                 "components": {"MeshRenderer": {"primitive": "plane", "color": [0.3, 0.5, 0.2, 1]}}},
-            {"id": "sign", "name": "Sign", "position": [0, 2.5, 0], "rotation": [)"
-                                                   << turn << R"(, 0, 0], "scale": [3, 1, 3],
+            {"id": "sign", "name": "Sign", "position": [0, 2.5, 0], "rotation": [)") +
+                                            turn + R"(, 0, 0], "scale": [3, 1, 3],
                 "components": {"MeshRenderer": {"primitive": "plane", "color": [0.9, 0.9, 0.9, 1]}}},
-            {"id": "cam", "name": "Cam", "position": [0, 1, -6], "components": {"Camera": {"fieldOfView": 60}}}]})";
-        Picture p = shot("--assets '" + assets.string() + "' --game sign --frames 5");
+            {"id": "cam", "name": "Cam", "position": [0, 1, -6], "components": {"Camera": {"fieldOfView": 60}}}]})");
         ASSERT_EQ(p.width, 1280);
         // The ground two metres before the sign, against the open ground to the left.
         const uint8_t* shade = p.at(640, 516);
