@@ -25,6 +25,7 @@ ComponentId Component::id() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    refreshSteps();
     bool shouldNotify = enabled_ && created_ && object_->activeInHierarchy();
     if (shouldNotify != enabledNotified_) {
         enabledNotified_ = shouldNotify;

@@ -129,6 +129,10 @@ private:
     bool going_ = false;            // removed this frame: hooks done, freed with the frame's end
     bool enabledNotified_ = false;  // onEnable delivered and onDisable not yet
     bool faulted_ = false;          // a hook threw: its reports are remembered until it goes
+    // Started and active and enabled, kept up to date wherever one of those changes: the
+    // frame's loops over every component read this one flag, not the object as well.
+    bool steps_ = false;
+    void refreshSteps();
 };
 
 }  // namespace bh

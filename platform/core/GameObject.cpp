@@ -47,6 +47,7 @@ void GameObject::refreshActive(bool parentActive) {
     bool now = activeSelf_ && parentActive && !destroyPending_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_) c->refreshSteps();
         notifyActivation();
     }
     // The hooks run below may add, move or re-parent children: walk by index and start over
@@ -147,6 +148,7 @@ Component* GameObject::addComponent(const ClassInfo& info) {
 void GameObject::removeComponent(Component* component) {
     if (!component || &component->gameObject() != this || component->removePending_) return;
     component->removePending_ = true;
+    component->refreshSteps();
     scenes_.removeQueue_.push_back(component->id());
 }
 

@@ -95,6 +95,10 @@ inline bool Component::isActiveAndEnabled() const {
     return enabled_ && !removePending_ && object_->activeInHierarchy();
 }
 
+inline void Component::refreshSteps() {
+    steps_ = started_ && isActiveAndEnabled();
+}
+
 inline bool Component::gone() const {
     return going_ || object_->destroyPending_;
 }

@@ -220,6 +220,7 @@ void SceneManager::runStarts() {
             continue;
         }
         c->started_ = true;
+        c->refreshSteps();
         Hooks::start(*c);
     }
     startBatch_.clear();
@@ -230,7 +231,7 @@ void SceneManager::runFixedUpdates() {
     // The list may gain holes (set to nullptr) while iterating, never new entries.
     for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
         Component* c = fixedUpdaters_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) Hooks::fixedUpdate(*c);
+        if (c && c->steps_) Hooks::fixedUpdate(*c);
     }
 }
 
@@ -238,7 +239,7 @@ void SceneManager::runUpdates() {
     refreshDispatch();
     for (size_t i = 0; i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) Hooks::update(*c);
+        if (c && c->steps_) Hooks::update(*c);
     }
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -296,6 +298,109 @@ TEST_F(EngineTest, FixedStepsAreCappedAndTimeScaleZeroStopsGameTime) {
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(engine.time().time, before);
+}
+
+// Counts its steps into the test's counters (they outlive a removed walker); a changer,
+// ordered first, makes a change from its own update.
+struct StepCounts {
+    int updates = 0, fixedSteps = 0;
+};
+class Walker : public Component {
+public:
+    void update() override { ++counts->updates; }
+    void fixedUpdate() override { ++counts->fixedSteps; }
+    StepCounts* counts = nullptr;
+};
+class Changer : public Component {
+public:
+    void update() override {
+        if (change) std::exchange(change, {})();
+    }
+    std::function<void()> change;
+};
+BH_REGISTER(Walker) {}
+BH_REGISTER(Changer) {
+    c.order(-20);
+}
+
+// Whether a started component's update and fixed step run after a change to it, its object or
+// a parent, made between frames or by an earlier component's update in the same pass.
+TEST_F(EngineTest, OnlyLiveEnabledComponentsStepAfterAnyChangeOfState) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& parent, GameObject& object, Walker& walker)> change;
+        bool steps;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](GameObject&, GameObject&, Walker&) {}, true},
+        {"disabled", [](GameObject&, GameObject&, Walker& w) { w.setEnabled(false); }, false},
+        {"disabled and enabled again",
+         [](GameObject&, GameObject&, Walker& w) {
+             w.setEnabled(false);
+             w.setEnabled(true);
+         },
+         true},
+        {"object hidden", [](GameObject&, GameObject& o, Walker&) { o.setActive(false); }, false},
+        {"object hidden and shown again",
+         [](GameObject&, GameObject& o, Walker&) {
+             o.setActive(false);
+             o.setActive(true);
+         },
+         true},
+        {"parent hidden", [](GameObject& p, GameObject&, Walker&) { p.setActive(false); }, false},
+        {"parent hidden, then moved out from under it",
+         [](GameObject& p, GameObject& o, Walker&) {
+             p.setActive(false);
+             o.setParent(nullptr);
+         },
+         true},
+        {"moved under a hidden object",
+         [](GameObject& p, GameObject& o, Walker&) {
+             GameObject* hidden = p.scenes().createObject("hidden");
+             hidden->setActive(false);
+             o.setParent(hidden);
+         },
+         false},
+        {"removed", [](GameObject&, GameObject& o, Walker& w) { o.removeComponent(&w); }, false},
+        {"disabled while hidden, then shown",
+         [](GameObject&, GameObject& o, Walker& w) {
+             o.setActive(false);
+             w.setEnabled(false);
+             o.setActive(true);
+         },
+         false},
+    };
+    const float step = engine.time().fixedDeltaTime;  // one fixed step a frame
+    for (bool inPass : {false, true}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (inPass ? ", in the update pass" : ", between frames"));
+            GameObject* parent = make("parent");
+            GameObject* object = make("walker");
+            object->setParent(parent);
+            auto* walker = object->addComponent<Walker>();
+            StepCounts counts;
+            walker->counts = &counts;
+            auto* changer = make("changer")->addComponent<Changer>();
+            engine.tick(step);  // both start
+            auto change = [&] { k.change(*parent, *object, *walker); };
+            if (inPass)
+                changer->change = change;
+            else
+                change();
+            counts = {};
+            engine.tick(step);
+            // In the update pass, the frame's fixed step has run before the change.
+            EXPECT_EQ(counts.updates, k.steps ? 1 : 0);
+            EXPECT_EQ(counts.fixedSteps, inPass || k.steps ? 1 : 0);
+            counts = {};
+            engine.tick(step);
+            EXPECT_EQ(counts.updates, k.steps ? 1 : 0);
+            EXPECT_EQ(counts.fixedSteps, k.steps ? 1 : 0);
+            for (const char* name : {"parent", "walker", "changer", "hidden"})
+                if (GameObject* o = engine.scenes().findByName(name, true)) engine.scenes().destroy(o);
+            engine.tick(step);
+        }
+    }
 }
 
 TEST_F(EngineTest, ObjectsCreatedInactiveGetOnCreateWhenFirstShown) {
