@@ -1,9 +1,11 @@
 // Frame time of the window renderer at 1280x720 on every drivable scene (town, forest, both level
 // scenes, a tour level), each reached through its start-up script in bench/drive and measured
 // while the vehicle drives, with the median and 99th-percentile frame time against the aim of
-// 60 fps, and an empty frame (clear and present) measured in the same run. Needs a display:
-// without one it runs itself again under xvfb-run, with llvmpipe on 2 threads unless
-// LP_NUM_THREADS says otherwise. `--only LABEL` measures one scene.
+// 60 fps, and an empty frame (clear and present) measured in the same run. The scenes take turns
+// for a few rounds (`--rounds N`, 5 unless told) and each figure is the median of its rounds, so
+// a burst of work elsewhere on the machine lands in one round of one scene, not in the figure.
+// Needs a display: without one it runs itself again under xvfb-run, with llvmpipe on 2 threads
+// unless LP_NUM_THREADS says otherwise. `--only LABEL` measures one scene.
 //
 // Also a picture tool for scene work:
 //   bench_render_fps --shot FILE --game NAME --scene INDEX [--script FILE] [--frames N]
@@ -92,8 +94,20 @@ double processCpuSeconds() {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
-std::vector<Summary> summaries;
+// A scene's rounds, in the order they ran.
+struct SceneRounds {
+    std::string label;
+    std::vector<Summary> rounds;
+};
+std::vector<SceneRounds> scenes;
 Summary emptySummary;
+
+SceneRounds& roundsOf(const std::string& label) {
+    for (SceneRounds& r : scenes)
+        if (r.label == label) return r;
+    scenes.push_back({label, {}});
+    return scenes.back();
+}
 
 Summary summarise(std::string label, std::vector<double> t) {
     std::sort(t.begin(), t.end());
@@ -147,8 +161,9 @@ void drive(benchmark::State& state, const bh::bench::DriveScene* scene) {
         }
         return;
     }
-    summaries.push_back({scene->label});
-    runFrames(state, true, summaries.back());
+    Summary round{scene->label};
+    runFrames(state, true, round);
+    roundsOf(scene->label).rounds.push_back(round);
     state.SetLabel(scene->game + " " + scene->label);
     s.renderer.reset();
     s.engine.reset();
@@ -275,17 +290,20 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(200)
         ->Unit(benchmark::kMillisecond);
-    for (const bh::bench::DriveScene& scene : bh::bench::driveScenes()) {
-        if (!only.empty() && scene.label != only) continue;
-        benchmark::RegisterBenchmark(("Drive/" + scene.label).c_str(), drive, &scene)
-            ->UseManualTime()
-            ->Iterations(600)
-            ->Unit(benchmark::kMillisecond);
-    }
-    // Our own option is not the library's.
+    const int rounds = std::max(1, std::atoi(argValue(argc, argv, "--rounds", "5").c_str()));
+    for (int round = 1; round <= rounds; ++round)
+        for (const bh::bench::DriveScene& scene : bh::bench::driveScenes()) {
+            if (!only.empty() && scene.label != only) continue;
+            benchmark::RegisterBenchmark(("Drive/" + scene.label + "/" + std::to_string(round)).c_str(),
+                                         drive, &scene)
+                ->UseManualTime()
+                ->Iterations(600)
+                ->Unit(benchmark::kMillisecond);
+        }
+    // Our own options are not the library's.
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--only" && i + 1 < argc) {
+        if ((std::string(argv[i]) == "--only" || std::string(argv[i]) == "--rounds") && i + 1 < argc) {
             ++i;
             continue;
         }
@@ -298,20 +316,26 @@ int main(int argc, char** argv) {
     const char* lp = std::getenv("LP_NUM_THREADS");
     std::printf("render_fps at %dx%d, LP_NUM_THREADS=%s, empty frame %.2f ms\n", kWidth, kHeight,
                 lp ? lp : "unset", emptySummary.median * 1e3);
-    for (const Summary& s : summaries) {
-        std::printf(
-            "render_fps %s: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms; processor %.2f ms "
-            "a frame\n",
-            s.label.c_str(), s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0, s.p99 * 1e3,
-            s.drawMedian * 1e3, s.cpuPerFrame * 1e3);
-        figures::report("render_" + s.label + "_frame_ms",
-                        "frame time driving in " + s.label + ", median, ms", s.median * 1e3,
-                        figures::Aim::atMost(kFrameAimMs));
-        figures::report("render_" + s.label + "_p99_ms",
-                        "frame time driving in " + s.label + ", 99th percentile, ms", s.p99 * 1e3,
+    for (const SceneRounds& scene : scenes) {
+        std::vector<double> medians, p99s, ratios;
+        for (const Summary& s : scene.rounds) {
+            std::printf(
+                "render_fps %s round %zu: median %.2f ms (%.0f fps), p99 %.2f ms; drawing alone %.2f ms; "
+                "processor %.2f ms a frame\n",
+                s.label.c_str(), medians.size() + 1, s.median * 1e3, s.median > 0 ? 1.0 / s.median : 0.0,
+                s.p99 * 1e3, s.drawMedian * 1e3, s.cpuPerFrame * 1e3);
+            medians.push_back(s.median * 1e3);
+            p99s.push_back(s.p99 * 1e3);
+            ratios.push_back(s.median > 0 ? s.p99 / s.median : 0);
+        }
+        const std::string& label = scene.label;
+        figures::report("render_" + label + "_frame_ms", "frame time driving in " + label + ", median, ms",
+                        figures::median(medians), figures::Aim::atMost(kFrameAimMs));
+        figures::report("render_" + label + "_p99_ms",
+                        "frame time driving in " + label + ", 99th percentile, ms", figures::median(p99s),
                         figures::Aim::none());
-        figures::report("render_" + s.label + "_p99_over_median", "99th percentile / median in " + s.label,
-                        s.median > 0 ? s.p99 / s.median : 0, figures::Aim::atMost(kP99Aim));
+        figures::report("render_" + label + "_p99_over_median", "99th percentile / median in " + label,
+                        figures::median(ratios), figures::Aim::atMost(kP99Aim));
     }
     tearDown();
     return 0;
