@@ -34,7 +34,9 @@ void ControlsMenu::update() {
     bh::Input* input = bh::services().input;
     if (Waiting >= 0 && input) {
         int scancode = input->takeCapturedKey();
-        if (scancode > 0) {
+        if (scancode == bh::kEscapeScancode) {
+            Waiting = -1;
+        } else if (scancode > 0) {
             if (bh::SettingsStore* s = bh::services().settings)
                 bh::bindKey(*s, static_cast<size_t>(Waiting), scancode);
             Waiting = -1;

@@ -11,8 +11,8 @@ class GameObject;
 
 // One row per bindable action, in the order of bh::bindableKeys(); each row's button calls
 // Choose with its row number and its Text shows the bound key. Choose waits for the next key
-// press (captured through the input, so the key works nothing else) and stores it; choosing
-// again, or the page going away, stops the wait. Reset puts every action back on its default.
+// press (captured through the input, so the key works nothing else) and stores it; Escape,
+// choosing again, or the page going away, stops the wait. Reset puts every action back on its default.
 class ControlsMenu : public bh::Component {
 public:
     std::vector<bh::GameObject*> KeyTexts;  // a Text per row, showing the bound key

@@ -21,6 +21,9 @@ struct BindableKey {
 };
 
 inline constexpr int kScancodeLimit = 512;  // scancodes are below this
+// Escape never becomes a binding: while the controls page waits for a key it calls the wait off,
+// so a player who changed their mind is never left with Escape on some action.
+inline constexpr int kEscapeScancode = 41;
 
 // In the order the controls page lists them: accelerate, brake / reverse, steer left, steer
 // right, back, pause, camera. The defaults are W, S, A, D, Escape, P and C.
