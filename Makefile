@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: format deps build play test asan bench soak clean fuzz fuzz-build scenes web web-deps web-serve web-test
+.PHONY: format deps build play test asan bench soak clean fuzz fuzz-build scenes screens web web-deps web-serve web-test
 
 deps:
 	@bash scripts/deps
@@ -62,6 +62,11 @@ soak: deps
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks $(BUILD)
+
+# Screenshots of the town, the forest, a timed level, the tour and the garage, into
+# $(BUILD)/screens (scripts/screens.sh; the scripts that reach them are in scripts/screens).
+screens: build
+	bash scripts/screens.sh $(BUILD)/boxhaul $(BUILD)/screens
 
 # Writes every scene and prefab from its source (scripts/scenegen/build.py lists them).
 scenes:

@@ -1,5 +1,6 @@
 // SceneRenderer: the 3D world seen by the active camera: meshes, terrain, particles, sky, fog
-// and the sun's shadows.
+// and the sun's shadows. The ground, the sky and the shadow map's set-up are passes of their
+// own (TerrainPass, SkyPass, ShadowPass); this class collects the meshes and runs the frame.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/gl/Gl.h"
+#include "platform/render/gl/GlMesh.h"
 #include "platform/render/gl/GlProgram.h"
 
 namespace bh {
@@ -44,12 +46,7 @@ public:
     void setQuality(RenderQuality quality);
     RenderQuality quality() const { return quality_; }
 
-    // One mesh to draw, as the instance buffer holds it.
-    struct Instance {
-        float model[16];
-        float color[4];
-        float normal[9];
-    };
+    using Instance = MeshInstance;
 
 private:
     struct Gpu;
@@ -63,18 +60,14 @@ private:
         float distance;
     };
     void collect(SceneManager& scenes, Vec3 eye);
-    void collectTerrains(SceneManager& scenes);
-    void drawShadowPass(Vec3 lightDir, float shadowLength);
+    // The casters into the shadow map placed this frame.
+    void drawShadowPass(Vec3 lightDir);
     // Groups the items by primitive and detail and draws each group as one instanced call.
     // `pick` gives an item's detail (see buildPrimitive) or -1 to leave it out.
     template <class Pick>
     void drawBatched(const std::vector<Item>& items, Pick pick, bool withColour);
     void drawJoined(bool withColour);
-    // The visible tiles and their steps, once a frame; then each program's part of them.
-    void prepareTerrains(const Mat4& viewProj, Vec3 eye);
-    void drawTerrains(bool shadowed);
     void drawParticles(SceneManager& scenes, Vec3 eye);
-    void drawSky(Vec3 eye);
 
     std::unique_ptr<Gpu> gpu_;
     std::vector<Item> opaque_, transparent_;

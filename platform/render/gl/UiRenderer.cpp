@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/render/gl/ShaderSources.h"
 #include "platform/render/gl/TextCache.h"
-#include "platform/render/gl/UiShaders.h"
 
 namespace bh {
 

@@ -1,88 +1,5 @@
-// GLSL sources of the UI pass: shapes by signed distance, so edges stay smooth at any size.
-#pragma once
-
-namespace bh::shaders {
-
-inline const char* kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec2 aHalf;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aColor2;
-layout(location = 5) in vec4 aParams;
-uniform vec2 uScreen;
-out vec2 vLocal;
-flat out vec2 vHalf;
-out vec4 vColor;
-flat out vec4 vColor2;
-flat out vec4 vParams;
-void main() {
-    vLocal = aLocal;
-    vHalf = aHalf;
-    vColor = aColor;
-    vColor2 = aColor2;
-    vParams = aParams;
-    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-// The shape pass: rectangles, rounded, circles, outlines and soft shadows, one formula with no
-// branches (a software rasteriser runs every branch of a shader for every pixel).
-// vParams: corner radius, inset, outline width (0: filled), edge softness; all in pixels.
-inline const char* kUiShapeFragment = R"(#version 330 core
-in vec2 vLocal;
-flat in vec2 vHalf;
-in vec4 vColor;
-flat in vec4 vColor2;
-flat in vec4 vParams;
-out vec4 outColor;
-float sdRBox(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
-void main() {
-    vec2 hb = max(vHalf - vParams.y, vec2(0.5));
-    float d = sdRBox(vLocal, hb, min(vParams.x, min(hb.x, hb.y)));
-    float w = vParams.z;
-    d = mix(d, abs(d + w * 0.5) - w * 0.5, step(0.001, w));
-    float alpha = 1.0 - smoothstep(-vParams.w, vParams.w, d);
-    float t = clamp(vLocal.y / vHalf.y * 0.5 + 0.5, 0.0, 1.0);
-    vec4 color = mix(vColor, vColor2, t);
-    outColor = vec4(color.rgb, color.a * alpha);
-}
-)";
-
-// Plain rectangles (backgrounds, dimming): the colour and nothing else.
-inline const char* kUiFlatFragment = R"(#version 330 core
-in vec4 vColor;
-out vec4 outColor;
-void main() { outColor = vColor; }
-)";
-
-// A finished interface layer (premultiplied colour) laid over the world.
-inline const char* kUiCompositeFragment = R"(#version 330 core
-in vec2 vLocal;
-flat in vec4 vParams;
-uniform sampler2D uTex;
-out vec4 outColor;
-void main() { outColor = texture(uTex, vParams.xy + vLocal * vParams.zw); }
-)";
-
-// The text pass: coverage from the glyph texture.
-inline const char* kUiTextFragment = R"(#version 330 core
-in vec2 vLocal;
-flat in vec2 vHalf;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 outColor;
-void main() {
-    float a = texture(uTex, vLocal / (vHalf * 2.0) + 0.5).a;
-    outColor = vec4(vColor.rgb, vColor.a * a);
-}
-)";
-
+#version 330 core
 // Icons are drawn in a -1..1 box with y up; each returns (distance, shade).
-inline const char* kUiIconFragment = R"(#version 330 core
 in vec2 vLocal;
 flat in vec2 vHalf;
 in vec4 vColor;
@@ -263,6 +180,3 @@ void main() {
     if (alpha <= 0.0) discard;
     outColor = vec4(vColor.rgb * ds.y, vColor.a * alpha);
 }
-)";
-
-}  // namespace bh::shaders
