@@ -482,6 +482,13 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
 }
 
 void PhysicsWorld::Impl::sync() {
+    // A world left empty (the scene went) starts again as a new one would. Bullet's
+    // broadphase tree and solver keep a history that would make the next scene play a little
+    // differently from a fresh start; a run must replay the same however its level was reached.
+    if (world.getNumCollisionObjects() == 0) {
+        broadphase.resetPool(&dispatcher);
+        solver.reset();
+    }
     resolveOwners();
     structureDirty = false;
     pushPoses();

@@ -233,7 +233,7 @@ bool VehicleController::wheelOnGround(int index) const {
     return v->getWheelInfo(index).m_raycastInfo.m_isInContact;
 }
 
-void VehicleController::readInput(float dt) {
+VehicleControls VehicleController::readInput() const {
     VehicleFlags flags{inputEnabled, touchControls, tiltSteering, wheelSteering, keysWithTouch};
     VehicleInputSources in;
     if (Input* input = services().input) {
@@ -249,12 +249,7 @@ void VehicleController::readInput(float dt) {
     in.left = held(steerLeft);
     in.right = held(steerRight);
     in.wheel = steeringWheel && steeringWheel->isActiveAndEnabled() ? steeringWheel->value : 0.0f;
-    VehicleControls controls = selectVehicleControls(flags, in);
-    throttle_ = controls.throttle;
-    steerInput_ = controls.steer;
-    // The wheels turn towards the input at a finite rate, like hands on a wheel.
-    float rate = maxSteerAngle > 0 ? steerSpeed / maxSteerAngle * dt : 1.0f;
-    steering_ += std::clamp(steerInput_ - steering_, -rate, rate);
+    return selectVehicleControls(flags, in);
 }
 
 void VehicleController::applyControls() {
@@ -293,7 +288,18 @@ void VehicleController::applyControls() {
 
 void VehicleController::fixedUpdate() {
     float dt = services().time ? services().time->fixedDeltaTime : Time::kFixedStep;
-    readInput(dt);
+    VehicleControls controls = readInput();
+    if (controlsTap) {
+        bool reset = uprightedSinceStep_;
+        controlsTap->step(controls, reset);
+        if (reset && !uprightedSinceStep_) uprightNow();
+    }
+    uprightedSinceStep_ = false;
+    throttle_ = controls.throttle;
+    steerInput_ = controls.steer;
+    // The wheels turn towards the input at a finite rate, like hands on a wheel.
+    float rate = maxSteerAngle > 0 ? steerSpeed / maxSteerAngle * dt : 1.0f;
+    steering_ += std::clamp(steerInput_ - steering_, -rate, rate);
     applyControls();
     if (isPlayer && services().audio) services().audio->setEngineSpeed(speed());
 }
@@ -352,6 +358,12 @@ void VehicleController::resetVehicle() {
     Vec3 up = rot * Vec3(0, 1, 0);
     float tilt = glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f)));
     if (tilt < resetTiltAngle || speed() > resetMaxSpeed) return;
+    uprightNow();
+}
+
+void VehicleController::uprightNow() {
+    Transform& t = transform();
+    Quat rot = t.rotation();
     Vec3 fwd = rot * Vec3(0, 0, 1);
     fwd.y = 0;
     if (glm::length(fwd) < 1e-3f) {
@@ -370,6 +382,7 @@ void VehicleController::resetVehicle() {
         t.setPositionAndRotation(pos, upright);
     }
     if (btRaycastVehicle* v = bulletVehicle()) v->resetSuspension();
+    uprightedSinceStep_ = true;
 }
 
 }  // namespace bh

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/physics/StepAction.h"
+#include "platform/vehicle/VehicleInput.h"
 
 class btRaycastVehicle;
 
@@ -17,6 +18,18 @@ class PhysicsWorld;
 class SteeringWheel;
 class RigidBody;
 class VehicleAction;
+
+// A run's controls, taken or given step by step: a recorder keeps what the input gave, a replay
+// gives what a recording holds instead. step() is called once per fixed step from the
+// controller's fixedUpdate, after the input was read and before anything reaches Bullet.
+// `controls` comes with this step's throttle and steering and may be changed; `reset` comes true
+// when the vehicle was uprighted (resetVehicle) since the last step, and set true it uprights the
+// vehicle now. It must not add or remove bodies, nor load a scene.
+class ControlsTap {
+public:
+    virtual ~ControlsTap() = default;
+    virtual void step(VehicleControls& controls, bool& reset) = 0;
+};
 
 // Sits next to the vehicle's RigidBody. Each wheel is a child object whose position at
 // creation is the wheel's centre at rest; the controller turns and spins those objects to
@@ -73,6 +86,8 @@ public:
 
     // The player's vehicle feeds the engine sound.
     bool isPlayer = true;
+    // Recording or replay of this vehicle's controls; not scene data. Null: the input drives.
+    ControlsTap* controlsTap = nullptr;
     // resetVehicle acts only below this speed (m/s) and beyond this tilt (degrees).
     float resetMaxSpeed = 3.0f;
     float resetTiltAngle = 60.0f;
@@ -112,7 +127,8 @@ private:
     void attachToBody();
     void detachFromBody();
     void leaveWorld();
-    void readInput(float dt);
+    VehicleControls readInput() const;
+    void uprightNow();
     void applyControls();
     void placeWheelObjects();
 
@@ -127,6 +143,7 @@ private:
     float steerInput_ = 0.0f;
     float steering_ = 0.0f;  // the wheels' angle now, -1..1 of maxSteerAngle
     bool restCaptured_ = false;
+    bool uprightedSinceStep_ = false;  // resetVehicle acted since the last fixed step
     bool warned_ = false;
 };
 
