@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/data/GamesIndex.h"
 #include "platform/engine/Engine.h"
@@ -63,8 +62,11 @@ struct Session {
 // Runs `game` to its end, which always comes through bh::endProgram with the exit code.
 void play(const std::shared_ptr<Session>& s, const std::string& game) {
     auto finish = [s](int code) { bh::endProgram(code); };
-    std::ifstream gameFile(s->assets + "/games/" + game + ".json");
-    if (!gameFile) {
+    // Only a name with nothing behind it is an unknown game; whatever is there (a folder, a pipe,
+    // a damaged list) is read by the engine, which refuses it without blocking and says why.
+    std::error_code ec;
+    if (!std::filesystem::exists(
+            std::filesystem::symlink_status(s->assets + "/games/" + game + ".json", ec))) {
         std::cerr << "boxhaul: unknown game '" << game << "' (no " << s->assets << "/games/" << game
                   << ".json)\n";
         return finish(bh::kExitBadData);
@@ -72,15 +74,13 @@ void play(const std::shared_ptr<Session>& s, const std::string& game) {
 
     std::vector<bh::ScriptCommand> commands;
     if (!s->script.empty()) {
-        std::ifstream in(s->script);
-        if (!in) {
-            std::cerr << "boxhaul: cannot read script " << s->script << "\n";
+        std::string text, why;
+        if (bh::readFileOrStream(s->script, bh::kMaxScriptBytes, text, why) != bh::FileRead::Ok) {
+            std::cerr << "boxhaul: cannot read script " << s->script << ": " << why << "\n";
             return finish(bh::kExitBadData);
         }
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!bh::parseScript(text.str(), s->script, commands, error)) {
+        if (!bh::parseScript(text, s->script, commands, error)) {
             std::cerr << "boxhaul: " << error << "\n";
             return finish(bh::kExitBadScript);
         }

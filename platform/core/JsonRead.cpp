@@ -145,7 +145,35 @@ bool parseJsonBounded(std::string_view text, int maxDepth, json& out, JsonFault&
     return false;
 }
 
-FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
+namespace {
+
+// Reads what `fd` gives, up to one byte past `maxBytes`: a file that grows while it is read, or a
+// stream that never ends, is noticed without holding more than that.
+FileRead readUpTo(int fd, size_t sizeSeen, size_t maxBytes, std::string& bytes, std::string& why) {
+    const size_t limit = maxBytes + 1;
+    bytes.resize(std::min(std::max<size_t>(sizeSeen + 1, 4096), limit));
+    size_t got = 0;
+    while (got < limit) {
+        if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, limit));
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            return FileRead::Failed;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    if (got > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes) + " bytes";
+        return FileRead::Failed;
+    }
+    return FileRead::Ok;
+}
+
+FileRead readBounded(const std::string& path, size_t maxBytes, bool streams, std::string& bytes,
+                     std::string& why) {
     bytes.clear();
     // Non-blocking, so that a FIFO or a device under a data file's name cannot hang the start.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -161,42 +189,39 @@ FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& 
     }
     struct stat st {};
     FileRead result = FileRead::Failed;
-    if (::fstat(fd, &st) != 0) {
+    const bool statted = ::fstat(fd, &st) == 0;
+    const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
+    if (!statted) {
         why = std::strerror(errno);
     } else if (S_ISDIR(st.st_mode)) {
         why = "is a folder, not a regular file";
+    } else if (stream && streams) {
+        // A pipe is read as its writer sends, to its end; only the open had to be non-blocking.
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+            why = std::strerror(errno);
+        else
+            result = readUpTo(fd, 0, maxBytes, bytes, why);
     } else if (!S_ISREG(st.st_mode)) {
-        why = "is not a regular file";
+        why = streams ? "is not a regular file, a pipe or a terminal" : "is not a regular file";
     } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
         why = "is larger than " + std::to_string(maxBytes) + " bytes";
     } else {
-        // Room for the size seen and one byte more, to notice a file that grows while it is read;
-        // the buffer grows with such a file up to one byte past the limit.
-        const size_t limit = maxBytes + 1;
-        bytes.resize(std::min(static_cast<size_t>(st.st_size) + 1, limit));
-        size_t got = 0;
-        result = FileRead::Ok;
-        while (got < limit) {
-            if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2, limit));
-            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                why = std::strerror(errno);
-                result = FileRead::Failed;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        if (result == FileRead::Ok && got > maxBytes) {
-            why = "is larger than " + std::to_string(maxBytes) + " bytes";
-            result = FileRead::Failed;
-        }
+        result = readUpTo(fd, static_cast<size_t>(st.st_size), maxBytes, bytes, why);
     }
     ::close(fd);
     if (result != FileRead::Ok) bytes.clear();
     return result;
+}
+
+}  // namespace
+
+FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
+    return readBounded(path, maxBytes, false, bytes, why);
+}
+
+FileRead readFileOrStream(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
+    return readBounded(path, maxBytes, true, bytes, why);
 }
 
 bool jsonToDouble(const json& v, double& out) {

@@ -25,6 +25,9 @@ enum class FileRead { Ok, Missing, Failed };
 // nothing is there at all: a link to nothing is Failed, like a folder, a FIFO or a device, which
 // are never opened for reading in a way that could block. `why` says what is wrong.
 FileRead readRegularFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why);
+// The same, except that a pipe, a socket or a character device (a script piped in, /dev/stdin)
+// is read too, waiting for its writer, and refused once it gives more than `maxBytes`.
+FileRead readFileOrStream(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why);
 
 // The number checks every loader shares: false when `v` is not a number of that range.
 bool jsonToFloat(const nlohmann::json& v, float& out);      // finite and within float range

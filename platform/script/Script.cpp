@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
+#include "platform/core/Printable.h"
 #include "platform/input/Input.h"
 
 namespace bh {
@@ -63,7 +65,9 @@ bool isSelector(const std::string& s) {
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<ScriptCommand>& out,
                  std::string& error) {
     out.clear();
-    size_t start = 0;
+    // Editors on some systems begin a UTF-8 file with a byte order mark; it is no part of line 1.
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    size_t start = std::string_view(text).substr(0, 3) == kByteOrderMark ? 3 : 0;
     int lineNo = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -74,7 +78,9 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         std::vector<std::string> w;
         std::string why;
         auto bad = [&](const std::string& msg) {
-            error = fileName + ":" + std::to_string(lineNo) + ": " + msg + ": " + line;
+            // The line is quoted once and cut short: a script may hold a line of megabytes.
+            error = fileName + ":" + std::to_string(lineNo) + ": " + msg + ": " +
+                    printable(line, kQuotedLineBytes);
             return false;
         };
         if (!splitWords(line, w, why)) return bad(why);
@@ -132,7 +138,7 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
                 return bad("print takes scene, a selector, settings KEY or static CLASS");
             }
         } else {
-            return bad("unknown command '" + v + "'");
+            return bad("unknown command");
         }
         out.push_back(std::move(c));
         if (end == text.size()) break;

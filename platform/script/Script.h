@@ -1,10 +1,17 @@
 // The autopilot's script: parsing of command lines into commands.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace bh {
+
+// A script is read whole before the run. Recorded play takes a few megabytes an hour; past this
+// the file is refused rather than read until memory runs out (/dev/zero as a script).
+constexpr size_t kMaxScriptBytes = 64u << 20;
+// How much of a bad line a message quotes.
+constexpr size_t kQuotedLineBytes = 200;
 
 struct ScriptCommand {
     int line = 0;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/data/ObjectPrinter.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/KeyBindings.h"
@@ -94,7 +95,9 @@ bool ScriptRunner::select(const std::string& selector, const std::string* arg, s
 int ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
     std::string line = c.verb;
     for (const auto& a : c.args) line += " " + a;
-    logError("script line " + std::to_string(c.line) + " (" + line + "): " + message);
+    // Both may carry words of the script, which is outside text: escaped and cut short.
+    logError("script line " + std::to_string(c.line) + " (" + printable(line, kQuotedLineBytes) +
+             "): " + printable(message, 2 * kQuotedLineBytes));
     return kExitBadScript;
 }
 

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace bh {
 
 namespace {
+// A regular file only: opening a pipe under the font's name to test it would wait for ever.
 bool exists(const std::string& path) {
-    return std::ifstream(path).good();
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 // The UI font: DejaVu Sans from fonts-dejavu-core, or BOXHAUL_FONT_DIR for a system elsewhere.

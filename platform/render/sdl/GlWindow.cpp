@@ -11,12 +11,19 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/render/WindowPlacement.h"
 #include "platform/render/gl/Gl.h"
 #include "platform/render/sdl/WindowApp.h"
 
 namespace bh {
+
+namespace {
+// SDL's community list of controllers is about half a megabyte; an icon a few hundred kilobytes.
+constexpr size_t kMaxControllerMappingBytes = 8u << 20;
+constexpr size_t kMaxIconBytes = 4u << 20;
+}  // namespace
 
 namespace {
 std::unique_ptr<GlWindow>& shared() {
@@ -58,8 +65,13 @@ void GlWindow::noteWindowedPlace() {
 
 void GlWindow::setIcon(const std::string& path) {
     if (path.empty()) return;
-    SDL_Surface* icon = SDL_LoadBMP(path.c_str());
-    if (!icon) return;  // an install without the icon still plays
+    // Read whole and bounded first: SDL would open a pipe under the name and wait on it.
+    std::string bytes, why;
+    FileRead read = readRegularFile(path, kMaxIconBytes, bytes, why);
+    if (read == FileRead::Missing) return;  // an install without the icon still plays
+    if (read != FileRead::Ok) return logError("window icon: " + path + ": " + why);
+    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!icon) return logError("window icon: " + path + ": " + SDL_GetError());
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
 }
@@ -162,13 +174,19 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
     shooting_ = !options.screenshotPath.empty();
     setVsync(!shooting_ && placement_.vsync);
     setIcon(options.iconPath);
-    if (!options.controllerMappings.empty()) {
-        std::error_code ec;
-        if (std::filesystem::exists(options.controllerMappings, ec) &&
-            SDL_GameControllerAddMappingsFromFile(options.controllerMappings.c_str()) < 0)
-            logError("controllers: " + options.controllerMappings + ": " + SDL_GetError());
-    }
+    if (!options.controllerMappings.empty()) addControllerMappings(options.controllerMappings);
     return true;
+}
+
+void GlWindow::addControllerMappings(const std::string& path) {
+    // The player's own file: a pipe or a huge file under its name must not hold up the start.
+    std::string text, why;
+    FileRead read = readRegularFile(path, kMaxControllerMappingBytes, text, why);
+    if (read == FileRead::Missing) return;
+    if (read != FileRead::Ok) return logError("controllers: " + path + ": " + why + "; the file is not used");
+    if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())),
+                                            1) < 0)
+        logError("controllers: " + path + ": " + SDL_GetError());
 }
 
 void GlWindow::setVsync(bool on) {

@@ -48,6 +48,7 @@ private:
     // maximised), so that full screen can be left again to where it was.
     void noteWindowedPlace();
     void setIcon(const std::string& path);
+    void addControllerMappings(const std::string& path);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

@@ -2,6 +2,7 @@
 // scene of known shapes and colours, and of the launcher; PNG files that decode to what was
 // written; the synthesizer's silence and sounds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -238,6 +240,44 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
     int code = game("--game sandbox --frames 2 --screenshot '" + path + "'");
     EXPECT_NE(code, 0);
     EXPECT_NE(errors.find(path), std::string::npos) << errors;
+}
+
+// The player's controller list and the game's icon are read bounded and only as plain files:
+// a pipe under the name would hold the start for ever, a sparse file of gigabytes for seconds.
+TEST_F(WindowTest, ControllerListsThatAreNoPlainFileAreSkippedWithTheirReason) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* says;  // on stderr; "" when nothing is to be said
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "is not a regular file"},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "is a folder"},
+        {"three sparse gigabytes",
+         [](const fs::path& p) {
+             std::ofstream(p).close();
+             fs::resize_file(p, 3ull << 30);
+         },
+         "is larger than 8388608 bytes"},
+        {"a good list",
+         [](const fs::path& p) {
+             std::ofstream(p) << "03000000de280000ff11000001000000,Test Pad,a:b0,b:b1,platform:Linux,\n";
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path list = dir / "data" / "gamecontrollerdb.txt";
+        fs::remove_all(list);
+        c.make(list);
+        EXPECT_EQ(game("--game sandbox --frames 2 --screenshot '" + (dir / "shot.png").string() + "'"), 0)
+            << errors;
+        if (*c.says)
+            EXPECT_NE(errors.find("controllers: " + list.string() + ": " + c.says), std::string::npos)
+                << errors;
+        else
+            EXPECT_EQ(errors.find("controllers:"), std::string::npos) << errors;
+    }
 }
 
 TEST(PngWriter, WritesWhatDecodesBackExactly) {
