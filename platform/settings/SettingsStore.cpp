@@ -6,7 +6,13 @@
 // settings.json and the folder is synced. At every instant settings.json is either the old or the
 // new complete file, and it is never rewritten in place, so a link is as good as a copy.
 // Load: a damaged file is moved aside under a fresh name and the backup is read instead.
-// Both sides use one size limit: a map that would not fit is not written at all.
+// Both sides use one size limit, on the same bytes: the file is written indented while that
+// fits and compact when it does not, and a compact text is never longer than any text that reads
+// as the same map, so whatever was read can be written back. A map that fits in neither is not
+// written at all.
+// Many writers: a game started twice shares the folder. Loads, saves and the sweep of stale
+// temporary files happen under one lock (StoreLock); a save re-reads the file as it is now and
+// applies only the keys this game changed since its last save, so nobody's last value is lost.
 // A failed save is retried on a growing delay, reported once per streak of failures and once on
 // recovery, so a full disk does not flood the log with a line every frame.
 #include "platform/settings/SettingsStore.h"
@@ -28,6 +34,7 @@
 
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
+#include "platform/settings/StoreLock.h"
 
 namespace bh {
 namespace {
@@ -36,11 +43,17 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "settings.json";
 constexpr const char* kBackupName = "settings.json.bak";
-// Temporary files of interrupted saves share this prefix; load sweeps them away.
+// Never removed: removing it would let two games lock two different files of one name.
+constexpr const char* kLockName = "settings.json.lock";
+// Temporary files of saves share this prefix; a save makes and renames them under the lock, so
+// one seen under the lock is left by a save that was killed, and load sweeps it away.
 constexpr const char* kTempPrefix = "settings.json.tmp-";
 constexpr const char* kDamagedInfix = ".damaged-";
 // A real settings file is a few kilobytes; anything far bigger is not ours.
-constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr size_t kMaxFileBytes = kMaxSettingsFileBytes;
+// Long enough for any other game's save, short enough that a stopped game does not freeze this
+// one; the retry delays space the attempts out.
+constexpr double kLockWaitSeconds = 2.0;
 // The format needs two levels; a little room for hand-edited extras that are then skipped.
 constexpr int kMaxDepth = 16;
 // Retry delays after a failed save: doubling from the first to the last.
@@ -208,20 +221,34 @@ fs::path copyAside(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
-// Written by hand in the layout of a two-space indented dump: the library's insertion-ordered
-// object looks every key up on insertion, which made large saves quadratic.
-std::string serializeSettings(const Values& values) {
-    std::string out = "{\n  \"format\": 1,\n  \"values\": {";
+namespace {
+
+// Written by hand in the layout of a two-space indented dump (`indented`) or of a compact one:
+// the library's insertion-ordered object looks every key up on insertion, which made large saves
+// quadratic.
+std::string settingsText(const Values& values, bool indented) {
+    std::string out = indented ? "{\n  \"format\": 1,\n  \"values\": {" : "{\"format\":1,\"values\":{";
     bool first = true;
     for (const auto& [key, value] : values) {
-        out += first ? "\n    " : ",\n    ";
+        if (indented)
+            out += first ? "\n    " : ",\n    ";
+        else if (!first)
+            out += ",";
         first = false;
         out += quoted(key);
-        out += ": ";
+        out += indented ? ": " : ":";
         out += std::to_string(value);
     }
+    if (!indented) return out + "}}";
     out += first ? "}\n}\n" : "\n  }\n}\n";
     return out;
+}
+
+}  // namespace
+
+std::string serializeSettings(const Values& values) {
+    std::string text = settingsText(values, true);
+    return text.size() <= kMaxFileBytes ? text : settingsText(values, false);
 }
 
 namespace {
@@ -249,6 +276,7 @@ void SettingsStore::setInt(std::string_view key, int32_t value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[std::string(key)] = value;
+    changed_.emplace(key);
     dirty_ = true;
 }
 
@@ -281,10 +309,18 @@ bool SettingsStore::useFile(const std::string& path, const std::string& bytes, V
 bool SettingsStore::load() {
     if (directory_.empty()) return true;
     values_.clear();
+    changed_.clear();
     dirty_ = false;
-    removeStaleTemps();
 
     const fs::path dir(directory_);
+    // A folder not made yet holds nothing to lock or sweep. Without the lock (another game keeps
+    // it too long) the files are still read, since a save replaces them whole; only the sweep,
+    // which could take another game's live temporary file, waits for a later start.
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) {
+        StoreLock lock((dir / kLockName).string(), kLockWaitSeconds);
+        if (lock.held()) removeStaleTemps();
+    }
     const fs::path mainPath = dir / kFileName;
     const fs::path backupPath = dir / kBackupName;
 
@@ -352,16 +388,31 @@ std::string SettingsStore::write() {
     const fs::path mainPath = dir / kFileName;
     auto failed = [](const std::string& what, int err) { return what + ": " + errnoText(err); };
 
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return failed("cannot create the folder " + directory_, ec.value());
+
+    StoreLock lock((dir / kLockName).string(), kLockWaitSeconds);
+    if (!lock.held()) return lock.why();
+
+    // The file as it is now: another game may have saved since this one last read it. Only the
+    // keys this game changed go over it. A file that is gone or damaged has nothing to merge, and
+    // this game's whole map is written in its place.
+    SettingsFile current = readSettingsFile(mainPath);
+    Values merged;
+    if (current.kind == SettingsFile::Kind::Ok) {
+        merged = current.values;
+        for (const auto& key : changed_) merged[key] = values_.find(key)->second;
+    } else {
+        merged = values_;
+    }
+
     // The reader's limit holds here too: a file the next start would refuse is never written.
-    const std::string bytes = serializeSettings(values_);
+    const std::string bytes = serializeSettings(merged);
     if (bytes.size() > kMaxFileBytes) {
         return "the file would be " + std::to_string(bytes.size()) + " bytes, more than the " +
                std::to_string(kMaxFileBytes) + " a settings file may hold";
     }
-
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return failed("cannot create the folder " + directory_, ec.value());
 
     auto tempName = [&] {
         return dir / (std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
@@ -372,15 +423,16 @@ std::string SettingsStore::write() {
 
     // The current file becomes the backup only when it is a good one: a damaged file must not
     // push the last good backup out.
-    SettingsFile current = readSettingsFile(mainPath);
     if (current.kind == SettingsFile::Kind::Ok) {
         const fs::path link = tempName();
         if (::link(mainPath.c_str(), link.c_str()) != 0 && !writeNewFile(link, current.bytes)) {
             logError("settings: cannot keep a backup in " + directory_ + ": " + errnoText(errno));
         } else if (::rename(link.c_str(), (dir / kBackupName).c_str()) != 0) {
             logError("settings: cannot keep a backup in " + directory_ + ": " + errnoText(errno));
-            ::unlink(link.c_str());
         }
+        // A rename between two links of one file does nothing and leaves the old name: when the
+        // backup already was the current file (a save whose last step failed), the link stays.
+        ::unlink(link.c_str());
     }
 
     if (::rename(temp.c_str(), mainPath.c_str()) != 0) {
@@ -388,9 +440,11 @@ std::string SettingsStore::write() {
         ::unlink(temp.c_str());
         return failed("replacing the file", err);
     }
+    values_ = std::move(merged);
     // The new file is in place but may not survive a power cut until the folder is synced; the
     // store stays dirty to try again.
     if (!syncFolder(dir)) return failed("cannot sync the folder " + directory_, errno);
+    changed_.clear();
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/settings/StoreLock.h"
 #include "tests/support/BrowserBuild.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/Files.h"
@@ -467,8 +469,9 @@ TEST_F(SettingsStoreTest, WhatIsNotARegularFileIsReportedAndMovedAside) {
 // old file stays, the fault is reported and the values stay in memory for a later, smaller save.
 // The largest map that fits is written and read back whole.
 TEST_F(SettingsStoreTest, MapTooLargeForTheFileIsNotWritten) {
+    // The keys already saved are among them, since a save keeps what the file holds.
     auto progress = [](int n) {
-        Values v;
+        Values v = kGood;
         for (int i = 0; i < n; ++i) v["Progress?" + std::to_string(i)] = i;
         return v;
     };
@@ -500,6 +503,184 @@ TEST_F(SettingsStoreTest, MapTooLargeForTheFileIsNotWritten) {
     EXPECT_TRUE(again.load());
     EXPECT_EQ(again.values(), largest);
     EXPECT_TRUE(errors.lines.empty()) << errors.all();
+}
+
+// Whatever the reader takes the writer can give back: files as large as the limit allows, in
+// the layouts a person or another tool may write, are read whole, and a change to them is saved
+// and read back. (A compact file of this size was once read as good and never saved again.)
+TEST_F(SettingsStoreTest, FileAsLargeAsTheReaderTakesCanBeSavedAgain) {
+    struct LayoutCase {
+        const char* name;
+        const char* head;
+        std::function<std::string(int)> entry;  // the text of key number i, after the first
+        const char* tail;
+    };
+    const std::vector<LayoutCase> cases = {
+        {"compact", "{\"format\":1,\"values\":{",
+         [](int i) { return ",\"Progress?" + std::to_string(i) + "\":7"; }, "}}"},
+        {"one key a line", "{\"format\": 1, \"values\": {",
+         [](int i) { return ",\n\"Progress?" + std::to_string(i) + "\": 7"; }, "\n}}\n"},
+        // Escapes that read as plain letters are written shorter than they were read.
+        {"escaped keys", "{\"format\":1,\"values\":{",
+         [](int i) { return ",\"\\u0050rogress\\/" + std::to_string(i) + "\":-0"; }, "}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        fs::create_directories(dir_);
+        std::string text = std::string(c.head) + "\"first\":1";
+        for (int i = 0;; ++i) {
+            std::string more = c.entry(i);
+            if (text.size() + more.size() + std::strlen(c.tail) > kMaxSettingsFileBytes) break;
+            text += more;
+        }
+        text += c.tail;
+        ASSERT_GT(text.size(), kMaxSettingsFileBytes - 64);
+        writeFile(mainFile(), text);
+        Values expected;
+        std::vector<std::string> skipped;
+        std::string why;
+        ASSERT_TRUE(parseSettingsText(text, expected, skipped, why)) << why;
+
+        ErrorCapture errors;
+        {
+            SettingsStore s(dir_.string());
+            ASSERT_TRUE(s.load());
+            EXPECT_EQ(s.values(), expected);
+            s.setInt("first", 2);
+            EXPECT_TRUE(s.save()) << errors.all();
+        }
+        expected["first"] = 2;
+        SettingsStore again(dir_.string());
+        EXPECT_TRUE(again.load());
+        EXPECT_EQ(again.values(), expected);
+        EXPECT_TRUE(errors.lines.empty()) << errors.all();
+        EXPECT_LE(fs::file_size(mainFile()), kMaxSettingsFileBytes);
+    }
+}
+
+// Two games on one folder, each saving only what it changed: neither undoes the other's keys,
+// and each sees the other's after its own next save.
+TEST_F(SettingsStoreTest, SavesMergeWithWhatAnotherGameSaved) {
+    saveValues({{"Coins", 0}, {"Sound", 1}, {"Level?Unlocked", 1}});
+    SettingsStore a(dir_.string());
+    SettingsStore b(dir_.string());
+    ASSERT_TRUE(a.load());
+    ASSERT_TRUE(b.load());
+
+    a.setInt("Coins", 100);  // the first game earns money
+    ASSERT_TRUE(a.save());
+    b.setInt("Sound", 0);  // the second, started earlier, turns the sound off
+    ASSERT_TRUE(b.save());
+    EXPECT_EQ(valuesInFile(mainFile()), (Values{{"Coins", 100}, {"Sound", 0}, {"Level?Unlocked", 1}}));
+    EXPECT_EQ(b.getInt("Coins"), 100);
+
+    // A key both change: the later save holds it, and the earlier game takes it at its next save.
+    a.setInt("Level?Unlocked", 2);
+    b.setInt("Level?Unlocked", 3);
+    ASSERT_TRUE(a.save());
+    ASSERT_TRUE(b.save());
+    a.setInt("Garage?Truck", 1);
+    ASSERT_TRUE(a.save());
+    const Values last = {{"Coins", 100}, {"Sound", 0}, {"Level?Unlocked", 3}, {"Garage?Truck", 1}};
+    EXPECT_EQ(valuesInFile(mainFile()), last);
+    EXPECT_EQ(a.values(), last);
+
+    // A file removed by hand meanwhile is written back whole from the game's own map.
+    fs::remove(mainFile());
+    b.setInt("Sound", 1);
+    ASSERT_TRUE(b.save());
+    EXPECT_EQ(valuesInFile(mainFile()), (Values{{"Coins", 100}, {"Sound", 1}, {"Level?Unlocked", 3}}));
+    EXPECT_FALSE(hasTempFiles(dir_));
+}
+
+// A backup that already is the current file (its last save failed after the backup step) makes
+// the backup's rename a no-op; the link made for it must not stay behind.
+TEST_F(SettingsStoreTest, BackupThatIsAlreadyTheFileLeavesNoTempBehind) {
+    saveValues(kGood);
+    fs::remove(backupFile());
+    fs::create_hard_link(mainFile(), backupFile());
+    saveValues({{"Coins", 5}});
+    EXPECT_FALSE(hasTempFiles(dir_)) << ::testing::PrintToString(entries(dir_));
+    EXPECT_EQ(valuesInFile(backupFile()), kGood);
+}
+
+// The sweep at load takes only temporary files no live save holds: while another game holds the
+// folder's lock (in the middle of a save) a starting game leaves them, and once the lock is free
+// the ones that are left, from saves that were killed, go.
+TEST_F(SettingsStoreTest, StartingGameSweepsOnlyTempFilesNoSaveHolds) {
+    saveValues(kGood);
+    const fs::path temp = dir_ / "settings.json.tmp-1-0";
+    writeFile(temp, "half a save");
+    {
+        StoreLock otherGameSaving((dir_ / "settings.json.lock").string(), 0);
+        ASSERT_TRUE(otherGameSaving.held()) << otherGameSaving.why();
+        SettingsStore starting(dir_.string());
+        EXPECT_TRUE(starting.load());
+        EXPECT_EQ(starting.values(), kGood);
+        EXPECT_TRUE(fs::exists(temp));
+        // Its own saves wait for the lock and give up, reporting it, rather than freezing.
+        starting.setInt("Coins", 1);
+        ErrorCapture errors;
+        EXPECT_FALSE(starting.save());
+        EXPECT_NE(errors.all().find("has held the lock file"), std::string::npos) << errors.all();
+    }
+    SettingsStore later(dir_.string());
+    EXPECT_TRUE(later.load());
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+// A player who starts the game twice: two processes on one folder, each restarting (a load,
+// which sweeps stale temporary files) and saving its own keys round after round, at the same
+// time. Every save works, both games' last values are in the file, and no temporary file stays.
+TEST_F(SettingsStoreTest, TwoGamesRacingOnOneFolderLoseNothing) {
+    SKIP_IN_BROWSER_BUILD("races two processes");
+    constexpr int kRounds = 200;
+    saveValues(kGood);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> games;
+    for (const std::string game : {"A", "B"}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(20);  // both start when the pipe closes
+            setErrorSink([](std::string_view) {});
+            for (int round = 0; round < kRounds; ++round) {
+                SettingsStore s(dir_.string());
+                if (!s.load()) ::_exit(21);
+                // What this game saved last time is still there, whatever the other did.
+                if (round > 0 && s.getInt("Game" + game + "?Round", -1) != round - 1) ::_exit(22);
+                s.setInt("Game" + game + "?Round", round);
+                s.setInt("Game" + game + "?Key" + std::to_string(round), round);
+                if (!s.save()) ::_exit(23);
+                // A second save in the same run, as the end of a later frame would make.
+                s.setInt("Game" + game + "?Frames", round);
+                if (!s.save()) ::_exit(24);
+            }
+            ::_exit(0);
+        }
+        games.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : games) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    Values expected = kGood;
+    for (const std::string game : {"A", "B"}) {
+        expected["Game" + game + "?Round"] = kRounds - 1;
+        expected["Game" + game + "?Frames"] = kRounds - 1;
+        for (int round = 0; round < kRounds; ++round)
+            expected["Game" + game + "?Key" + std::to_string(round)] = round;
+    }
+    EXPECT_EQ(valuesInFile(mainFile()), expected);
+    EXPECT_FALSE(hasTempFiles(dir_)) << ::testing::PrintToString(entries(dir_));
 }
 
 // Keys of any bytes come back as written (bytes that are not UTF-8 come back replaced).
