@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: format deps build play test asan bench soak clean fuzz fuzz-build scenes screens web web-deps web-serve web-test
+.PHONY: format deps build play test asan bench soak clean fuzz fuzz-build scenes screens art art-check web web-deps web-serve web-test
 
 deps:
 	@bash scripts/deps
@@ -71,6 +71,14 @@ screens: build
 # Writes every scene and prefab from its source (scripts/scenegen/build.py lists them).
 scenes:
 	python3 scripts/scenegen/build.py
+
+# Writes every model (.glb under assets/models/) from its Blender script; art-check rebuilds them into
+# a temporary folder and fails on any byte that differs from the committed files.
+art:
+	@bash scripts/art
+
+art-check:
+	@bash scripts/art --check
 
 # The browser build: WebAssembly and WebGL 2, a folder any static file server can serve.
 WEB_BUILD ?= build-web

@@ -1,0 +1,204 @@
+# A Model becomes a .glb the same way every time: every mesh rebuilt in one canonical order (corners
+# by position, faces by material and corners, each face starting at its lowest corner), the shade
+# baked into COLOR_0 by rays cast in that order, and the exporter run with fixed settings. Blender's
+# operators may leave elements in memory order; nothing of that order reaches the file.
+import math
+import os
+
+import bmesh
+import bpy
+from mathutils import Vector
+from mathutils.bvhtree import BVHTree
+
+from . import materials
+
+DIGITS = 5  # corners closer than 10 micrometres are one corner
+# Faces meeting flatter than this shade as one surface: a one-step bevel (45 degrees) reads as a
+# rounded edge and shares its corners, a box's own 90-degree edges stay crisp.
+SMOOTH_ANGLE = 50
+
+
+def to_blender(p):
+    """The game's axes (x right, y up, z forward) to Blender's, so that the exporter's +Y-up glTF
+    holds the game's model facing +Z with x mirrored, which the loader mirrors back."""
+    return (-p[0], -p[2], p[1])
+
+
+def _canonical(verts, faces, mats, order_key):
+    """verts [(x, y, z)], faces [tuple], mats [name]: deduplicated and sorted."""
+    keys = [tuple(round(c, DIGITS) + 0.0 for c in v) for v in verts]
+    uniq = sorted(set(zip(keys, order_key)))
+    index = {k: i for i, k in enumerate(uniq)}
+    remap = [index[(k, o)] for k, o in zip(keys, order_key)]
+    out, seen = [], set()
+    for f, m in zip(faces, mats):
+        g = []
+        for i in f:
+            j = remap[i]
+            if not g or g[-1] != j:
+                g.append(j)
+        while len(g) > 1 and g[0] == g[-1]:
+            g.pop()
+        if len(set(g)) != len(g) or len(g) < 3:
+            continue  # collapsed by the merge
+        s = g.index(min(g))
+        g = tuple(g[s:] + g[:s])
+        key = (tuple(sorted(g)), m)
+        if key in seen:
+            continue
+        seen.add(key)
+        out.append((m, g))
+    out.sort()
+    return [k for k, _ in uniq], [g for _, g in out], [m for m, _ in out], [o for _, o in uniq]
+
+
+def _node_mesh(node):
+    """The node's parts as one canonical mesh in Blender's axes, faces facing out."""
+    verts, faces, mats, groups, smooth = [], [], [], [], []
+    for seq, part in enumerate(node.parts):
+        base = len(verts)
+        verts += [to_blender(v) for v in part.verts]
+        groups += [seq] * len(part.verts)
+        # The axis change mirrors, so each face's corners go the other way round to keep facing out.
+        faces += [tuple(base + i for i in reversed(f)) for f in part.faces]
+        mats += ["%s|%d" % (m, 1 if part.smooth else 0) for m in part.mats]
+    v, f, m, g = _canonical(verts, faces, mats, groups)
+    # Faces of closed shapes point outwards whatever way a helper wound them.
+    bm = bmesh.new()
+    bv = [bm.verts.new(p) for p in v]
+    for face in f:
+        bm.faces.new([bv[i] for i in face])
+    bm.verts.index_update()
+    bm.faces.index_update()
+    bmesh.ops.recalc_face_normals(bm, faces=list(bm.faces))
+    f2 = [tuple(x.index for x in face.verts) for face in bm.faces]
+    bm.free()
+    return _canonical(v, f2, m, g)[:3]
+
+
+def _hemisphere(n=32):
+    """Fixed directions over the upper half of the unit sphere, denser towards the pole
+    (cosine-weighted), so each ray counts as much as the light it stands for."""
+    out = []
+    golden = math.pi * (3 - math.sqrt(5))
+    for i in range(n):
+        u = (i + 0.5) / n
+        r = math.sqrt(u)
+        a = i * golden
+        out.append(Vector((r * math.cos(a), r * math.sin(a), math.sqrt(max(0.0, 1 - u)))))
+    return out
+
+
+def _frame(nrm):
+    t = Vector((1, 0, 0)) if abs(nrm.x) < 0.9 else Vector((0, 1, 0))
+    b1 = nrm.cross(t).normalized()
+    b2 = nrm.cross(b1)
+    return b1, b2
+
+
+def bake_ao(model, meshes, targets):
+    """The share of the sky each corner of targets sees past meshes (within ao_distance), into a
+    COLOR_0 per corner. A mesh used by several nodes is shaded where its first node stands."""
+    allv, allf = [], []
+    for obj, me in meshes:
+        base = len(allv)
+        w = obj.matrix_world
+        allv += [tuple(w @ v.co) for v in me.vertices]
+        allf += [tuple(base + i for i in p.vertices) for p in me.polygons]
+    if model.ground:
+        g = 1000.0
+        base = len(allv)
+        allv += [(-g, -g, -0.002), (g, -g, -0.002), (g, g, -0.002), (-g, g, -0.002)]
+        allf.append((base, base + 1, base + 2, base + 3))
+    tree = BVHTree.FromPolygons(allv, allf, epsilon=0.0)
+    dirs = _hemisphere()
+    dist = model.ao_distance
+    for obj, me, colours in targets:
+        w = obj.matrix_world
+        rot = w.to_3x3()
+        shade = []
+        for v in me.vertices:
+            p = w @ v.co
+            nrm = (rot @ v.normal).normalized()
+            b1, b2 = _frame(nrm)
+            start = p + nrm * 0.004
+            hit = 0
+            for d in dirs:
+                ray = b1 * d.x + b2 * d.y + nrm * d.z
+                loc, _, _, _ = tree.ray_cast(start, ray, dist)
+                if loc is not None:
+                    hit += 1
+            shade.append(1.0 - model.ao_strength * hit / len(dirs))
+        layer = me.color_attributes.new(name="Col", type="BYTE_COLOR", domain="CORNER")
+        for poly, c in zip(me.polygons, colours):
+            for li in poly.loop_indices:
+                s = shade[me.loops[li].vertex_index]
+                layer.data[li].color = (c[0] * s, c[1] * s, c[2] * s, 1.0)
+
+
+def clear_scene():
+    for o in list(bpy.data.objects):
+        bpy.data.objects.remove(o)
+    for coll in (bpy.data.meshes, bpy.data.materials, bpy.data.images, bpy.data.textures, bpy.data.cameras):
+        for d in list(coll):
+            if getattr(d, "type", None) != "RENDER_RESULT":
+                coll.remove(d)
+    materials.reset()
+
+
+def build(model):
+    """The model's objects in the empty scene; returns [(object, mesh)].
+    Every mesh has one plain white material and carries its colours in COLOR_0 (each face's palette
+    colour times its baked shade): one draw per node however many colours it shows."""
+    out, shade, made = [], [], {}
+    paint = materials.paint()
+    for node in model.nodes:
+        v, f, m = _node_mesh(node)
+        key = (tuple(v), tuple(f), tuple(m))
+        if key in made:
+            # The same shape again (the wheels): one mesh in the file, used by each node.
+            obj = bpy.data.objects.new(node.name, made[key])
+            obj.location = to_blender(node.at)
+            bpy.context.scene.collection.objects.link(obj)
+            out.append((obj, made[key]))
+            continue
+        me = bpy.data.meshes.new(node.name)
+        made[key] = me
+        me.from_pydata(v, [], f)
+        me.materials.append(paint)
+        colours = []
+        for poly, name in zip(me.polygons, m):
+            poly.material_index = 0
+            poly.use_smooth = name.endswith("|1")
+            colours.append(materials.linear(name.split("|")[0]))
+        me.use_auto_smooth = True
+        me.auto_smooth_angle = math.radians(SMOOTH_ANGLE)
+        me.update()
+        obj = bpy.data.objects.new(node.name, me)
+        obj.location = to_blender(node.at)
+        bpy.context.scene.collection.objects.link(obj)
+        out.append((obj, me))
+        shade.append((obj, me, colours))
+    bpy.context.view_layer.update()
+    bake_ao(model, out, shade)
+    return out
+
+
+def triangles(meshes):
+    total = 0
+    for _, me in meshes:  # every node counts, shared meshes once per node as they are drawn
+        me.calc_loop_triangles()
+        total += len(me.loop_triangles)
+    return total
+
+
+def export(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    bpy.ops.export_scene.gltf(
+        filepath=path, check_existing=False, export_format="GLB", export_copyright="",
+        export_image_format="AUTO", export_texcoords=True, export_normals=True, export_tangents=False,
+        export_materials="EXPORT", export_colors=True, use_mesh_edges=False, use_mesh_vertices=False,
+        export_cameras=False, use_selection=False, use_visible=False, use_renderable=False,
+        use_active_collection=False, export_extras=False, export_yup=True, export_apply=False,
+        export_animations=False, export_skins=False, export_morph=False, export_lights=False,
+        export_draco_mesh_compression_enable=False, will_save_settings=False)
