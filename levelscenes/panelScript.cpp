@@ -1,16 +1,14 @@
 // The main panel: start, restart, next, previous and back, each load one second after the press.
 #include "levelscenes/panelScript.h"
 
-#include <vector>
-
 #include "levels/truckMaxSpeedControl.h"
+#include "levelscenes/RigTeardown.h"
 #include "levelscenes/boxDetectionScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
-#include "shell/AdsManager.h"
 
 BH_REGISTER(panelScript) {
     c.field("truck2", &panelScript::truck2)
@@ -150,16 +148,8 @@ void panelScript::prevFunction() {
 }
 
 void panelScript::frstFunction() {
-    // Everything active goes, the rig included; the level menu builds a fresh one. The
-    // advertising object stays: it lives for the whole run, and no later scene of this game
-    // brings a new one, so taking it down would end the adverts.
-    const bh::GameObject* adObject =
-        AdsManager::instance ? AdsManager::instance->gameObject().root() : nullptr;
-    std::vector<bh::GameObject*> doomed;
-    scenes().forEachObject([&](bh::GameObject& o) {
-        if (o.activeInHierarchy() && o.root() != adObject) doomed.push_back(&o);
-    });
-    for (bh::GameObject* o : doomed) scenes().destroy(o);
+    // Everything active goes, the rig included; the level menu builds a fresh one.
+    tearDownRig(scenes());
     const int index = scenes().currentIndex();
     scenes().loadScene(index >= 3 && index <= 6 ? 1 : 2);
     hideLoading();

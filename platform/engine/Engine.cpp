@@ -90,6 +90,16 @@ bool Engine::start() {
     return scenes_.loadNow(0);
 }
 
+void Engine::playerAway() {
+    if (time_.paused) return;
+    ui_.pressShortcut("pause");
+    time_.paused = true;
+}
+
+void Engine::playerBack() {
+    time_.paused = false;
+}
+
 void Engine::tick(float dt) {
     if (dt < 0) dt = 0;
     time_.unscaledDeltaTime = dt;

@@ -47,6 +47,16 @@ public:
     // Drawing (step 8) is the caller's, after tick.
     void tick(float dt);
 
+    // The player has stepped away: the window lost focus or was minimised, or, on the page, the
+    // tab was hidden or a phone turned to portrait. Every such event comes in here and nowhere
+    // else. The scene's pause is pressed as P would press it (its "pause" shortcut), so a run's
+    // clock is stopped behind a pause panel that is still up when the player comes back; and
+    // game time holds altogether until playerBack(). A second call while away does nothing.
+    void playerAway();
+    // The player is back: game time runs again (behind the scene's pause where it has one).
+    void playerBack();
+    bool playerIsAway() const { return time_.paused; }
+
     // The game stopped on a data fault (exit code 2) or asked to quit.
     bool failed() const { return scenes_.failed(); }
     bool quitRequested() const { return system_.quitRequested(); }

@@ -29,6 +29,7 @@ BH_REGISTER(Image) {
 BH_REGISTER(Button) {
     c.field("interactable", &Button::interactable)
         .field("shortcut", &Button::shortcut)
+        .field("keysOnly", &Button::keysOnly)
         .field("hovered", &Button::hovered, Access::Private)
         .field("pressed", &Button::pressed, Access::Private)
         .field("focused", &Button::focused, Access::Private)

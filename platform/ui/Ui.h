@@ -73,6 +73,11 @@ public:
     // Keys that press this button while it can be reached, space-separated: "back" (Escape,
     // a controller's B), "pause" (P, Start). Scene data gives a key its meaning per screen.
     std::string shortcut;
+    // A button with no place on the screen: only its shortcut keys press it, while it is active
+    // and interactable on a shown canvas, and only when no button the keys can reach takes the
+    // same key. The pointer and the highlight pass it by. It lets a scene answer P or Escape
+    // where no visible control should, such as a freeze behind a pause control that does not.
+    bool keysOnly = false;
     // Looks, set by the UI system each frame.
     bool hovered = false;
     bool pressed = false;

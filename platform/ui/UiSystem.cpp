@@ -30,7 +30,13 @@ bool interactable(Component* c) {
     return false;
 }
 
+bool keysOnly(const GameObject& o) {
+    auto* b = o.getComponent<Button>();
+    return b && b->keysOnly;
+}
+
 bool catchesPointer(GameObject& o) {
+    if (keysOnly(o)) return false;
     if (controlOf(o)) return true;
     auto* img = o.getComponent<Image>();
     return img && img->isActiveAndEnabled() && img->raycastTarget;
@@ -128,21 +134,29 @@ void UiSystem::reachableButtons(std::vector<Button*>& out) {
     collectDrawList(hitList_);
     for (GameObject* o : hitList_) {
         auto* b = o->getComponent<Button>();
-        if (!b || !interactable(b)) continue;
+        if (!b || b->keysOnly || !interactable(b)) continue;
         Rect r = layoutRect(*o);
         if (r.w <= 0 || r.h <= 0) continue;
         if (hitTestIn(hitList_, r.centre()) == b) out.push_back(b);
     }
 }
 
+Button* UiSystem::shortcutTaker(std::string_view name) {
+    for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it)
+        if ((*it)->hasShortcut(name)) return *it;
+    // hitList_ is the draw list reachableButtons() has just gathered.
+    for (auto it = hitList_.rbegin(); it != hitList_.rend(); ++it) {
+        auto* b = (*it)->getComponent<Button>();
+        if (b && b->keysOnly && interactable(b) && b->hasShortcut(name)) return b;
+    }
+    return nullptr;
+}
+
 bool UiSystem::pressShortcut(std::string_view name) {
     reachableButtons(reachable_);
-    for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it)
-        if ((*it)->hasShortcut(name)) {
-            (*it)->click();
-            return true;
-        }
-    return false;
+    Button* b = shortcutTaker(name);
+    if (b) b->click();
+    return b != nullptr;
 }
 
 Button* UiSystem::focused() {
@@ -266,8 +280,7 @@ void UiSystem::keys(const Input& input) {
     // Shortcuts first: the topmost reachable button that takes the key.
     auto shortcut = [&](Key key, const char* name) {
         if (!input.keyPressed(key)) return;
-        for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it)
-            if ((*it)->hasShortcut(name)) return press(*it);
+        if (Button* b = shortcutTaker(name)) press(b);
     };
     shortcut(Key::Back, "back");
     shortcut(Key::Pause, "pause");

@@ -40,8 +40,8 @@ public:
     // A vehicle the player is driving calls this every frame: in the frames that follow, the
     // arrows and WASD steer instead of moving the highlight (Tab, Submit and shortcuts still work).
     void claimArrowsForDriving() { drivingClaim_ = true; }
-    // Presses the topmost reachable button that takes shortcut `name` ("pause" when the window
-    // loses focus); false when none can be reached.
+    // Presses the topmost reachable button that takes shortcut `name`, or else the topmost
+    // keys-only button that does; false when there is none.
     bool pressShortcut(std::string_view name);
     // Buttons pressed by a key in the last process(), for the click sound.
     int keyClicks() const { return keyClicks_; }
@@ -52,6 +52,8 @@ private:
     void hover(Vec2 p, bool moved);
     void keys(const Input& input);
     void setFocus(Button* b);
+    // Who answers shortcut `name` now; reachable_ and hitList_ must be fresh.
+    Button* shortcutTaker(std::string_view name);
     Component* pressedControl();
 
     SceneManager& scenes_;

@@ -138,17 +138,14 @@ struct WindowLoop {
                 // to the background; it runs on when the window is back, behind the scene's
                 // own pause where it has one, as if the player had pressed it before leaving.
                 if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED)) {
-                    if (!focusLost) {
-                        engine.ui().pressShortcut("pause");
-                        engine.time().paused = true;
-                    }
+                    engine.playerAway();
                     focusLost = true;
                     input.releaseAll();
                 } else if (!shooting &&
                            (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED) &&
                            focusLost) {
                     focusLost = false;
-                    engine.time().paused = false;
+                    engine.playerBack();
                 }
             } else if (e.type == SDL_KEYDOWN && takesFullScreen(e.key)) {
                 window->toggleFullscreen();

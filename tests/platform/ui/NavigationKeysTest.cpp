@@ -198,3 +198,54 @@ TEST_F(NavigationKeysTest, PressesWithinOneFrameStillClickInOrder) {
 }
 
 }  // namespace
+
+// A keys-only button (a scene's freeze behind P where no visible control should do it): its
+// keys press it when no reachable button takes them, the pointer and the highlight pass it by,
+// and the player stepping away presses it once, holding game time until the player is back.
+TEST_F(NavigationKeysTest, AKeysOnlyButtonAnswersItsKeysWhenNoReachableButtonDoes) {
+    GameObject* canvas = engine.scenes().findByName("Canvas");
+    Button* freeze = button(canvas, "Freeze", {0, 0, 1280, 720}, "pause back");  // over everything
+    freeze->keysOnly = true;
+    engine.tick(1.0f / 60);
+
+    struct Case {
+        const char* what;
+        Key key;
+        bool popupUp;
+        const char* pressed;
+    };
+    const Case cases[] = {
+        {"P with nobody else taking it", Key::Pause, false, "Freeze"},
+        {"Escape: the menu's own back button comes first", Key::Back, false, "Quit"},
+        {"Escape on a pop-up: its back button", Key::Back, true, "No"},
+        {"P on a pop-up: still the freeze", Key::Pause, true, "Freeze"},
+    };
+    for (const Case& c : cases) {
+        for (auto& [name, p] : presses) p->n = 0;
+        popup->setActive(c.popupUp);
+        engine.tick(1.0f / 60);
+        tap(c.key);
+        for (auto& [name, p] : presses) EXPECT_EQ(p->n, name == c.pressed ? 1 : 0) << c.what << ": " << name;
+    }
+    popup->setActive(false);
+    engine.tick(1.0f / 60);
+
+    // Tab never stops on it, and a click on an empty corner of the screen reaches nothing.
+    for (int i = 0; i < 6; ++i) {
+        tap(Key::Next);
+        EXPECT_NE(focus(), "Freeze");
+    }
+    EXPECT_EQ(engine.ui().hitTest({20, 700}), nullptr);
+
+    presses["Freeze"]->n = 0;
+    engine.playerAway();
+    engine.playerAway();
+    EXPECT_EQ(presses["Freeze"]->n, 1) << "stepping away presses the pause once";
+    EXPECT_TRUE(engine.playerIsAway());
+    double before = engine.time().time;
+    engine.tick(0.5f);
+    EXPECT_EQ(engine.time().time, before) << "game time holds while the player is away";
+    engine.playerBack();
+    engine.tick(0.5f);
+    EXPECT_GT(engine.time().time, before);
+}

@@ -1,0 +1,17 @@
+// TourPause: the real pause of a tour level, refused in the level menus.
+#include "levelscenes/TourPause.h"
+
+#include "platform/core/Registry.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Services.h"
+#include "shell/PauseMenu.h"
+
+BH_REGISTER(TourPause) {
+    c.field("Menu", &TourPause::Menu).op("Pause", &TourPause::Pause);
+}
+
+void TourPause::Pause() {
+    int scene = bh::services().scenes->currentIndex();
+    if (scene == 1 || scene == 2) return;
+    if (Menu) Menu->Pause();
+}

@@ -1,0 +1,16 @@
+// TourPause: P, a pad's Start, Escape while driving and the player stepping away freeze a tour
+// level behind a pause panel; the on-screen pause control keeps its own view beside it.
+#pragma once
+
+#include "platform/core/Component.h"
+
+class PauseMenu;
+
+// A keys-only button on the rig canvas calls Pause; the pause panel's buttons call the
+// PauseMenu itself. In the level menu scenes (1 and 2) nothing runs, so nothing is frozen there.
+class TourPause : public bh::Component {
+public:
+    PauseMenu* Menu = nullptr;  // the rig's PauseMenu: stops game time and shows the panel
+
+    void Pause();
+};
