@@ -72,9 +72,9 @@ private:
             parent.push_back(std::move(v));
             return &parent.back();
         }
-        json& slot = parent[key_];
-        slot = std::move(v);
-        return &slot;
+        // The key moves into the object; a key written twice keeps its last value.
+        auto& members = *parent.get_ptr<json::object_t*>();
+        return &members.insert_or_assign(std::move(key_), std::move(v)).first->second;
     }
     bool put(json&& v) {
         place(std::move(v));

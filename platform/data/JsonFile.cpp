@@ -21,25 +21,14 @@ bool parseJsonText(const std::string& text, const std::string& what, nlohmann::j
     return false;
 }
 
-bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
+bool readJsonFile(const std::string& path, nlohmann::json& out, std::string& error, size_t* bytes) {
     std::string text, why;
     if (readRegularFile(path, kMaxDataFileBytes, text, why) != FileRead::Ok) {
         error = path + ": cannot be read: " + why;
         return false;
     }
+    if (bytes) *bytes = text.size();
     return parseJsonText(text, path, out, error);
-}
-
-bool readJsonFile(const std::string& path, JsonTree& out, std::string& error) {
-    std::string text, why;
-    if (readRegularFile(path, kMaxDataFileBytes, text, why) != FileRead::Ok) {
-        error = path + ": cannot be read: " + why;
-        return false;
-    }
-    JsonFault fault;
-    if (parseJsonTree(std::move(text), kMaxJsonDepth, out, fault)) return true;
-    error = faultMessage(path, fault);
-    return false;
 }
 
 bool writeJsonFile(const std::string& path, const nlohmann::json& value, std::string& error) {
@@ -68,13 +57,6 @@ bool writeJsonFile(const std::string& path, const nlohmann::json& value, std::st
 
 bool readFloats(const nlohmann::json& v, size_t n, float* out) {
     if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (!jsonToFloat(v[i], out[i])) return false;
-    return true;
-}
-
-bool readFloats(const JsonNode& v, size_t n, float* out) {
-    if (!v.isArray() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
         if (!jsonToFloat(v[i], out[i])) return false;
     return true;

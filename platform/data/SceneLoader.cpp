@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "platform/core/GameObject.h"
@@ -60,14 +62,97 @@ struct FieldName {
     }
 };
 
+// The members of a prefab instance that are its own and not its root's.
+constexpr std::string_view kInstanceOnly[] = {"prefab", "overrides", "children", "parent"};
+
+// An object as the scene means it: as written, or a prefab's object with what an instance or an
+// override lays over it. Laying `top` over `base` is a merge (objects merge key by key, anything
+// else is replaced, "clips" is replaced whole) that is worked out as it is read, so that the
+// hundreds of instances of a prefab share its document instead of each copying it.
+struct View {
+    const json* top = nullptr;   // laid over `base`, or nullptr; both are objects when both are set
+    const json* base = nullptr;  // nullptr: nothing there
+    // The root of a prefab instance: `top` is the instance, whose "prefab", "overrides" and
+    // "children" are its own and not the root's, and the root takes no "parent" from either.
+    bool instanceRoot = false;
+
+    View() = default;
+    explicit View(const json* only) : base(only) {}
+    View(const json* over, const json* under, bool root = false)
+        : top(over), base(under), instanceRoot(root) {}
+
+    explicit operator bool() const { return base != nullptr; }
+    bool layered() const { return top != nullptr; }
+    bool is_object() const { return base && base->is_object(); }
+
+    // The member `key`: a layered view when both layers hold an object there.
+    View find(std::string_view key) const {
+        if (!base || !base->is_object()) return {};
+        if (instanceRoot && key == "parent") return {};
+        const json* under = member(*base, key);
+        const json* over = top && !(instanceRoot && instanceOnly(key)) ? member(*top, key) : nullptr;
+        if (!over) return View(under);
+        if (under && over->is_object() && under->is_object() && key != "clips") return View(over, under);
+        return View(over);
+    }
+
+    // Calls `f(key, member)` for every member in key order, while it returns true; false when
+    // `f` stopped it.
+    template <class F>
+    bool forEach(F&& f) const {
+        if (!is_object()) return true;
+        auto b = base->begin(), bEnd = base->end();
+        auto t = top ? top->begin() : base->end(), tEnd = top ? top->end() : base->end();
+        while (b != bEnd || t != tEnd) {
+            const bool fromTop = t != tEnd && (b == bEnd || t.key() <= b.key());
+            const bool fromBase = b != bEnd && (t == tEnd || b.key() <= t.key());
+            const std::string& key = fromTop ? t.key() : b.key();
+            const json* over = fromTop && !(instanceRoot && instanceOnly(key)) ? &*t : nullptr;
+            const json* under = fromBase ? &*b : nullptr;
+            if (fromTop) ++t;
+            if (fromBase) ++b;
+            if ((instanceRoot && key == "parent") || (!over && !under)) continue;
+            View item(under);
+            if (over && under && over->is_object() && under->is_object() && key != "clips")
+                item = View(over, under);
+            else if (over)
+                item = View(over);
+            if (!f(key, item)) return false;
+        }
+        return true;
+    }
+
+private:
+    static const json* member(const json& o, std::string_view key) {
+        auto it = o.find(key);
+        return it == o.end() ? nullptr : &*it;
+    }
+    static bool instanceOnly(std::string_view key) {
+        return std::find(std::begin(kInstanceOnly), std::end(kInstanceOnly), key) != std::end(kInstanceOnly);
+    }
+};
+
+// `over` merged into `base` (both objects), but for the members named in `skip`: objects merge
+// key by key, everything else is replaced, "clips" is replaced whole.
+void mergeInto(json& base, const json& over, std::span<const std::string_view> skip = {}) {
+    for (auto o = over.begin(); o != over.end(); ++o) {
+        if (std::find(skip.begin(), skip.end(), o.key()) != skip.end()) continue;
+        auto b = base.find(o.key());
+        if (b != base.end() && o->is_object() && b->is_object() && o.key() != "clips")
+            mergeInto(*b, *o);
+        else
+            base[o.key()] = *o;
+    }
+}
+
 // One object of the flattened scene: a scene file's own object or one from a prefab. Its text
-// lives in the loader's files and arena until the end of the load.
+// lives in the loader's files until the end of the load.
 struct ObjectEntry {
     std::string_view id;
     const std::string* file = nullptr;  // where it was written, for messages
-    // Name, tag, active, transform, components (overrides merged): the object as written in a
-    // file, or a merged copy; its children, if it has any there, are entries of their own.
-    const JsonNode* data = nullptr;
+    // Name, tag, active, transform, components (overrides laid over): the object as written in
+    // a file, or a prefab's; its children, if it has any there, are entries of their own.
+    View data;
     std::string_view parent;        // id of the parent, empty for a root
     std::string_view scope;         // prefix for local references inside a prefab
     size_t parentIndex = kNoEntry;  // the parent's entry, once the objects are all known
@@ -108,27 +193,34 @@ private:
         return where + ": " + msg;
     }
     void placeAt(const ObjectEntry& s) { at_.assign(*s.file).append(": object '").append(s.id).append("'"); }
-    bool collect(const JsonNode& objects, const std::string* file, std::string_view prefix,
+    bool collect(const json& objects, const std::string* file, std::string_view prefix,
                  std::string_view parent, int prefabDepth, std::string& error);
     // `scope` is the prefix under which "#id" references of this object are looked up first.
     // `parentGiven`: `parent` stands, whatever the object writes.
-    bool addObject(const JsonNode& o, const std::string* file, std::string_view prefix,
-                   std::string_view parent, int prefabDepth, std::string& error, std::string_view scope = {},
+    bool addObject(const View& o, const std::string* file, std::string_view prefix, std::string_view parent,
+                   int prefabDepth, std::string& error, std::string_view scope = {},
                    bool parentGiven = false);
-    bool addInstance(const JsonNode& o, ObjectEntry& s, std::string_view prefix, int prefabDepth,
+    bool addInstance(const View& o, ObjectEntry& s, std::string_view prefix, int prefabDepth,
                      std::string& error);
-    const JsonTree* prefab(std::string_view file, const std::string** key, std::string& error);
-    // `over` merged into `base` (both objects): objects merge key by key, everything else is
-    // replaced, "clips" is replaced whole. `extra` more members are left room for.
-    JsonMember* merge(const JsonNode& base, const JsonMember* over, const JsonMember* overEnd, size_t& count,
-                      size_t extra = 0);
-    const JsonNode* keepNode(const JsonNode& n) {
-        JsonNode* p = arena_.nodes(1);
-        new (p) JsonNode(n);
-        return p;
+    const json* prefab(std::string_view file, const std::string** key, std::string& error);
+    // A merged object kept until the end of the load (entries point into it).
+    const json* keep(json&& merged) { return &merged_.emplace_back(std::move(merged)); }
+    // The value a view stands for, merged into a copy only when both its layers hold objects.
+    const json* merged(const View& v) {
+        if (!v.layered()) return v.base;
+        json copy = *v.base;
+        mergeInto(copy, *v.top,
+                  v.instanceRoot ? std::span<const std::string_view>(kInstanceOnly)
+                                 : std::span<const std::string_view>());
+        if (v.instanceRoot) copy.erase("parent");
+        return keep(std::move(copy));
     }
+    // Ids are kept whole until the end of the load: the entries and their index point into them.
     std::string_view join(std::string_view a, std::string_view b, std::string_view c = {}) {
-        return arena_.join(a, b, c);
+        std::string& kept = ids_.emplace_back();
+        kept.reserve(a.size() + b.size() + c.size());
+        kept.append(a).append(b).append(c);
+        return kept;
     }
     bool createObjects(std::string& error);
     void create(ObjectEntry& s);
@@ -137,9 +229,9 @@ private:
     bool setFields(ObjectEntry& s, std::string& error);
     KnownClass& findClass(std::string_view name);
     static FieldTarget findTarget(KnownClass& known, std::string_view field);
-    bool parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const JsonNode& v,
+    bool parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const json& v,
                     FieldValue& out, std::string& error);
-    GameObject* resolve(const ObjectEntry& s, const FieldName& field, const JsonNode& v, std::string& error);
+    GameObject* resolve(const ObjectEntry& s, const FieldName& field, const json& v, std::string& error);
     GameObject* resolveRef(const ObjectEntry& s, const FieldName& field, std::string_view ref,
                            std::string& error);
 
@@ -148,11 +240,12 @@ private:
     // Where the loader is, for the message of a fault that nothing above foresaw.
     std::string at_;
     std::string scenePath_;
-    JsonTree scene_;
-    std::map<std::string, JsonTree, std::less<>> prefabs_;  // parsed prefab files by path
-    JsonArena arena_;                                       // ids, merged objects
+    json scene_;
+    size_t sceneBytes_ = 0;
+    std::map<std::string, json, std::less<>> prefabs_;  // parsed prefab files by path
+    std::deque<json> merged_;                           // prefab objects with their overrides
+    std::deque<std::string> ids_;
     std::string scratch_;
-    std::vector<JsonMember> own_;  // an instance's own fields, while its root is merged
     std::vector<ObjectEntry> specs_;
     std::unordered_map<std::string_view, size_t> byId_;
     std::unordered_map<std::string_view, KnownClass> classes_;  // entries stay where they are
@@ -162,10 +255,21 @@ std::string path(const std::string& root, const std::string& rel) {
     return root.empty() ? rel : root + "/" + rel;
 }
 
+// The member `key` of the object `o`; nullptr when missing or when `o` is no object.
+const json* member(const json& o, std::string_view key) {
+    if (!o.is_object()) return nullptr;
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &*it;
+}
+
+std::string_view text(const json& v) {
+    return v.get_ref<const std::string&>();
+}
+
 // The string under `key`, or "" when it is missing or not a string (the caller reports that).
-std::string_view stringOr(const JsonNode& o, std::string_view key) {
-    const JsonNode* v = o.find(key);
-    return v && v->isString() ? v->str() : std::string_view();
+std::string_view stringOr(const json& o, std::string_view key) {
+    const json* v = member(o, key);
+    return v && v->is_string() ? text(*v) : std::string_view();
 }
 
 constexpr const char* kConfined = "expected a file name inside the assets folder (relative, without '..')";
@@ -180,32 +284,6 @@ bool quatFromComponents(const float* v, Quat& out) {
 
 constexpr const char* kFloats = " (numbers up to 3.4e38 in size)";
 
-JsonMember* Loader::merge(const JsonNode& base, const JsonMember* over, const JsonMember* overEnd,
-                          size_t& count, size_t extra) {
-    JsonMember* out = arena_.members(base.size() + static_cast<size_t>(overEnd - over) + extra);
-    size_t n = 0;
-    const JsonMember* b = base.membersBegin();
-    const JsonMember* bEnd = base.membersEnd();
-    for (const JsonMember* o = over; o != overEnd; ++o) {
-        while (b != bEnd && b->key < o->key) new (&out[n++]) JsonMember(*b++);
-        if (b != bEnd && b->key == o->key) {
-            if (o->value.isObject() && b->value.isObject() && o->key != "clips") {
-                size_t inner = 0;
-                JsonMember* m = merge(b->value, o->value.membersBegin(), o->value.membersEnd(), inner);
-                new (&out[n++]) JsonMember{o->key, JsonNode::object(m, inner)};
-            } else {
-                new (&out[n++]) JsonMember(*o);
-            }
-            ++b;
-        } else {
-            new (&out[n++]) JsonMember(*o);
-        }
-    }
-    while (b != bEnd) new (&out[n++]) JsonMember(*b++);
-    count = n;
-    return out;
-}
-
 bool Loader::loadFile(const std::string& scenePath, std::string& error) {
     at_ = scenePath;
     scenePath_ = scenePath;
@@ -213,15 +291,15 @@ bool Loader::loadFile(const std::string& scenePath, std::string& error) {
         error = scenePath + ": " + kConfined;
         return false;
     }
-    if (!readJsonFile(path(root_, scenePath), scene_, error)) return false;
-    const JsonNode* objects = scene_.root().find("objects");
-    if (!objects || !objects->isArray()) {
+    if (!readJsonFile(path(root_, scenePath), scene_, error, &sceneBytes_)) return false;
+    const json* objects = member(scene_, "objects");
+    if (!objects || !objects->is_array()) {
         error = scenePath + ": field 'objects': expected a list of objects";
         return false;
     }
     // Prefab instances make a scene hold several times the objects its file lists; its text
     // (about a hundred bytes an object) tells more.
-    const size_t expected = std::max(objects->size() * 4, scene_.textSize() / 96);
+    const size_t expected = std::max(objects->size() * 4, sceneBytes_ / 96);
     specs_.reserve(expected);
     byId_.reserve(expected);
     if (!collect(*objects, &scenePath_, "", "", 0, error)) return false;
@@ -235,57 +313,56 @@ bool Loader::loadFile(const std::string& scenePath, std::string& error) {
     return true;
 }
 
-bool Loader::collect(const JsonNode& objects, const std::string* file, std::string_view prefix,
+bool Loader::collect(const json& objects, const std::string* file, std::string_view prefix,
                      std::string_view parent, int prefabDepth, std::string& error) {
     for (size_t i = 0; i < objects.size(); ++i) {
-        const JsonNode& o = objects[i];
-        if (!o.isObject()) {
+        const json& o = objects[i];
+        if (!o.is_object()) {
             error = *file + ": objects[" + std::to_string(i) + "]: expected an object";
             return false;
         }
-        if (!addObject(o, file, prefix, parent, prefabDepth, error)) return false;
+        if (!addObject(View(&o), file, prefix, parent, prefabDepth, error)) return false;
     }
     return true;
 }
 
-bool Loader::addObject(const JsonNode& o, const std::string* file, std::string_view prefix,
+bool Loader::addObject(const View& o, const std::string* file, std::string_view prefix,
                        std::string_view parent, int prefabDepth, std::string& error, std::string_view scope,
                        bool parentGiven) {
     static constexpr std::string_view kKeys[] = {
         "id",    "name",       "tag",      "active", "parent",    "position",  "rotation",
         "scale", "components", "children", "prefab", "overrides", "persistent"};
-    const JsonNode* id = o.find("id");
-    if (!id || !id->isString() || id->str().empty()) {
-        error = *file + ": an object without an 'id' (" + o.toJson().dump().substr(0, 80) + ")";
+    const json* id = merged(o.find("id"));
+    if (!id || !id->is_string() || text(*id).empty()) {
+        error = *file + ": an object without an 'id' (" + merged(o)->dump().substr(0, 80) + ")";
         return false;
     }
     ObjectEntry s;
-    s.id = join(prefix, id->str());
+    s.id = join(prefix, text(*id));
     s.file = file;
     s.scope = scope.empty() ? prefix : scope;
     placeAt(s);
-    for (const JsonMember* m = o.membersBegin(); m != o.membersEnd(); ++m)
-        if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](std::string_view k) {
-                return k.size() == m->key.size() && k[0] == m->key[0] && k == m->key;
-            })) {
-            error = fail(s, m->key, "unknown field");
-            return false;
-        }
+    const bool known = o.forEach([&](const std::string& key, const View&) {
+        if (std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys)) return true;
+        error = fail(s, key, "unknown field");
+        return false;
+    });
+    if (!known) return false;
     for (const char* key : {"name", "tag"}) {
-        const JsonNode* v = o.find(key);
-        if (v && !v->isString()) return error = fail(s, key, "expected a string"), false;
+        const json* v = merged(o.find(key));
+        if (v && !v->is_string()) return error = fail(s, key, "expected a string"), false;
     }
     if (auto first = byId_.find(s.id); first != byId_.end()) {
         error = fail(s, "id", "duplicate id (first in " + *specs_[first->second].file + ")");
         return false;
     }
-    const JsonNode* parentRef = o.find("parent");
+    const json* parentRef = merged(o.find("parent"));
     if (parentRef && !parentGiven) {
-        if (!parentRef->isString() || parentRef->str().rfind('#', 0) != 0) {
+        if (!parentRef->is_string() || text(*parentRef).rfind('#', 0) != 0) {
             error = fail(s, "parent", "expected a reference \"#id\"");
             return false;
         }
-        s.parent = join(prefix, parentRef->str().substr(1));
+        s.parent = join(prefix, text(*parentRef).substr(1));
     } else {
         s.parent = parent;
     }
@@ -293,31 +370,31 @@ bool Loader::addObject(const JsonNode& o, const std::string* file, std::string_v
     if (o.find("prefab")) return addInstance(o, s, prefix, prefabDepth, error);
 
     // The object's own fields; its children become entries of their own.
-    const JsonNode* children = o.find("children");
-    s.data = &o;
+    const json* children = merged(o.find("children"));
+    s.data = o;
     const std::string_view selfId = s.id;
     byId_[selfId] = specs_.size();
     specs_.push_back(s);
     if (children) {
-        if (!children->isArray()) {
+        if (!children->is_array()) {
             error = fail(specs_.back(), "children", "expected a list of objects");
             return false;
         }
-        for (const JsonNode& c : *children) {
-            if (!c.isObject())
+        for (const json& c : *children) {
+            if (!c.is_object())
                 return error = fail(specs_[byId_[selfId]], "children", "expected objects"), false;
-            if (!addObject(c, file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope))
+            if (!addObject(View(&c), file, scope.empty() ? prefix : scope, selfId, prefabDepth, error, scope))
                 return false;
         }
     }
     return true;
 }
 
-const JsonTree* Loader::prefab(std::string_view file, const std::string** key, std::string& error) {
+const json* Loader::prefab(std::string_view file, const std::string** key, std::string& error) {
     // A scene holds many instances of one prefab: each file is read once per load.
     auto cached = prefabs_.find(file);
     if (cached == prefabs_.end()) {
-        JsonTree read;
+        json read;
         if (!readJsonFile(path(root_, std::string(file)), read, error)) return nullptr;
         cached = prefabs_.emplace(std::string(file), std::move(read)).first;
     }
@@ -325,87 +402,75 @@ const JsonTree* Loader::prefab(std::string_view file, const std::string** key, s
     return &cached->second;
 }
 
-bool Loader::addInstance(const JsonNode& o, ObjectEntry& s, std::string_view prefix, int prefabDepth,
+bool Loader::addInstance(const View& laid, ObjectEntry& s, std::string_view prefix, int prefabDepth,
                          std::string& error) {
     if (prefabDepth > 8) {
         error = fail(s, "prefab", "prefabs nested more than 8 deep (a prefab that includes itself?)");
         return false;
     }
-    const JsonNode& prefabName = *o.find("prefab");
-    if (!prefabName.isString() || !isConfinedPath(prefabName.str())) {
+    // An instance that is itself a prefab's object with something laid over it (prefabs within
+    // prefabs) is merged whole first: its "overrides" and "children" may come from both.
+    const json& o = *merged(laid);
+    const json& prefabName = *member(o, "prefab");
+    if (!prefabName.is_string() || !isConfinedPath(text(prefabName))) {
         error = fail(s, "prefab", kConfined);
         return false;
     }
     const std::string* prefabFile = nullptr;
-    const JsonTree* tree = prefab(prefabName.str(), &prefabFile, error);
+    const json* tree = prefab(text(prefabName), &prefabFile, error);
     if (!tree) {
         error = fail(s, "prefab", error);
         return false;
     }
-    const JsonNode& p = tree->root();
-    const JsonNode* objectsNode = p.find("objects");
-    if (!p.isObject() || !objectsNode || !objectsNode->isArray() || objectsNode->size() == 0 ||
-        !(*objectsNode)[0].isObject()) {
+    const json& p = *tree;
+    const json* objectsNode = member(p, "objects");
+    if (!objectsNode || !objectsNode->is_array() || objectsNode->empty() || !(*objectsNode)[0].is_object()) {
         error = fail(s, "prefab",
                      *prefabFile + ": field 'objects': expected a non-empty list; the first is the root");
         return false;
     }
     // The prefab's first object is the root and takes the instance's id and fields; the
     // others become "instance.inner" and are found by their inner ids from inside.
-    const JsonNode& objects = *objectsNode;
+    const json& objects = *objectsNode;
     for (size_t i = 1; i < objects.size(); ++i)
-        if (!objects[i].isObject())
+        if (!objects[i].is_object())
             return error = fail(s, "prefab",
                                 *prefabFile + ": objects[" + std::to_string(i) + "]: expected an object"),
                    false;
     const std::string_view rootInner = stringOr(objects[0], "id");
-    const JsonNode& instanceId = *o.find("id");
-    const std::string_view selfId = join(prefix, instanceId.str());
-    const std::string_view innerPrefix = join(prefix, instanceId.str(), ".");
-    static const JsonNode kNoOverrides = JsonNode::object(nullptr, 0);
-    const JsonNode* overridesNode = o.find("overrides");
-    const JsonNode& overrides = overridesNode ? *overridesNode : kNoOverrides;
-    if (!overrides.isObject()) return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
-    for (const JsonMember* m = overrides.membersBegin(); m != overrides.membersEnd(); ++m)
-        if (!m->value.isObject())
-            return error = fail(s, "overrides." + std::string(m->key), "expected an object of fields"), false;
-    const JsonNode* children = o.find("children");
-    if (children && !children->isArray())
+    const std::string_view instanceId = text(*member(o, "id"));
+    const std::string_view selfId = join(prefix, instanceId);
+    const std::string_view innerPrefix = join(prefix, instanceId, ".");
+    static const json kNoOverrides = json::object();
+    const json* overridesNode = member(o, "overrides");
+    const json& overrides = overridesNode ? *overridesNode : kNoOverrides;
+    if (!overrides.is_object()) return error = fail(s, "overrides", "expected {\"innerId\": {...}}"), false;
+    for (auto m = overrides.begin(); m != overrides.end(); ++m)
+        if (!m->is_object())
+            return error = fail(s, "overrides." + m.key(), "expected an object of fields"), false;
+    const json* children = member(o, "children");
+    if (children && !children->is_array())
         return error = fail(s, "children", "expected a list of objects"), false;
 
     // The root: the prefab's, with the instance's own fields merged in and the instance's id.
-    std::vector<JsonMember>& own = own_;
-    own.clear();
-    for (const JsonMember* m = o.membersBegin(); m != o.membersEnd(); ++m)
-        if (m->key != "prefab" && m->key != "overrides" && m->key != "children" && m->key != "parent")
-            own.push_back(*m);  // "id" included: it replaces the prefab root's
-    size_t count = 0;
-    JsonMember* rootMembers = merge(objects[0], own.data(), own.data() + own.size(), count);
-    // Only the instance places the root.
-    count = static_cast<size_t>(std::remove_if(rootMembers, rootMembers + count,
-                                               [](const JsonMember& m) { return m.key == "parent"; }) -
-                                rootMembers);
-    const JsonNode* rootObj = keepNode(JsonNode::object(rootMembers, count));
-    if (!addObject(*rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
+    // The instance's "id" is laid over too: it replaces the prefab root's.
+    const View rootObj(&o, &objects[0], true);
+    if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
     for (size_t i = 1; i < objects.size(); ++i) {
-        const JsonNode& written = objects[i];
+        const json& written = objects[i];
         const std::string_view innerId = stringOr(written, "id");
-        auto underRoot = [&](const JsonNode& inner) {
-            const JsonNode* up = inner.find("parent");
+        auto underRoot = [&](const View& inner) {
+            const json* up = merged(inner.find("parent"));
             if (!up) return true;
-            if (!up->isString()) return false;
-            std::string_view ref = up->str();
+            if (!up->is_string()) return false;
+            std::string_view ref = text(*up);
             return !ref.empty() && ref[0] == '#' && ref.substr(1) == rootInner;
         };
         // An object without overrides is used as the prefab file has it.
-        const JsonNode* inner = &written;
-        if (const JsonNode* over = overrides.find(innerId)) {
-            size_t n = 0;
-            JsonMember* m = merge(written, over->membersBegin(), over->membersEnd(), n);
-            inner = keepNode(JsonNode::object(m, n));
-        }
-        const bool under = underRoot(*inner);
-        if (!addObject(*inner, prefabFile, innerPrefix, under ? selfId : std::string_view(), prefabDepth + 1,
+        const json* over = member(overrides, innerId);
+        const View inner = over ? View(over, &written) : View(&written);
+        const bool under = underRoot(inner);
+        if (!addObject(inner, prefabFile, innerPrefix, under ? selfId : std::string_view(), prefabDepth + 1,
                        error, innerPrefix, under))
             return false;
     }
@@ -453,23 +518,23 @@ void Loader::create(ObjectEntry& s) {
         create(p);
         parentObj = p.object;
     }
-    const JsonNode* name = s.data->find("name");
-    s.object = scenes_.createObject(std::string(name ? name->str() : s.id), parentObj);
+    const json* name = merged(s.data.find("name"));
+    s.object = scenes_.createObject(name ? name->get<std::string>() : std::string(s.id), parentObj);
 }
 
 bool Loader::applyObject(ObjectEntry& s, std::string& error) {
-    const JsonNode& d = *s.data;
+    const View& d = s.data;
     GameObject& o = *s.object;
     placeAt(s);
-    if (const JsonNode* tag = d.find("tag")) o.setTag(std::string(tag->str()));
+    if (const json* tag = merged(d.find("tag"))) o.setTag(tag->get<std::string>());
     Transform& t = o.transform();
     float v[4];
-    if (const JsonNode* position = d.find("position")) {
+    if (const json* position = merged(d.find("position"))) {
         if (!readFloats(*position, 3, v))
             return error = fail(s, "position", std::string("expected [x, y, z]") + kFloats), false;
         t.localPosition = Vec3(v[0], v[1], v[2]);
     }
-    if (const JsonNode* rotation = d.find("rotation")) {
+    if (const json* rotation = merged(d.find("rotation"))) {
         Quat q;
         if (readFloats(*rotation, 3, v))
             t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
@@ -482,18 +547,18 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
                                     kFloats),
                    false;
     }
-    if (const JsonNode* scale = d.find("scale")) {
+    if (const json* scale = merged(d.find("scale"))) {
         if (!readFloats(*scale, 3, v))
             return error = fail(s, "scale", std::string("expected [x, y, z]") + kFloats), false;
         t.localScale = Vec3(v[0], v[1], v[2]);
     }
-    if (const JsonNode* persistent = d.find("persistent")) {
-        if (!persistent->isBoolean()) return error = fail(s, "persistent", "expected true or false"), false;
-        if (persistent->asBool()) scenes_.markPersistent(&o);
+    if (const json* persistent = merged(d.find("persistent"))) {
+        if (!persistent->is_boolean()) return error = fail(s, "persistent", "expected true or false"), false;
+        if (persistent->get<bool>()) scenes_.markPersistent(&o);
     }
-    if (const JsonNode* active = d.find("active")) {
-        if (!active->isBoolean()) return error = fail(s, "active", "expected true or false"), false;
-        o.setActive(active->asBool());
+    if (const json* active = merged(d.find("active"))) {
+        if (!active->is_boolean()) return error = fail(s, "active", "expected true or false"), false;
+        o.setActive(active->get<bool>());
     }
     return true;
 }
@@ -516,27 +581,25 @@ FieldTarget Loader::findTarget(KnownClass& known, std::string_view field) {
 }
 
 bool Loader::addComponents(ObjectEntry& s, std::string& error) {
-    const JsonNode* comps = s.data->find("components");
+    const View comps = s.data.find("components");
     if (!comps) return true;
-    if (!comps->isObject()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
-    for (const JsonMember* it = comps->membersBegin(); it != comps->membersEnd(); ++it) {
-        const std::string name(it->key);
-        const ClassInfo* info = findClass(it->key).info;
+    if (!comps.is_object()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
+    return comps.forEach([&](const std::string& name, const View& fields) {
+        const ClassInfo* info = findClass(name).info;
         if (!info) return error = fail(s, name, "unknown class '" + name + "'"), false;
         if (!info->create) return error = fail(s, name, "class '" + name + "' cannot be created"), false;
-        if (!it->value.isObject()) return error = fail(s, name, "expected an object of fields"), false;
+        if (!fields.is_object()) return error = fail(s, name, "expected an object of fields"), false;
         if (!s.object->addComponent(*info)) return error = fail(s, name, "could not be added"), false;
-    }
-    return true;
+        return true;
+    });
 }
 
-GameObject* Loader::resolve(const ObjectEntry& s, const FieldName& field, const JsonNode& v,
-                            std::string& error) {
-    if (!v.isString()) {
+GameObject* Loader::resolve(const ObjectEntry& s, const FieldName& field, const json& v, std::string& error) {
+    if (!v.is_string()) {
         error = fail(s, field.text(), "expected a reference \"#id\" or null");
         return nullptr;
     }
-    return resolveRef(s, field, v.str(), error);
+    return resolveRef(s, field, text(v), error);
 }
 
 GameObject* Loader::resolveRef(const ObjectEntry& s, const FieldName& field, std::string_view ref,
@@ -560,7 +623,7 @@ GameObject* Loader::resolveRef(const ObjectEntry& s, const FieldName& field, std
     return specs_[found->second].object;
 }
 
-bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const JsonNode& v,
+bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const FieldInfo& f, const json& v,
                         FieldValue& out, std::string& error) {
     auto bad = [&](const std::string& expected) {
         error = fail(s, name.text(), "expected " + expected);
@@ -570,8 +633,8 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
     float n[4];
     switch (f.kind) {
         case FieldKind::Bool:
-            if (!v.isBoolean()) return bad("true or false");
-            out = v.asBool();
+            if (!v.is_boolean()) return bad("true or false");
+            out = v.get<bool>();
             return true;
         case FieldKind::Int: {
             int32_t i = 0;
@@ -584,8 +647,8 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
             out = n[0];
             return true;
         case FieldKind::String:
-            if (!v.isString()) return bad("a string");
-            out = std::string(v.str());
+            if (!v.is_string()) return bad("a string");
+            out = v.get<std::string>();
             return true;
         case FieldKind::Vec3:
             if (!readFloats(v, 3, n)) return bad("[x, y, z]" + floats);
@@ -600,21 +663,21 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
                 return bad("[r, g, b] or [r, g, b, a]" + floats);
             return true;
         case FieldKind::Object: {
-            if (v.isNull()) return out = static_cast<GameObject*>(nullptr), true;
+            if (v.is_null()) return out = static_cast<GameObject*>(nullptr), true;
             GameObject* o = resolve(s, name, v, error);
             if (!o) return false;
             out = o;
             return true;
         }
         case FieldKind::ComponentRef: {
-            if (v.isNull()) return out = static_cast<Component*>(nullptr), true;
+            if (v.is_null()) return out = static_cast<Component*>(nullptr), true;
             GameObject* o = resolve(s, name, v, error);
             if (!o) return false;
             Component* c = f.findOn(*o);
             if (!c) {
                 const ClassInfo* ref = Registry::instance().find(f.refType);
                 error = fail(s, name.text(),
-                             std::string(v.str()) + " has no " + (ref ? ref->name : std::string("such")) +
+                             v.get<std::string>() + " has no " + (ref ? ref->name : std::string("such")) +
                                  " component");
                 return false;
             }
@@ -623,12 +686,12 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
         }
         case FieldKind::ObjectList:
         case FieldKind::ComponentList: {
-            if (!v.isArray()) return bad("a list of references");
+            if (!v.is_array()) return bad("a list of references");
             std::vector<GameObject*> objs;
             std::vector<Component*> comps;
             for (size_t i = 0; i < v.size(); ++i) {
                 FieldName item = name.item(i);
-                if (v[i].isNull()) {
+                if (v[i].is_null()) {
                     objs.push_back(nullptr);
                     comps.push_back(nullptr);
                     continue;
@@ -639,7 +702,7 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
                 if (f.kind == FieldKind::ComponentList) {
                     Component* c = f.findOn(*o);
                     if (!c)
-                        return error = fail(s, item.text(), std::string(v[i].str()) + " lacks the component"),
+                        return error = fail(s, item.text(), v[i].get<std::string>() + " lacks the component"),
                                false;
                     comps.push_back(c);
                 }
@@ -652,9 +715,9 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
         }
         case FieldKind::IntList: {
             std::vector<int32_t> xs;
-            if (!v.isArray()) return bad("a list of integers");
+            if (!v.is_array()) return bad("a list of integers");
             xs.reserve(v.size());
-            for (const JsonNode& x : v) {
+            for (const json& x : v) {
                 int32_t i = 0;
                 if (!jsonToInt32(x, i)) return bad("a list of 32-bit integers");
                 xs.push_back(i);
@@ -664,9 +727,9 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
         }
         case FieldKind::FloatList: {
             std::vector<float> xs;
-            if (!v.isArray()) return bad("a list of numbers" + floats);
+            if (!v.is_array()) return bad("a list of numbers" + floats);
             xs.reserve(v.size());
-            for (const JsonNode& x : v) {
+            for (const json& x : v) {
                 if (!jsonToFloat(x, n[0])) return bad("a list of numbers" + floats);
                 xs.push_back(n[0]);
             }
@@ -675,20 +738,20 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
         }
         case FieldKind::StringList: {
             std::vector<std::string> xs;
-            if (!v.isArray()) return bad("a list of strings");
+            if (!v.is_array()) return bad("a list of strings");
             xs.reserve(v.size());
-            for (const JsonNode& x : v) {
-                if (!x.isString()) return bad("a list of strings");
-                xs.emplace_back(x.str());
+            for (const json& x : v) {
+                if (!x.is_string()) return bad("a list of strings");
+                xs.push_back(x.get<std::string>());
             }
             out = std::move(xs);
             return true;
         }
         case FieldKind::Vec3List: {
             std::vector<Vec3> xs;
-            if (!v.isArray()) return bad("a list of [x, y, z]" + floats);
+            if (!v.is_array()) return bad("a list of [x, y, z]" + floats);
             xs.reserve(v.size());
-            for (const JsonNode& x : v) {
+            for (const json& x : v) {
                 if (!readFloats(x, 3, n)) return bad("a list of [x, y, z]" + floats);
                 xs.emplace_back(n[0], n[1], n[2]);
             }
@@ -700,7 +763,7 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
 }
 
 bool Loader::setFields(ObjectEntry& s, std::string& error) {
-    const JsonNode* comps = s.data->find("components");
+    const View comps = s.data.find("components");
     if (!comps) return true;
     std::string_view atComponent, atField;
     bool inField = false;
@@ -712,25 +775,25 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
     } resolving{this, &s, {}};
     // A fault nothing below foresaw is named by the field it came from; the name is made only then.
     try {
-        for (const JsonMember* it = comps->membersBegin(); it != comps->membersEnd(); ++it) {
-            KnownClass& known = findClass(it->key);
+        return comps.forEach([&](const std::string& className, const View& fields) {
+            KnownClass& known = findClass(className);
             const ClassInfo* info = known.info;
             Component* comp = s.object->getComponent(*info);
             LoadContext ctx;
             ctx.self = s.object;
-            atComponent = it->key;
-            const JsonNode& fields = it->value;
-            for (const JsonMember* fit = fields.membersBegin(); fit != fields.membersEnd(); ++fit) {
-                atField = fit->key;
+            atComponent = className;
+            const bool set = fields.forEach([&](const std::string& fieldName, const View& laid) {
+                atField = fieldName;
                 inField = true;
-                FieldName field{it->key, fit->key};
-                if (fit->key == "enabled") {
-                    if (!fit->value.isBoolean())
+                FieldName field{className, fieldName};
+                const json& v = *merged(laid);
+                if (fieldName == "enabled") {
+                    if (!v.is_boolean())
                         return error = fail(s, field.text(), "expected true or false"), false;
-                    comp->setEnabled(fit->value.asBool());
-                    continue;
+                    comp->setEnabled(v.get<bool>());
+                    return true;
                 }
-                const FieldTarget target = findTarget(known, fit->key);
+                const FieldTarget target = findTarget(known, fieldName);
                 if (target.parser) {
                     resolving.field = field;
                     if (!ctx.resolve)
@@ -738,11 +801,11 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                             return resolving.loader->resolveRef(*resolving.entry, resolving.field, ref, err);
                         };
                     std::string err;
-                    if (!(*target.parser)(*comp, fit->value.toJson(), ctx, err)) {
+                    if (!(*target.parser)(*comp, v, ctx, err)) {
                         error = err.rfind(*s.file, 0) == 0 ? err : fail(s, field.text(), err);
                         return false;
                     }
-                    continue;
+                    return true;
                 }
                 const FieldInfo* f = target.info;
                 if (!f) return error = fail(s, field.text(), "unknown field of class " + info->name), false;
@@ -751,17 +814,19 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                                         "is not settable from scene data (private or read-only)"),
                            false;
                 FieldValue value;
-                if (!parseValue(s, field, *f, fit->value, value, error)) return false;
+                if (!parseValue(s, field, *f, v, value, error)) return false;
                 f->set(*comp, value);
-            }
+                return true;
+            });
+            if (!set) return false;
             Hooks::fieldsLoaded(*comp);
-        }
+            return true;
+        });
     } catch (const std::exception& e) {
         error = inField ? fail(s, std::string(atComponent) + "." + std::string(atField), e.what())
                         : fail(s, "", e.what());
         return false;
     }
-    return true;
 }
 
 }  // namespace
