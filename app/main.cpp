@@ -187,7 +187,7 @@ int run(int argc, char** argv) {
     }
     auto session = std::make_shared<Session>();
     *session = {assets,   dataDir,        script, record,
-                headless, scriptThenShot, dt,     {adFill, adLatency, adSeed, adShow},
+                headless, scriptThenShot, dt,     {adFill, adLatency, adSeed, adShow, script.empty()},
                 window,   nullptr,        nullptr};
     if (game.empty()) {
         bh::runLauncher(assets, dataDir, window, [session](const std::string& chosen, int code) {

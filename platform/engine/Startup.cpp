@@ -16,7 +16,10 @@ bool setUpAdService(Engine& engine, const AdOverrides& overrides) {
         logError(error);
         return false;
     }
-    if (overrides.fillRate >= 0) build.adFillRate = overrides.fillRate;
+    if (overrides.fillRate >= 0)
+        build.adFillRate = overrides.fillRate;
+    else if (overrides.playerRun)
+        build.adFillRate = 0;
     if (overrides.latencySeconds >= 0) build.adLatencySeconds = overrides.latencySeconds;
     if (overrides.seed >= 0) build.adSeed = static_cast<unsigned>(overrides.seed);
 

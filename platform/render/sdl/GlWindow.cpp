@@ -26,6 +26,26 @@ constexpr size_t kMaxIconBytes = 4u << 20;
 }  // namespace
 
 namespace {
+// The display a player pointed the game at is named back to them: "set DISPLAY" is no help when
+// it is set and its server is gone or out of reach.
+std::string noDisplayMessage(const std::string& detail) {
+    auto named = [](const char* variable) -> std::string {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) return {};
+        std::string shown;
+        for (const char* c = value; *c && shown.size() < 200; ++c)
+            shown += (*c >= 0x20 && *c < 0x7f && *c != '"') ? *c : '?';
+        return "\"" + shown + "\" (" + variable + ")";
+    };
+    std::string x = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
+    std::string why = detail.empty() ? "" : " (" + detail + ")";
+    if (x.empty() && wayland.empty())
+        return "no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run" + why;
+    std::string which = !x.empty() && !wayland.empty() ? x + " or " + wayland : x.empty() ? wayland : x;
+    return "no display: cannot open the display " + which + why +
+           "; is its server running and may this user reach it? (or run under xvfb-run)";
+}
+
 std::unique_ptr<GlWindow>& shared() {
     static std::unique_ptr<GlWindow> window;
     return window;
@@ -97,8 +117,7 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
     // The game's own stop signals end it through its exit path, which saves the store.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: cannot start video: ") + SDL_GetError() +
-                " (is DISPLAY set? try xvfb-run)";
+        error = noDisplayMessage(SDL_GetError());
         return false;
     }
     // With no display SDL falls back to drivers that draw nowhere; a game nobody can see is no
@@ -108,7 +127,7 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
     if (driver && !(asked && *asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = "no display: set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run";
+        error = noDisplayMessage("");
         return false;
     }
     // Controllers and sensors are welcome but not needed.

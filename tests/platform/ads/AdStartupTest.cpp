@@ -40,4 +40,35 @@ TEST(AdStartupTest, WithoutOverridesTheBuildValuesStandAndAdvertsCloseAtTheNextF
     EXPECT_EQ(ads->config().headlessShowSeconds, 0.0);
 }
 
+// A player never meets the stand-in's placeholder adverts unless asked for by a fill rate;
+// scripted runs and tests keep the network of the build settings.
+TEST(AdStartupTest, APlayersRunGetsNoFillUnlessOneIsAskedFor) {
+    struct Case {
+        const char* name;
+        double asked;
+        bool playerRun;
+        double expected;  // negative: the build settings' value
+    };
+    const Case cases[] = {
+        {"player, nothing asked", -1, true, 0.0}, {"player asks for adverts", 0.6, true, 0.6},
+        {"player asks for none", 0.0, true, 0.0}, {"scripted run, nothing asked", -1, false, -1},
+        {"scripted run asks", 0.3, false, 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine(bh::test::shippedGame("levels"));
+        AdOverrides overrides;
+        overrides.fillRate = c.asked;
+        overrides.playerRun = c.playerRun;
+        ASSERT_TRUE(setUpAdService(engine, overrides));
+        auto* ads = dynamic_cast<LocalAdService*>(engine.ads());
+        ASSERT_NE(ads, nullptr);
+        EXPECT_TRUE(ads->configured());
+        BuildSettings shipped;
+        std::string error;
+        ASSERT_TRUE(loadBuildSettings(engine.assetPath("config/build.json"), shipped, error)) << error;
+        EXPECT_EQ(ads->config().fillRate, c.expected < 0 ? shipped.adFillRate : c.expected);
+    }
+}
+
 }  // namespace

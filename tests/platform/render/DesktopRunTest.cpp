@@ -104,6 +104,28 @@ TEST_F(DesktopRunTest, WithoutADisplayEveryWindowedModeSaysSoAndExitsOne) {
     }
 }
 
+// A display that is named but cannot be reached is named back, not answered with "set DISPLAY".
+TEST_F(DesktopRunTest, AnUnreachableDisplayIsNamedInTheMessage) {
+    struct Case {
+        const char* env;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"DISPLAY=:9377 WAYLAND_DISPLAY=", "\":9377\" (DISPLAY)"},
+        {"DISPLAY= WAYLAND_DISPLAY=boxhaul-none-9377", "\"boxhaul-none-9377\" (WAYLAND_DISPLAY)"},
+        {"DISPLAY=:9377 WAYLAND_DISPLAY=boxhaul-none-9377", "\":9377\" (DISPLAY) or \"boxhaul-none-9377\""},
+    };
+    for (const Case& c : cases) {
+        pid_t pid = start(std::string("env -u SDL_VIDEODRIVER ") + c.env + " " + game("--game levels"));
+        EXPECT_EQ(finish(pid, 20), 1) << c.env << "\n" << err();
+        EXPECT_NE(err().find("no display: cannot open the display " + std::string(c.named)),
+                  std::string::npos)
+            << c.env << "\n"
+            << err();
+        EXPECT_EQ(err().find("set DISPLAY"), std::string::npos) << c.env << "\n" << err();
+    }
+}
+
 struct StopCase {
     const char* name;
     const char* args;  // after the data folder; a %S is the long script
