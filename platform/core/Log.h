@@ -19,9 +19,11 @@ void setErrorSink(std::function<void(std::string_view)> sink);
 
 // A windowed game keeps its log out of the player's terminal: the lines go to `path` (the
 // previous run's file is kept beside it as `path.old`), and to stdout as well when `echo` is
-// set. The file stops growing at `limitBytes`, with one last line saying so. False, with
-// `error`, when the file cannot be opened; the log then stays on stdout.
-bool logToFile(const std::string& path, bool echo, std::string& error, size_t limitBytes = 16u << 20);
+// set. A line repeated line after line is written once, then one line gives the count of its
+// repeats. A file that would pass `limitBytes` is moved to `path.1` (replacing an older one)
+// and a new one begun. False, with `error`, when the file cannot be opened; the log then stays
+// on stdout. Safe to call from any thread, as is logLine.
+bool logToFile(const std::string& path, bool echo, std::string& error, size_t limitBytes = 1u << 20);
 // Closes the log file and goes back to stdout.
 void logToStdout();
 
