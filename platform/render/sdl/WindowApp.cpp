@@ -16,6 +16,7 @@
 #include "platform/render/VsyncOption.h"
 #include "platform/render/gl/GameRenderer.h"
 #include "platform/render/sdl/FrameLoop.h"
+#include "platform/render/sdl/FramePacer.h"
 #include "platform/render/sdl/GlWindow.h"
 #include "platform/render/sdl/PageProbe.h"
 #include "platform/render/sdl/Recorder.h"
@@ -96,6 +97,9 @@ struct WindowLoop {
     // time: both step the game by the fixed frame time instead of the clock.
     const bool fixedFrames = shooting || options.recorder;
     const long targetFrame = std::max(options.screenshotFrame, 1);
+    // A recording steps the game by the fixed step: the frames are held to real time, so the
+    // player drives the game at its own speed whatever the display's rate.
+    FramePacer pacer{Time::kFixedStep};
     bool focusLost = false;
     int exitCode = 0;
     long frame = 0;
@@ -187,6 +191,10 @@ struct WindowLoop {
         }
         window->swap();
         if (focusLost) restBetweenFrames(20);  // nothing moves; spare the machine
+        if (options.recorder) {
+            double seconds = static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond;
+            if (int rest = pacer.restAfterFrame(seconds); rest > 0) restBetweenFrames(rest);
+        }
         return true;
     }
 };
