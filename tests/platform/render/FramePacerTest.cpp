@@ -27,8 +27,8 @@ std::vector<double> play(int frames, Work work) {
 TEST(FramePacerTest, FastFramesAreHeldToTheStepAndSlowOnesAreNotHeldAtAll) {
     struct Case {
         const char* name;
-        double work;      // seconds per frame before the rest
-        double period;    // seconds from one frame's end to the next, on average
+        double work;    // seconds per frame before the rest
+        double period;  // seconds from one frame's end to the next, on average
     };
     const Case cases[] = {
         {"vsync off on a fast machine", 0.0004, kStep},
