@@ -10,7 +10,7 @@ seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings_file build_settings game_list scene script)
+[ ${#targets[@]} -gt 0 ] || targets=(settings_file build_settings game_list scene script replay_file)
 
 # The data files the targets write at every run live here, in memory where there is room.
 files=$(mktemp -d -p "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp )" boxhaul-fuzz-XXXXXX)
@@ -21,6 +21,7 @@ status=0
 for t in "${targets[@]}"; do
   dict=json.dict
   [ "$t" = script ] && dict=script.dict
+  [ "$t" = replay_file ] && dict=replay.dict
   scratch=$(mktemp -d)
   log="$build/fuzz-$t.log"
   # -timeout catches inputs that hang or parse in more than linear time; leaks count as findings.

@@ -26,7 +26,7 @@ constexpr float kRotationScale = 32767.0f;
 constexpr double kMaxPositionMm = 1.0e9;  // a million metres: far beyond any level
 constexpr uint32_t kMaxPoseEvery = 600;
 
-uint32_t crc32(std::string_view bytes) {
+uint32_t crc32Of(std::string_view bytes) {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
@@ -219,7 +219,7 @@ std::string encodeReplay(const Replay& r) {
                 lastRot[b][k] = q[k];
             }
         }
-    uint32_t crc = crc32(w.bytes());
+    uint32_t crc = crc32Of(w.bytes());
     w.u32(crc);
     return std::move(w.bytes());
 }
@@ -234,7 +234,7 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     if (bytes.size() < kMagic.size() + 4) return fail("cut short before its check sum");
     std::string_view body = bytes.substr(0, bytes.size() - 4);
     Reader tail(bytes.substr(bytes.size() - 4));
-    if (tail.u32("check sum") != crc32(body)) return fail("damaged (its check sum does not match)");
+    if (tail.u32("check sum") != crc32Of(body)) return fail("damaged (its check sum does not match)");
 
     Reader in(body.substr(kMagic.size()));
     Replay r;
@@ -332,12 +332,17 @@ BodyPose replayPoseAt(const Replay& r, uint32_t body, float seconds) {
     if (n == 0 || body >= r.bodies) return {};
     float sampleSeconds = r.stepSeconds * static_cast<float>(r.poseEvery);
     float at = sampleSeconds > 0 ? std::max(0.0f, seconds) / sampleSeconds : 0.0f;
+    // Past the last sample (or a time no float index can hold): the last pose.
+    if (!(at < static_cast<float>(n - 1))) return r.pose(n - 1, body);
     size_t i = static_cast<size_t>(at);
-    if (i + 1 >= n) return r.pose(n - 1, body);
     float f = at - static_cast<float>(i);
     const BodyPose& a = r.pose(i, body);
     const BodyPose& b = r.pose(i + 1, body);
     return {glm::mix(a.position, b.position, f), glm::slerp(a.rotation, b.rotation, f)};
+}
+
+uint32_t replayCheckSum(std::string_view bytes) {
+    return crc32Of(bytes);
 }
 
 uint64_t hashBytes(std::string_view bytes, uint64_t seed) {

@@ -66,6 +66,10 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error);
 // after the end).
 BodyPose replayPoseAt(const Replay& replay, uint32_t body, float seconds);
 
+// The CRC-32 that seals a file's bytes: its last four bytes are this of all before them. The
+// tests and the fuzz target seal bytes they made up with it, to reach the fields behind it.
+uint32_t replayCheckSum(std::string_view bytes);
+
 // FNV-1a over the bytes given, in order: a level's scene file, its prefabs and the physics
 // settings, so that a replay made on other data is known for what it is.
 uint64_t hashBytes(std::string_view bytes, uint64_t seed = 0xcbf29ce484222325ull);

@@ -89,6 +89,8 @@ TEST(ReplayFile, TheGhostsPoseLiesBetweenTheSamplesAroundItsTime) {
     EXPECT_FLOAT_EQ(replayPoseAt(r, 0, 0.05f).position.z, 1.0f);
     EXPECT_FLOAT_EQ(replayPoseAt(r, 0, -1.0f).position.z, 0.0f);
     EXPECT_FLOAT_EQ(replayPoseAt(r, 0, 5.0f).position.z, 2.0f);  // after the end: the last pose
+    EXPECT_FLOAT_EQ(replayPoseAt(r, 0, 1e30f).position.z, 2.0f);  // beyond any index
+    EXPECT_FLOAT_EQ(replayPoseAt(r, 0, std::nanf("")).position.z, 0.0f);
 }
 
 TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
@@ -97,13 +99,7 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
     auto resealed = [](std::string bytes, const std::function<void(std::string&)>& change) {
         bytes.resize(bytes.size() - 4);
         change(bytes);
-        // CRC-32, as the writer seals the file.
-        uint32_t c = 0xFFFFFFFFu;
-        for (unsigned char b : bytes) {
-            c ^= b;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        c ^= 0xFFFFFFFFu;
+        uint32_t c = replayCheckSum(bytes);
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(c >> (8 * i)));
         return bytes;
     };
