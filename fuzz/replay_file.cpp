@@ -20,7 +20,8 @@ void readOne(const std::string& bytes) {
     }
     bh::Replay again;
     if (!bh::decodeReplay(bh::encodeReplay(replay), again, error)) std::abort();
-    if (again.steps != replay.steps || again.level != replay.level || again.poses.size() != replay.poses.size())
+    if (again.steps != replay.steps || again.level != replay.level ||
+        again.poses.size() != replay.poses.size())
         std::abort();
     for (uint32_t b = 0; b < replay.bodies; ++b) {
         bh::BodyPose p = bh::replayPoseAt(replay, b, replay.finishTime * 0.5f);

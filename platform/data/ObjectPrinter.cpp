@@ -75,6 +75,26 @@ ojson toJson(const FieldValue& v, int digits) {
 
 }  // namespace
 
+std::string printExactPose(const GameObject& o) {
+    auto hex = [](const float* v, int n) {
+        ojson a = ojson::array();
+        for (int i = 0; i < n; ++i) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v[i]));
+            a.push_back(buf);
+        }
+        return a;
+    };
+    ojson j;
+    j["path"] = o.path();
+    Vec3 p = o.transform().position();
+    Quat q = o.transform().rotation();
+    j["position"] = hex(&p.x, 3);
+    float r[4] = {q.x, q.y, q.z, q.w};
+    j["rotation"] = hex(r, 4);
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string printObject(const GameObject& o, int floatDigits) {
     ojson j;
     j["name"] = o.name();

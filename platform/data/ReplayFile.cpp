@@ -187,7 +187,8 @@ std::string encodeReplay(const Replay& r) {
     // Runs of equal steps.
     std::vector<std::pair<uint64_t, RunStep>> runs;
     for (const RunStep& s : r.steps) {
-        if (!runs.empty() && std::bit_cast<uint32_t>(runs.back().second.throttle) == std::bit_cast<uint32_t>(s.throttle) &&
+        if (!runs.empty() &&
+            std::bit_cast<uint32_t>(runs.back().second.throttle) == std::bit_cast<uint32_t>(s.throttle) &&
             std::bit_cast<uint32_t>(runs.back().second.steer) == std::bit_cast<uint32_t>(s.steer) &&
             runs.back().second.reset == s.reset && !s.reset)
             ++runs.back().first;

@@ -134,6 +134,8 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
                 if (a.size() != 1) return bad("print scene takes nothing more");
             } else if (a[0] == "settings" || a[0] == "static") {
                 if (a.size() != 2) return bad("print " + a[0] + " takes one name");
+            } else if (a[0] == "exact") {
+                if (a.size() != 2 || !isSelector(a[1])) return bad("print exact takes a selector");
             } else if (!isSelector(a[0]) || a.size() != 1) {
                 return bad("print takes scene, a selector, settings KEY or static CLASS");
             }

@@ -207,11 +207,19 @@ int ScriptRunner::execute(const ScriptCommand& c) {
             if (!info) return fail(c, "unknown class '" + a[1] + "'");
             std::cout << "@static " << printStatics(*info) << "\n";
         } else {
+            // `print exact SELECTOR`: the same matches, their poses to the bit.
+            const bool exact = a[0] == "exact";
+            const std::string& selector = exact ? a[1] : a[0];
             std::vector<GameObject*> found;
             std::string error;
-            if (!select(a[0], nullptr, found, error)) return fail(c, error);
-            if (found.empty()) return fail(c, "nothing matches " + a[0]);
-            for (GameObject* o : found) std::cout << "@object " << printObject(*o) << "\n";
+            if (!select(selector, nullptr, found, error)) return fail(c, error);
+            if (found.empty()) return fail(c, "nothing matches " + selector);
+            for (GameObject* o : found) {
+                if (exact)
+                    std::cout << "@exact " << printExactPose(*o) << "\n";
+                else
+                    std::cout << "@object " << printObject(*o) << "\n";
+            }
         }
         std::cout.flush();
     }

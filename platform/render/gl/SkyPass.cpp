@@ -43,8 +43,8 @@ bool SkyPass::init(std::string& error) {
     std::vector<uint32_t> idx;
     for (int y = 0; y <= cy; ++y)
         for (int x = 0; x <= cx; ++x)
-            ndc.insert(ndc.end(),
-                       {-1.0f + 2.0f * static_cast<float>(x) / cx, -1.0f + 2.0f * static_cast<float>(y) / cy});
+            ndc.insert(ndc.end(), {-1.0f + 2.0f * static_cast<float>(x) / cx,
+                                   -1.0f + 2.0f * static_cast<float>(y) / cy});
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < cx; ++x) {
             auto i = static_cast<uint32_t>(y * (cx + 1) + x), w = static_cast<uint32_t>(cx + 1);
@@ -124,7 +124,8 @@ void SkyPass::draw(const Mat4& viewProj, Vec3 eye, SceneStats& stats) {
     ++stats.drawCalls;
     // The sun, where it is in front of the camera; added so that its edge blends into the sky.
     Vec4 clip = viewProj * Vec4(eye + toLight * 500.0f, 1.0f);
-    if (s.sun && light && clip.w > 0 && std::abs(clip.x) < clip.w * 1.2f && std::abs(clip.y) < clip.w * 1.2f) {
+    if (s.sun && light && clip.w > 0 && std::abs(clip.x) < clip.w * 1.2f &&
+        std::abs(clip.y) < clip.w * 1.2f) {
         sun_.use();
         setUniform(sunCentre_, clip);
         float aspect = std::abs(viewProj[1][1] / std::max(std::abs(viewProj[0][0]), 1e-6f));

@@ -179,15 +179,14 @@ void TerrainPass::prepare(const Mat4& viewProj, Vec3 eye, const ShadowPass& shad
             float d = glm::length(nearest - eye);
             int level = d < 50 ? 0 : d < 120 ? 1 : d < 260 ? 2 : 3;
             // The ground casts no shadow, so only the meshes' shadows can fall on it.
-            bool shadowed = shadows.on() && shadowBox.seesBox(c, e) && shadows.mayBeShadowed(c, glm::length(e));
+            bool shadowed =
+                shadows.on() && shadowBox.seesBox(c, e) && shadows.mayBeShadowed(c, glm::length(e));
             t.visible.push_back({d, &tile, level, shadowed});
             stats.triangles += tile.count[level] / 3;
         }
         // Near tiles first, so the hills in front hide the ground behind them before it is shaded.
         std::sort(t.visible.begin(), t.visible.end(),
-                  [](const Ground::Visible& a, const Ground::Visible& b) {
-                      return a.distance < b.distance;
-                  });
+                  [](const Ground::Visible& a, const Ground::Visible& b) { return a.distance < b.distance; });
         if (!kJoinDraws) continue;
         // The visible ranges joined into one index list, each program's part drawn at once.
         // A shadowed tile goes in strips of rows, each shadowed only where a caster's shadow

@@ -33,8 +33,8 @@ public:
     // The terrain is cut into square tiles, each with index ranges at 1, 2, 4 and 8 grid steps.
     static constexpr int kSteps = 4;
     struct Tile {
-        Vec3 centre, extent;      // local bounds
-        GLsizei offset[kSteps];   // bytes into the index buffer
+        Vec3 centre, extent;     // local bounds
+        GLsizei offset[kSteps];  // bytes into the index buffer
         GLsizei count[kSteps];
         // Each step's range starts with its rows of quads (the skirts follow): how many rows,
         // and indices a row; and the local z of the first and the last row's far edge.

@@ -62,8 +62,11 @@ TEST(ReplayFile, AWrittenRunReadsBackWithEveryStepToTheBitAndPosesToTheMillimetr
     EXPECT_EQ(back.money, r.money);
     ASSERT_EQ(back.steps.size(), r.steps.size());
     for (size_t i = 0; i < r.steps.size(); ++i) {
-        ASSERT_EQ(std::bit_cast<uint32_t>(back.steps[i].throttle), std::bit_cast<uint32_t>(r.steps[i].throttle)) << i;
-        ASSERT_EQ(std::bit_cast<uint32_t>(back.steps[i].steer), std::bit_cast<uint32_t>(r.steps[i].steer)) << i;
+        ASSERT_EQ(std::bit_cast<uint32_t>(back.steps[i].throttle),
+                  std::bit_cast<uint32_t>(r.steps[i].throttle))
+            << i;
+        ASSERT_EQ(std::bit_cast<uint32_t>(back.steps[i].steer), std::bit_cast<uint32_t>(r.steps[i].steer))
+            << i;
         ASSERT_EQ(back.steps[i].reset, r.steps[i].reset) << i;
     }
     ASSERT_EQ(back.poses.size(), r.poses.size());
@@ -88,7 +91,7 @@ TEST(ReplayFile, TheGhostsPoseLiesBetweenTheSamplesAroundItsTime) {
     r.poses = {{Vec3(0, 0, 0), Quat(1, 0, 0, 0)}, {Vec3(0, 0, 2), Quat(1, 0, 0, 0)}};
     EXPECT_FLOAT_EQ(replayPoseAt(r, 0, 0.05f).position.z, 1.0f);
     EXPECT_FLOAT_EQ(replayPoseAt(r, 0, -1.0f).position.z, 0.0f);
-    EXPECT_FLOAT_EQ(replayPoseAt(r, 0, 5.0f).position.z, 2.0f);  // after the end: the last pose
+    EXPECT_FLOAT_EQ(replayPoseAt(r, 0, 5.0f).position.z, 2.0f);   // after the end: the last pose
     EXPECT_FLOAT_EQ(replayPoseAt(r, 0, 1e30f).position.z, 2.0f);  // beyond any index
     EXPECT_FLOAT_EQ(replayPoseAt(r, 0, std::nanf("")).position.z, 0.0f);
 }
@@ -103,8 +106,8 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(c >> (8 * i)));
         return bytes;
     };
-    const size_t header = 12;                           // the magic
-    const size_t format = header;                       // u32
+    const size_t header = 12;                              // the magic
+    const size_t format = header;                          // u32
     const size_t afterTexts = header + 4 + 1 + 5 + 1 + 8;  // "0.1.0", "levels/3"
     const size_t bodies = afterTexts + 8 + 4 + 4 + 4 + 4;
     struct Case {
@@ -123,9 +126,10 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
         {"a newer format", resealed(good, [&](std::string& b) { b[format] = 2; }), "format 2"},
         {"a control character in the level",
          resealed(good, [&](std::string& b) { b[header + 4 + 1 + 5 + 1] = '\x1b'; }), "printable"},
-        {"no bodies", resealed(good, [&](std::string& b) { std::fill_n(&b[bodies], 4, '\0'); }), "body count"},
-        {"a huge step count",
-         resealed(good, [&](std::string& b) { std::fill_n(&b[bodies + 4], 4, '\x7f'); }), "more steps"},
+        {"no bodies", resealed(good, [&](std::string& b) { std::fill_n(&b[bodies], 4, '\0'); }),
+         "body count"},
+        {"a huge step count", resealed(good, [&](std::string& b) { std::fill_n(&b[bodies + 4], 4, '\x7f'); }),
+         "more steps"},
         {"bytes after the poses", resealed(good, [](std::string& b) { b.push_back('\0'); }), "bytes after"},
     };
     for (const Case& c : cases) {

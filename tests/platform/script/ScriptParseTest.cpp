@@ -10,16 +10,18 @@ TEST(ScriptParse, CommandsAndQuotedSelectors) {
     std::string error;
     ASSERT_TRUE(parseScript(
         "# comment\n\nwait 1.5\npress \"tag:Town Car Collider\"\npress op:menuScript.LoadScene 2\n"
-        "place tag:car at name:Start\nprint settings IsVanBought?\naxis Vertical -0.5\n",
+        "place tag:car at name:Start\nprint settings IsVanBought?\naxis Vertical -0.5\nprint exact "
+        "name:Truck\n",
         "t.script", cmds, error))
         << error;
-    ASSERT_EQ(cmds.size(), 6u);
+    ASSERT_EQ(cmds.size(), 7u);
     EXPECT_EQ(cmds[0].verb, "wait");
     EXPECT_DOUBLE_EQ(cmds[0].number, 1.5);
     EXPECT_EQ(cmds[1].args[0], "tag:Town Car Collider");
     EXPECT_EQ(cmds[2].args, (std::vector<std::string>{"op:menuScript.LoadScene", "2"}));
     EXPECT_EQ(cmds[3].line, 6);
     EXPECT_DOUBLE_EQ(cmds[5].number, -0.5);
+    EXPECT_EQ(cmds[6].args, (std::vector<std::string>{"exact", "name:Truck"}));
 }
 
 TEST(ScriptParse, MalformedLinesAreNamedByFileAndLine) {
@@ -45,6 +47,9 @@ TEST(ScriptParse, MalformedLinesAreNamedByFileAndLine) {
         {"print", "print"},
         {"print settings", "settings"},
         {"print scene now", "scene"},
+        {"print exact", "exact"},
+        {"print exact Truck", "exact"},
+        {"print exact name:Truck name:Box1", "exact"},
         {"press \"tag:unterminated", "quote"},
         // Numbers whose later conversion to a frame count or an index would overflow.
         {"frames 1e300", "whole number"},

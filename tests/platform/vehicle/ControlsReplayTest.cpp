@@ -44,7 +44,8 @@ std::vector<std::string> bodyBits(Engine& engine) {
         Vec3 p = o.transform().position();
         Quat q = o.transform().rotation();
         std::string line = o.name();
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) line += " " + std::to_string(std::bit_cast<uint32_t>(f));
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z})
+            line += " " + std::to_string(std::bit_cast<uint32_t>(f));
         out.push_back(line);
     });
     return out;
@@ -81,50 +82,50 @@ protected:
 }  // namespace
 
 TEST_F(ControlsReplay, EveryBodyEndsWhereTheRecordedRunEndedToTheBit) {
-  for (bool fresh : {true, false}) {
-    SCOPED_TRACE(fresh ? "in a fresh engine" : "in the same engine, the scene loaded again");
-    load(true);
-    Engine* engine = holder.get();
-    Recorder rec;
-    controller->controlsTap = &rec;
-    // Throttle and steering that change, a roll onto the side, and an upright.
-    for (int i = 0; i < 600; ++i) {
-        engine->input().setAnalog("Vertical", i < 420 ? 0.8f : 0.0f);
-        engine->input().setAnalog("Horizontal", std::sin(static_cast<float>(i) * 0.02f) * 0.6f);
-        if (i == 450) {
-            GameObject& t = controller->gameObject();
-            t.getComponent<RigidBody>()->teleport(t.transform().position() + Vec3(0, 1.5f, 0),
-                                                    glm::angleAxis(3.1f, Vec3(0, 0, 1)));
+    for (bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "in a fresh engine" : "in the same engine, the scene loaded again");
+        load(true);
+        Engine* engine = holder.get();
+        Recorder rec;
+        controller->controlsTap = &rec;
+        // Throttle and steering that change, a roll onto the side, and an upright.
+        for (int i = 0; i < 600; ++i) {
+            engine->input().setAnalog("Vertical", i < 420 ? 0.8f : 0.0f);
+            engine->input().setAnalog("Horizontal", std::sin(static_cast<float>(i) * 0.02f) * 0.6f);
+            if (i == 450) {
+                GameObject& t = controller->gameObject();
+                t.getComponent<RigidBody>()->teleport(t.transform().position() + Vec3(0, 1.5f, 0),
+                                                      glm::angleAxis(3.1f, Vec3(0, 0, 1)));
+            }
+            if (i == 520) {
+                controller->resetVehicle();
+            }
+            engine->tick(bh::test::kFrame);
         }
-        if (i == 520) {
-            controller->resetVehicle();
-        }
-        engine->tick(bh::test::kFrame);
-    }
-    const std::vector<std::string> first = bodyBits(*engine);
-    bool uprighted = false;
-    for (const RunStep& s : rec.steps) uprighted |= s.reset;
-    ASSERT_TRUE(uprighted) << "the run should hold an upright";
+        const std::vector<std::string> first = bodyBits(*engine);
+        bool uprighted = false;
+        for (const RunStep& s : rec.steps) uprighted |= s.reset;
+        ASSERT_TRUE(uprighted) << "the run should hold an upright";
 
-    // The second run: the same scene, no input, the recorded steps, and the same knock at 450
-    // (a knock is the world's doing, not the player's: a level that does it does it again).
-    controller->controlsTap = nullptr;
-    engine->input().clearAnalog("Vertical");
-    engine->input().clearAnalog("Horizontal");
-    load(fresh);
-    engine = holder.get();
-    Player play;
-    play.steps = &rec.steps;
-    controller->controlsTap = &play;
-    for (int i = 0; i < 600; ++i) {
-        if (i == 450) {
-            GameObject& t = controller->gameObject();
-            t.getComponent<RigidBody>()->teleport(t.transform().position() + Vec3(0, 1.5f, 0),
-                                                    glm::angleAxis(3.1f, Vec3(0, 0, 1)));
+        // The second run: the same scene, no input, the recorded steps, and the same knock at 450
+        // (a knock is the world's doing, not the player's: a level that does it does it again).
+        controller->controlsTap = nullptr;
+        engine->input().clearAnalog("Vertical");
+        engine->input().clearAnalog("Horizontal");
+        load(fresh);
+        engine = holder.get();
+        Player play;
+        play.steps = &rec.steps;
+        controller->controlsTap = &play;
+        for (int i = 0; i < 600; ++i) {
+            if (i == 450) {
+                GameObject& t = controller->gameObject();
+                t.getComponent<RigidBody>()->teleport(t.transform().position() + Vec3(0, 1.5f, 0),
+                                                      glm::angleAxis(3.1f, Vec3(0, 0, 1)));
+            }
+            engine->tick(bh::test::kFrame);
         }
-        engine->tick(bh::test::kFrame);
+        EXPECT_EQ(play.next, rec.steps.size());
+        EXPECT_EQ(bodyBits(*engine), first);
     }
-    EXPECT_EQ(play.next, rec.steps.size());
-    EXPECT_EQ(bodyBits(*engine), first);
-  }
 }
