@@ -29,7 +29,7 @@ def picture(meshes, path, size=(480, 360)):
     scene.collection.objects.link(cam)
     # Front of a model is Blender -Y; look from front-left, a little above.
     d = Vector((-0.9, -1.4, 0.75)).normalized()
-    cam.location = centre + d * radius * 2.7
+    cam.location = centre + d * radius * 3.6
     cam.rotation_euler = (-d).to_track_quat("-Z", "Y").to_euler()
     scene.camera = cam
     scene.render.engine = "BLENDER_WORKBENCH"
@@ -37,6 +37,7 @@ def picture(meshes, path, size=(480, 360)):
     scene.display.shading.color_type = "VERTEX"
     scene.display.shading.show_shadows = True
     scene.display.shading.show_cavity = False
+    scene.display.shading.show_backface_culling = True  # as the game draws: a face turned inwards vanishes
     scene.display.shading.background_type = "VIEWPORT"
     scene.view_settings.view_transform = "Standard"
     scene.render.resolution_x, scene.render.resolution_y = size

@@ -54,12 +54,13 @@ def _face_towards(bm, direction):
 DIRS = {"+x": (1, 0, 0), "-x": (-1, 0, 0), "+y": (0, 1, 0), "-y": (0, -1, 0), "+z": (0, 0, 1), "-z": (0, 0, -1)}
 
 
-def box(size, at=(0, 0, 0), mat="white", bevel=0.0, seg=2, rot=None, taper=None, recess=None, smooth=True):
+def box(size, at=(0, 0, 0), mat="white", bevel=0.0, seg=2, rot=None, taper=None, recess=None, smooth=True, drop=()):
     """A box of size (w, h, d) centred at `at`, its edges rounded by `bevel`.
     taper (sx, front, back): the top face narrowed to sx of the width and pulled in by front/back
     metres at +z/-z: windscreens, bonnets and roofs lean without extra parts.
     recess {"+z": (border, depth, material[, frame material]), ...}: the flat side towards that axis
-    sunk in by depth inside a border: windows, doors and grilles sit in the body rather than on it."""
+    sunk in by depth inside a border: windows, doors and grilles sit in the body rather than on it.
+    drop ("-z", ...): sides left open because they lie against something (a wall) and are never seen."""
     bm = bmesh.new()
     bmesh.ops.create_cube(bm, size=1.0)
     sx, sy, sz = size
@@ -91,7 +92,16 @@ def box(size, at=(0, 0, 0), mat="white", bevel=0.0, seg=2, rot=None, taper=None,
             for w in walls["faces"]:
                 w.material_index = mats.index(frame)
         bm.normal_update()
+    for key in drop:
+        d = Vector(DIRS[key])
+        bmesh.ops.delete(bm, geom=[f for f in bm.faces if f.normal.dot(d) > 0.99], context="FACES_ONLY")
     return from_bmesh(bm, mats, smooth).moved(at, rot)
+
+
+def panel(w, h, at=(0, 0, 0), mat="white", rot=None):
+    """A flat w x h rectangle facing +z: stripes, tiles and glazing bars laid on a surface."""
+    verts = [(-w / 2, -h / 2, 0), (w / 2, -h / 2, 0), (w / 2, h / 2, 0), (-w / 2, h / 2, 0)]
+    return Part(verts, [(0, 1, 2, 3)], [mat], False).moved(at, rot)
 
 
 def cylinder(radius, height, at=(0, 0, 0), mat="white", n=16, axis="y", radius2=None, bevel=0.0, seg=1, rot=None,

@@ -1,0 +1,73 @@
+# The gates a drive ends at: the missions' goal gates (the origin is the middle of their 4 m high
+# trigger, the ground 2 m below) and the finish arches of the timed levels and the tour (origin on
+# the ground between the posts).
+from common.geo import Model, Node, box, cylinder, panel, sphere
+from common import materials
+
+
+def chequer(width, y, z, rows=2, tile=0.5, facing=1):
+    """Black and white tiles laid on a banner face at depth z, facing +z (facing 1) or -z."""
+    P = []
+    n = int(round(width / tile))
+    w = width / n
+    for r in range(rows):
+        for i in range(n):
+            mat = "white" if (i + r) % 2 == 0 else "black"
+            P.append(panel(w, tile * 0.9, at=(-width / 2 + (i + 0.5) * w, y + (r - (rows - 1) / 2) * tile * 0.9, z),
+                           mat=mat, rot=(0, 0 if facing > 0 else 180, 0)))
+    return P
+
+
+def goal(width):
+    """Two striped posts with white balls, a green banner with chequers both sides, the glowing pad."""
+    g = -2.0
+    P = []
+    for x in (-width / 2, width / 2):
+        P.append(box((0.6, 0.3, 0.6), at=(x, g + 0.15, 0), mat="concrete", bevel=0.04, seg=1))
+        P.append(box((0.5, 6.0, 0.5), at=(x, g + 3.0, 0), mat="goal_orange", bevel=0.06, seg=2))
+        for k in range(4):
+            P.append(box((0.52, 0.3, 0.52), at=(x, g + 0.9 + k * 1.2, 0), mat="white", bevel=0.02, seg=1))
+        P.append(sphere((0.4, 0.4, 0.4), at=(x, 4.2, 0), mat="white", subdiv=2, smooth=True))
+    P.append(box((width + 0.4, 1.0, 0.25), at=(0, 3.6, 0), mat="goal_green", bevel=0.08, seg=2))
+    for f in (1, -1):
+        P += chequer(width * 0.5, 3.6, f * 0.128, rows=2, tile=0.36, facing=f)
+    P.append(box((width, 0.06, 3.0), at=(0, g + 0.05, 0), mat="goal_pad", bevel=0.02, seg=1,
+                 recess={"+y": (0.25, 0.0, "goal_pad_light")}))
+    return P
+
+
+def finish(half_span, post_h, post_r, banner_y, banner_size, post_mat, banner_mat, tiles_on_banner=True):
+    """An arch of two round posts and a banner with a chequered band."""
+    P = []
+    for x in (-half_span, half_span):
+        P.append(cylinder(post_r * 1.3, 0.3, at=(x, 0.15, 0), mat="concrete", n=12))
+        P.append(cylinder(post_r, post_h, at=(x, post_h / 2, 0), mat=post_mat, n=14))
+        for k in range(3):
+            P.append(cylinder(post_r * 1.05, 0.25, at=(x, post_h * (0.25 + k * 0.25), 0), mat="white", n=14))
+        P.append(sphere((post_r * 1.2,) * 3, at=(x, post_h + post_r * 0.6, 0), mat="goal_orange", subdiv=2,
+                        smooth=True))
+    bw, bh, bd = banner_size
+    P.append(box((bw, bh, bd), at=(0, banner_y, 0), mat=banner_mat, bevel=0.06, seg=2))
+    if tiles_on_banner:
+        for f in (1, -1):
+            P += chequer(bw - 0.8, banner_y, f * (bd / 2 + 0.004), rows=2, tile=bh * 0.45, facing=f)
+    return P
+
+
+def models():
+    materials.PALETTE.update({
+        "goal_orange": ((1.0, 0.62, 0.15), 0.4), "goal_green": ((0.25, 0.88, 0.42), 0.4),
+        "goal_pad": ((0.30, 0.80, 0.42), 0.5), "goal_pad_light": ((0.45, 0.98, 0.55), 0.5),
+        "finish_post": ((0.92, 0.92, 0.95), 0.4), "finish_red": ((0.90, 0.20, 0.16), 0.4),
+        "finish_banner": ((0.12, 0.13, 0.16), 0.5),
+    })
+    return [
+        Model("models/gates/goal_12.glb", [Node("goal").add(goal(12.0))], ground=False, ao_distance=0.5),
+        Model("models/gates/goal_10.glb", [Node("goal").add(goal(10.0))], ground=False, ao_distance=0.5),
+        # The timed levels' arch: posts 6 m at +-4.9, the chequer at 5.6-6.05 m.
+        Model("models/gates/finish_levels.glb", [Node("finish").add(
+            finish(4.9, 6.0, 0.25, 5.83, (10.3, 1.1, 0.4), "finish_post", "finish_banner"))], ao_distance=0.5),
+        # The tour's: posts 5.4 m at +-5.2, the banner 10.8 x 1.1 at 5.4 m.
+        Model("models/gates/finish_tour.glb", [Node("finish").add(
+            finish(5.2, 5.4, 0.175, 5.4, (10.8, 1.1, 0.25), "finish_red", "finish_banner"))], ao_distance=0.5),
+    ]
