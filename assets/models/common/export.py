@@ -5,7 +5,6 @@
 import math
 import os
 
-import bmesh
 import bpy
 from mathutils import Vector
 from mathutils.bvhtree import BVHTree
@@ -53,7 +52,7 @@ def _canonical(verts, faces, mats, order_key):
 
 
 def _node_mesh(node):
-    """The node's parts as one canonical mesh in Blender's axes, faces facing out."""
+    """The node's parts as one canonical mesh in Blender's axes."""
     verts, faces, mats, groups, smooth = [], [], [], [], []
     for seq, part in enumerate(node.parts):
         base = len(verts)
@@ -62,18 +61,9 @@ def _node_mesh(node):
         # The axis change mirrors, so each face's corners go the other way round to keep facing out.
         faces += [tuple(base + i for i in reversed(f)) for f in part.faces]
         mats += ["%s|%d" % (m, 1 if part.smooth else 0) for m in part.mats]
-    v, f, m, g = _canonical(verts, faces, mats, groups)
-    # Faces of closed shapes point outwards whatever way a helper wound them.
-    bm = bmesh.new()
-    bv = [bm.verts.new(p) for p in v]
-    for face in f:
-        bm.faces.new([bv[i] for i in face])
-    bm.verts.index_update()
-    bm.faces.index_update()
-    bmesh.ops.recalc_face_normals(bm, faces=list(bm.faces))
-    f2 = [tuple(x.index for x in face.verts) for face in bm.faces]
-    bm.free()
-    return _canonical(v, f2, m, g)[:3]
+    # Every helper winds its faces outwards (the open pieces laid on walls included), so the order
+    # is kept as built: no guessing of an outside, which a flat or open piece does not have.
+    return _canonical(verts, faces, mats, groups)[:3]
 
 
 def _hemisphere(n=32):

@@ -190,7 +190,8 @@ def torus(major, minor, at=(0, 0, 0), mat="white", n=24, m=8, axis="x", rot=None
 
 
 def lathe(profile, at=(0, 0, 0), mat="white", n=16, axis="y", rot=None, smooth=True, mats=None):
-    """A shape turned around axis from (radius, height) points bottom to top: pots, hats, tyres.
+    """A shape turned around axis from (radius, height) points: pots, hats, tyres. The outside is on
+    the right of the profile's direction (a profile rising at a positive radius faces outwards).
     mats: one material per band between successive points."""
     verts, faces, names = [], [], []
     k = len(profile)
@@ -205,11 +206,12 @@ def lathe(profile, at=(0, 0, 0), mat="white", n=16, axis="y", rot=None, smooth=T
             faces.append(q)
             names.append(mats[j] if mats else mat)
     # Closed ends where the profile starts or ends off the axis.
+    # A ring in turning order faces +y (up): the first end is closed facing down, the last facing up.
     if profile[0][0] > 1e-6:
-        faces.append(tuple(i * k for i in range(n)))
+        faces.append(tuple(i * k for i in reversed(range(n))))
         names.append(mats[0] if mats else mat)
     if profile[-1][0] > 1e-6:
-        faces.append(tuple(i * k + k - 1 for i in reversed(range(n))))
+        faces.append(tuple(i * k + k - 1 for i in range(n)))
         names.append(mats[-1] if mats else mat)
     part = Part(verts, faces, names, smooth)
     turn = {"y": Matrix.Identity(4), "x": Euler((0, 0, math.radians(-90))).to_matrix().to_4x4(),
