@@ -8,7 +8,8 @@
 #include "shell/AdsManager.h"
 
 void tearDownRig(bh::SceneManager& scenes) {
-    const bh::GameObject* adObject = AdsManager::instance ? AdsManager::instance->gameObject().root() : nullptr;
+    const bh::GameObject* adObject =
+        AdsManager::instance ? AdsManager::instance->gameObject().root() : nullptr;
     std::vector<bh::GameObject*> doomed;
     scenes.forEachObject([&](bh::GameObject& o) {
         if (o.activeInHierarchy() && o.root() != adObject) doomed.push_back(&o);

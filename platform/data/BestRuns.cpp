@@ -35,7 +35,8 @@ bool BestRuns::beats(const Replay& run, const Replay& best, bool byMoney) {
 std::string BestRuns::fileNameOf(const std::string& level) {
     std::string name;
     for (char c : level) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_';
         name += c == '/' ? '-' : plain ? c : '_';
     }
     if (name.empty()) name = "_";

@@ -78,8 +78,9 @@ TEST_F(BestRunsTest, MissionsGoByMoneyThenByTime) {
         {30, 100, 30, 100, false},  // the same run again
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BestRuns::beats(run("m", c.seconds, c.money), run("m", c.storedSeconds, c.storedMoney), true),
-                  c.better)
+        EXPECT_EQ(
+            BestRuns::beats(run("m", c.seconds, c.money), run("m", c.storedSeconds, c.storedMoney), true),
+            c.better)
             << c.seconds << " s, $" << c.money;
     }
     EXPECT_TRUE(BestRuns::beats(run("l", 20, 0), run("l", 30, 500), false));  // levels: time alone

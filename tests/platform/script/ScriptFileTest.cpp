@@ -30,8 +30,9 @@ protected:
     // Runs `shell` (which may start writers) then the game with `args`; stdout and stderr are kept.
     // A run that has not ended in a minute is stopped, so a read that blocks fails here.
     int run(const std::string& args, const std::string& before = "", const std::string& input = "") {
-        std::string cmd = "cd '" + dir.string() + "' && " + before + " timeout -s KILL 60 '" + BOXHAUL_BINARY +
-                          "' --headless --data-dir data " + args + " >out.txt 2>err.txt" + input;
+        std::string cmd = "cd '" + dir.string() + "' && " + before + " timeout -s KILL 60 '" +
+                          BOXHAUL_BINARY + "' --headless --data-dir data " + args + " >out.txt 2>err.txt" +
+                          input;
         int status = std::system(("sh -c \"" + escape(cmd) + "\"").c_str());
         out = bh::test::readFile(dir / "out.txt");
         err = bh::test::readFile(dir / "err.txt");
@@ -61,8 +62,8 @@ TEST_F(ScriptFileTest, EveryKindOfScriptIsReadBoundedOrRefused) {
     };
     const Case cases[] = {
         {"a plain file", "printf 'print scene\\n' > s.script;", "s.script", "", 0, "@scene 0"},
-        {"a byte order mark before line 1", "printf '\\357\\273\\277print scene\\n' > s.script;", "s.script", "",
-         0, "@scene 0"},
+        {"a byte order mark before line 1", "printf '\\357\\273\\277print scene\\n' > s.script;", "s.script",
+         "", 0, "@scene 0"},
         {"a pipe with a writer", "mkfifo p; (printf 'print scene\\n' > p &);", "p", "", 0, "@scene 0"},
         {"standard input", "", "/dev/stdin", " <<EOF\nprint scene\nEOF\n", 0, "@scene 0"},
         {"a folder", "mkdir -p folder;", "folder", "", 2, "cannot read script folder: is a folder"},
@@ -102,7 +103,8 @@ TEST_F(ScriptFileTest, ABadLineIsQuotedOnceShortAndEscaped) {
         const std::string message = "bad.script:2: unknown command: " + c.quoted + "\n";
         EXPECT_NE(err.find(message), std::string::npos) << err.substr(0, 1000);
         EXPECT_LT(err.size(), 2 * message.size() + 100) << "the line is quoted once";
-        for (char ch : err) EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << "raw control byte";
+        for (char ch : err)
+            EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << "raw control byte";
     }
 }
 
@@ -115,7 +117,8 @@ TEST_F(ScriptFileTest, AGameListThatIsNoPlainFileIsRefusedWithoutWaiting) {
         const char* says;
     };
     const Case cases[] = {
-        {"a pipe", "mkfifo assets/games/odd.json;", "assets/games/odd.json: cannot be read: is not a regular file"},
+        {"a pipe", "mkfifo assets/games/odd.json;",
+         "assets/games/odd.json: cannot be read: is not a regular file"},
         {"a folder", "mkdir assets/games/odd.json;", "assets/games/odd.json: cannot be read: is a folder"},
         {"a link to nothing", "ln -s nowhere.json assets/games/odd.json;",
          "assets/games/odd.json: cannot be read: is a link to a file that does not exist"},

@@ -13,28 +13,13 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
 namespace {
-
-struct Recorder : ControlsTap {
-    std::vector<RunStep> steps;
-    void step(VehicleControls& c, bool& reset) override { steps.push_back({c.throttle, c.steer, reset}); }
-};
-
-struct Player : ControlsTap {
-    const std::vector<RunStep>* steps = nullptr;
-    size_t next = 0;
-    void step(VehicleControls& c, bool& reset) override {
-        if (next >= steps->size()) return;
-        const RunStep& s = (*steps)[next++];
-        c = {s.throttle, s.steer};
-        reset = s.reset;
-    }
-};
 
 // Every body of the scene, by object name, as raw bits of position and rotation.
 std::vector<std::string> bodyBits(Engine& engine) {
@@ -82,50 +67,56 @@ protected:
 }  // namespace
 
 TEST_F(ControlsReplay, EveryBodyEndsWhereTheRecordedRunEndedToTheBit) {
+    // A knock is the world's doing, not the player's: a level that does it does it again.
+    auto knock = [this] {
+        GameObject& t = controller->gameObject();
+        t.getComponent<RigidBody>()->teleport(t.transform().position() + Vec3(0, 1.5f, 0),
+                                              glm::angleAxis(3.1f, Vec3(0, 0, 1)));
+    };
     for (bool fresh : {true, false}) {
         SCOPED_TRACE(fresh ? "in a fresh engine" : "in the same engine, the scene loaded again");
         load(true);
         Engine* engine = holder.get();
-        Recorder rec;
-        controller->controlsTap = &rec;
-        // Throttle and steering that change, a roll onto the side, and an upright.
+        RunRecorder rec;
+        std::vector<GameObject*> cargo;
+        for (const char* n : {"Box1", "Box2", "Box3"}) cargo.push_back(engine->scenes().findByName(n));
+        rec.record(*controller, cargo, "sandbox/drive");
+        // Throttle and steering that change, a roll onto the roof, and an upright.
         for (int i = 0; i < 600; ++i) {
             engine->input().setAnalog("Vertical", i < 420 ? 0.8f : 0.0f);
             engine->input().setAnalog("Horizontal", std::sin(static_cast<float>(i) * 0.02f) * 0.6f);
-            if (i == 450) {
-                GameObject& t = controller->gameObject();
-                t.getComponent<RigidBody>()->teleport(t.transform().position() + Vec3(0, 1.5f, 0),
-                                                      glm::angleAxis(3.1f, Vec3(0, 0, 1)));
-            }
-            if (i == 520) {
-                controller->resetVehicle();
-            }
+            if (i == 450) knock();
+            if (i == 520) controller->resetVehicle();
             engine->tick(bh::test::kFrame);
         }
+        rec.stop();
         const std::vector<std::string> first = bodyBits(*engine);
         bool uprighted = false;
-        for (const RunStep& s : rec.steps) uprighted |= s.reset;
+        for (const RunStep& s : rec.run().steps) uprighted |= s.reset;
         ASSERT_TRUE(uprighted) << "the run should hold an upright";
+        // The run goes through its file, as a stored best does.
+        Replay stored;
+        std::string error;
+        ASSERT_TRUE(decodeReplay(encodeReplay(rec.run()), stored, error)) << error;
+        EXPECT_EQ(stored.bodies, 4u);
+        EXPECT_EQ(stored.steps.size(), 600u);
+        EXPECT_EQ(stored.samples(), stored.steps.size() / stored.poseEvery + 1);
 
-        // The second run: the same scene, no input, the recorded steps, and the same knock at 450
-        // (a knock is the world's doing, not the player's: a level that does it does it again).
-        controller->controlsTap = nullptr;
+        // The second run: the same scene, no input, the recorded steps.
         engine->input().clearAnalog("Vertical");
         engine->input().clearAnalog("Horizontal");
         load(fresh);
         engine = holder.get();
-        Player play;
-        play.steps = &rec.steps;
-        controller->controlsTap = &play;
+        RunRecorder play;
+        play.play(*controller, stored);
         for (int i = 0; i < 600; ++i) {
-            if (i == 450) {
-                GameObject& t = controller->gameObject();
-                t.getComponent<RigidBody>()->teleport(t.transform().position() + Vec3(0, 1.5f, 0),
-                                                      glm::angleAxis(3.1f, Vec3(0, 0, 1)));
-            }
+            if (i == 450) knock();
             engine->tick(bh::test::kFrame);
         }
-        EXPECT_EQ(play.next, rec.steps.size());
+        EXPECT_EQ(play.steps(), stored.steps.size());
         EXPECT_EQ(bodyBits(*engine), first);
+        // The ghost's last sample is where the truck ended, to the millimetre.
+        Vec3 end = controller->transform().position();
+        EXPECT_LT(glm::length(stored.pose(stored.samples() - 1, 0).position - end), 0.001f);
     }
 }
