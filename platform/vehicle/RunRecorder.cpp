@@ -14,7 +14,8 @@ VehicleController* RunRecorder::liveVehicle() const {
     return dynamic_cast<VehicleController*>(scenes->find(vehicle_));
 }
 
-void RunRecorder::record(VehicleController& vehicle, const std::vector<GameObject*>& cargo, const std::string& level) {
+void RunRecorder::record(VehicleController& vehicle, const std::vector<GameObject*>& cargo,
+                         const std::string& level) {
     stop();
     mode_ = Mode::Recording;
     vehicle_ = vehicle.id();
@@ -51,7 +52,8 @@ void RunRecorder::samplePoses() {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         GameObject* o = scenes ? scenes->find(bodies_[i]) : nullptr;
         // A body that went keeps its last pose, so that the samples stay in step.
-        BodyPose p = run_.poses.size() >= bodies_.size() ? run_.poses[run_.poses.size() - bodies_.size()] : BodyPose{};
+        BodyPose p =
+            run_.poses.size() >= bodies_.size() ? run_.poses[run_.poses.size() - bodies_.size()] : BodyPose{};
         if (o) p = {o->transform().position(), o->transform().rotation()};
         run_.poses.push_back(p);
     }
