@@ -21,6 +21,13 @@ std::function<void(std::string_view)>& errorSink() {
 // A windowed game's log: a line repeated frame after frame is written once and followed, when
 // something else comes or the file closes, by one line with the count; past the size limit the
 // file is moved aside (one earlier part kept) and a new one begun, so the log never fills a disk.
+// Lines may come from helper threads (the browser opener's output); one line at a time. The
+// lock outlives the program's static objects, since such a thread may still write at exit.
+std::mutex& logLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
 struct LogFile {
     std::FILE* file = nullptr;
     std::string path;
@@ -29,7 +36,10 @@ struct LogFile {
     size_t limit = 0;
     std::string last;
     long repeats = 0;
-    ~LogFile() { close(); }
+    ~LogFile() {
+        std::lock_guard<std::mutex> hold(logLock());
+        close();
+    }
     void close() {
         if (file) {
             endRepeats();
@@ -80,12 +90,6 @@ struct LogFile {
         if (file) std::setvbuf(file, nullptr, _IOLBF, 1 << 14);
     }
 };
-
-// Lines may come from helper threads (the web page opener's output); one line at a time.
-std::mutex& logLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 LogFile& logFile() {
     static LogFile f;

@@ -119,9 +119,18 @@ bool spawnOpener(const std::string& url, std::string& error) {
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
-    // stdout is the game's log: keep the opener's chatter out of it.
+    // The opener's output, errors included, is the log's, never the player's terminal: both
+    // go into a pipe whose lines a helper thread hands to the log.
+    int pipeFds[2] = {-1, -1};
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = "cannot start xdg-open: " + std::string(std::strerror(errno));
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        return false;
+    }
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     sigset_t none;
     sigset_t defaults;
     sigemptyset(&none);
@@ -143,13 +152,34 @@ bool spawnOpener(const std::string& url, std::string& error) {
     int rc = posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    ::close(pipeFds[1]);
     if (rc != 0) {
+        ::close(pipeFds[0]);
         error = "cannot start xdg-open: " + std::string(std::strerror(rc));
         return false;
     }
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    // The browser it starts may keep the pipe: the reader lasts as long as anyone writes, and
+    // the exit is collected apart, so that no zombie waits on it.
+    std::thread([fd = pipeFds[0]] {
+        std::string pending;
+        char chunk[512];
+        for (;;) {
+            ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            pending.append(chunk, static_cast<size_t>(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+                logLine("xdg-open: " + printable(pending.substr(0, end)));
         }
+        if (!pending.empty()) logLine("xdg-open: " + printable(pending));
+        ::close(fd);
+    }).detach();
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            logLine("xdg-open: ended with code " + std::to_string(WEXITSTATUS(status)));
     }).detach();
     return true;
 }
@@ -195,12 +225,15 @@ bool System::canQuit() const {
 }
 
 bool System::openUrl(const std::string& url) {
+    ++noticeSerial_;
+    notice_ = "Could not open the page";
     if (!isSafeUrl(url)) {
         logError("refused to open \"" + printable(url) + "\": only plain https addresses are opened");
         return false;
     }
     if (headless_) {
         logError("open url: " + url);
+        notice_ = "Opening your browser…";
         return true;
     }
     std::string error;
@@ -208,6 +241,7 @@ bool System::openUrl(const std::string& url) {
         logError("cannot open " + url + ": " + error);
         return false;
     }
+    notice_ = "Opening your browser…";
     return true;
 }
 

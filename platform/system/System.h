@@ -35,6 +35,11 @@ public:
     // shell). Anything else is refused and reported. Headless runs print the address to stderr.
     bool openUrl(const std::string& url);
     static bool isSafeUrl(const std::string& url);
+    // What the player should be told of the last page opened ("Opening your browser…"): a
+    // browser takes a while to appear, and nothing else on screen says that the press worked.
+    // The serial grows with each notice, so that a repeated one shows again.
+    const std::string& notice() const { return notice_; }
+    unsigned noticeSerial() const { return noticeSerial_; }
 
     BuildSettings& build() { return build_; }
     const BuildSettings& build() const { return build_; }
@@ -46,6 +51,8 @@ public:
 private:
     bool headless_;
     bool quitRequested_ = false;
+    std::string notice_;
+    unsigned noticeSerial_ = 0;
     BuildSettings build_;
 };
 

@@ -9,12 +9,15 @@
 #include "platform/render/RenderQuality.h"
 #include "platform/render/sdl/RendererName.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/system/System.h"
 
 namespace bh {
 
 namespace {
 // Changed in this many frames in a row, the interface is taken to be animating.
 constexpr int kAnimatingAfter = 3;
+// Long enough to read, short enough to be gone by the time the browser is in front.
+constexpr double kNoticeSeconds = 3.0;
 }  // namespace
 
 GameRenderer::~GameRenderer() {
@@ -49,16 +52,18 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
     // Advert screens count down and change all the time; they are drawn straight.
     bool adsUp = ads && (ads->screens().fullScreen.showing || ads->screens().debugger.open ||
                          (ads->screens().banner.created && ads->screens().banner.shown));
+    const bool notice = noticeShowing(engine);
     uint64_t sig = canvases_.signature(engine.ui(), placement_.windowInReference());
     bool same = uiValid_ && sig == uiSignature_ && uiWidth_ == width && uiHeight_ == height;
     uiChanges_ = same ? 0 : std::min(uiChanges_ + 1, kAnimatingAfter);
     uiSignature_ = sig;
     adHits_ = {};
     uiReused_ = false;
-    if (adsUp || uiChanges_ >= kAnimatingAfter) {
+    if (adsUp || notice || uiChanges_ >= kAnimatingAfter) {
         uiValid_ = false;
         ui_.begin(placement_);
         canvases_.draw(engine.ui(), ui_);
+        if (notice) drawNotice();
         if (ads) adHits_ = drawAdScreens(ui_, ads->screens());
         ui_.end();
         return;
@@ -114,6 +119,28 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
     ui_.begin(placement_);
     ui_.composite(uiColour_, uiCoverage_, uiColumns_);
     ui_.end();
+}
+
+bool GameRenderer::noticeShowing(Engine& engine) {
+    const System& system = engine.system();
+    auto now = std::chrono::steady_clock::now();
+    if (system.noticeSerial() != noticeSerial_) {
+        noticeSerial_ = system.noticeSerial();
+        notice_ = system.notice();
+        noticeSince_ = now;
+    }
+    return !notice_.empty() && std::chrono::duration<double>(now - noticeSince_).count() < kNoticeSeconds;
+}
+
+void GameRenderer::drawNotice() {
+    // A dark pill low in the middle of the window, clear of the menus' buttons.
+    const float size = 26;
+    const float w = ui_.textWidth(notice_, size, true) + 64, h = 58;
+    Rect window = placement_.windowInReference();
+    Rect pill{window.x + (window.w - w) * 0.5f, window.y + window.h - h - 36, w, h};
+    ui_.shadow({pill.x, pill.y + 4, pill.w, pill.h}, Vec4(0, 0, 0, 0.35f), h * 0.5f, 10);
+    ui_.fill(pill, Vec4(0.08f, 0.09f, 0.12f, 0.92f), h * 0.5f);
+    ui_.text(pill, notice_, size, Vec4(1, 1, 1, 1), 1, true);
 }
 
 }  // namespace bh

@@ -1,6 +1,7 @@
 // GameRenderer: one frame of the game: the 3D scene, the UI canvases, then the ad screens.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ private:
     // The interface is drawn into a layer and laid over the world again while nothing on it
     // changes; an interface that changes every frame is drawn straight to the screen instead.
     void drawInterface(Engine& engine, int width, int height);
+    // The system's latest notice ("Opening your browser…") for a few seconds after it came;
+    // true while one is up.
+    bool noticeShowing(Engine& engine);
+    void drawNotice();
 
     SceneRenderer scene_;
     UiRenderer ui_;
@@ -54,6 +59,9 @@ private:
     int uiChanges_ = 0;  // frames in a row with a changed interface
     std::vector<uint8_t> uiCoverage_;
     int uiColumns_ = 0;
+    unsigned noticeSerial_ = 0;
+    std::string notice_;
+    std::chrono::steady_clock::time_point noticeSince_;
 };
 
 }  // namespace bh

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -203,6 +205,49 @@ TEST_F(FakeOpener, UnsafeAddressNeverReachesTheOpener) {
     EXPECT_EQ(errors.lines.size(), 2u) << errors.all();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(out_));
+}
+
+// The opener's chatter (a desktop's xdg-open prints its errors) lands in the game's log, not in
+// the player's terminal, and the game says at once that a browser is on its way.
+TEST(OpenUrl, TheOpenersOutputGoesToTheLogAndThePlayerIsTold) {
+    SKIP_IN_BROWSER_BUILD("a page opens addresses in a new tab, not through an opener program");
+    TempDir dir;
+    writeFile(dir.path / "xdg-open",
+              "#!/bin/sh\n"
+              "echo \"opening $1\"\n"
+              "echo 'gio: no handler' >&2\n"
+              "exit 4\n");
+    fs::permissions(dir.path / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    ::setenv("PATH", (dir.path.string() + ":" + oldPath).c_str(), 1);
+    std::mutex lock;
+    std::vector<std::string> logged;
+    setLogSink([&](std::string_view line) {
+        std::lock_guard<std::mutex> hold(lock);
+        logged.emplace_back(line);
+    });
+    System system(false);
+    ErrorCapture errors;
+    EXPECT_TRUE(system.openUrl("https://store.example.com/apps/boxhaul"));
+    EXPECT_EQ(system.notice(), "Opening your browser…");
+    unsigned first = system.noticeSerial();
+    auto has = [&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(lock);
+        return std::find(logged.begin(), logged.end(), line) != logged.end();
+    };
+    EXPECT_TRUE(waitFor([&] {
+        return has("xdg-open: opening https://store.example.com/apps/boxhaul") &&
+               has("xdg-open: gio: no handler") && has("xdg-open: ended with code 4");
+    }));
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(errors.lines.empty()) << errors.all();
+
+    // A refused address is not hidden behind the same words.
+    EXPECT_FALSE(system.openUrl("file:///etc/passwd"));
+    EXPECT_EQ(system.notice(), "Could not open the page");
+    EXPECT_GT(system.noticeSerial(), first);
+    setLogSink({});
 }
 
 TEST(OpenUrl, MissingOpenerIsReported) {
