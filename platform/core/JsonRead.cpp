@@ -117,6 +117,12 @@ std::string lineAndColumn(std::string_view text, std::size_t position) {
 }  // namespace
 
 bool parseJsonBounded(std::string_view text, int maxDepth, json& out, JsonFault& fault) {
+    // The parser takes a NUL byte for the end of the text, so `{...}\0garbage` would pass as
+    // whole; no JSON text holds one (not even inside a string), so it is damage wherever it is.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        fault = {"a NUL byte at " + lineAndColumn(text, nul), {}};
+        return false;
+    }
     json root;
     BoundedBuilder builder(root, maxDepth);
     bool ok = false;

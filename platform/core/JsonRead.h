@@ -15,7 +15,7 @@ struct JsonFault {
     std::string detail;  // the parser's own message, which may quote the text near the fault
 };
 
-// Parses `text` into `out`. A syntax error, a number too large for a double, or containers nested
+// Parses `text` into `out`. A syntax error, a NUL byte, a number too large for a double, or containers nested
 // more than `maxDepth` deep give false and `fault`. Never throws.
 bool parseJsonBounded(std::string_view text, int maxDepth, nlohmann::json& out, JsonFault& fault);
 

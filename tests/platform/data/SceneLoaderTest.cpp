@@ -341,6 +341,31 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// The parser would take a NUL for the end of the text and load what comes before it as whole.
+TEST_F(SceneLoaderTest, ANulByteInASceneOrAPrefabIsDamage) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string scene, prefab;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"after the scene's text", "{\"objects\": []}\0{\"objects\": 5}"s, "",
+         "scenes/s.json: a NUL byte at line 1, column 16"},
+        {"inside an id", "{\"objects\": [{\"id\": \"a\0b\"}]}"s, "",
+         "scenes/s.json: a NUL byte at line 1, column 23"},
+        {"after a prefab's text", R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
+         "{\"objects\": [{\"id\": \"root\"}]}\0garbage"s, "prefabs/p.json: a NUL byte at line 1, column 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.prefab.empty()) write("prefabs/p.json", c.prefab);
+        std::string err = load(c.scene);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_TRUE(engine.scenes().failed());
+    }
+}
+
 TEST_F(SceneLoaderTest, DeeplyNestedFileIsRefused) {
     std::string deep(200, '[');
     deep += std::string(200, ']');

@@ -357,6 +357,7 @@ TEST_F(SettingsStoreTest, KilledSavesLoseNoSavedKey) {
 struct DamagedCase {
     const char* name;
     std::function<std::string()> bytes;
+    const char* reason = "";  // what the report must say of the damage, when the case names it
 };
 
 std::string oversized() {
@@ -396,6 +397,13 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndTheBackupUsed) {
         {"a value beyond a double",
          [] { return std::string("{\"format\": 1, \"values\": {\"a\": -1e400}}"); }},
         {"a format beyond a double", [] { return std::string("{\"format\": 1e999, \"values\": {}}"); }},
+        // The parser takes a NUL for the end of the text: what comes before it must not pass as whole.
+        {"a NUL byte after the document",
+         [] { return std::string("{\"format\": 1, \"values\": {\"Coins\": 5}}\0garbage", 45); },
+         "a NUL byte at line 1, column 38"},
+        {"a NUL byte inside a key",
+         [] { return std::string("{\"format\": 1, \"values\": {\"Co\0ins\": 5}}", 38); },
+         "a NUL byte at line 1, column 29"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,6 +426,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedKeptAsideAndTheBackupUsed) {
         EXPECT_NE(text.find(mainFile().string()), std::string::npos) << text;
         EXPECT_NE(text.find("kept as " + aside[0].string()), std::string::npos) << text;
         EXPECT_NE(text.find("backup"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
 
         // The next save puts a main file back and leaves the good backup alone.
         EXPECT_TRUE(s.dirty());
