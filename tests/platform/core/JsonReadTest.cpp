@@ -2,7 +2,6 @@
 // nesting stops at the limit and a NUL byte anywhere is damage, with a message that names it; and
 // the file reads under it, for every kind of thing a name can hold.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
