@@ -1,10 +1,17 @@
 // Reads only what the tour's own scripts show: which buttons the panel has and the frozen timer.
 #include "levelscenes/TourResult.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "levelscenes/persist.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 
 BH_REGISTER(TourResult) {
     c.field("Title", &TourResult::Title)
@@ -20,6 +27,33 @@ BH_REGISTER(TourResult) {
 namespace {
 bool shown(const bh::GameObject* o) {
     return o && o->activeSelf();
+}
+
+// The countdown ends the level as soon as it reads 0, and a finish stops it earlier, so a
+// stopped clock at 0 or below means the time ran out, whatever buttons the panel still shows.
+bool clockRanOut(const std::string& left) {
+    int seconds = 0;
+    const char* end = left.data() + left.size();
+    auto [at, fault] = std::from_chars(left.data(), end, seconds);
+    return !left.empty() && fault == std::errc() && at == end && seconds <= 0;
+}
+
+// Whether the rig's cargo is on the truck: resting on it (directly or on other load), or above
+// its bed, as it is in mid-bounce on a bumpy road. The finish counts either way, but only then
+// did the crate make it.
+bool crateOnTruck() {
+    bh::GameObject* rigRoot = bh::services().scenes->findWithTag("persist");
+    auto* rig = rigRoot ? rigRoot->getComponent<persist>() : nullptr;
+    if (!rig || !rig->vehicle || !rig->bx) return true;
+    // The truck's own frame: x across, y up, z along; the bed and the cab, with room to bounce.
+    const bh::Vec3 local = rig->vehicle->transform().inverseTransformPoint(rig->bx->transform().position());
+    if (std::abs(local.x) < 1.5f && local.y > 0.5f && local.y < 4.0f && local.z > -3.2f && local.z < 3.2f)
+        return true;
+    auto* truck = rig->vehicle->getComponent<bh::RigidBody>();
+    auto* crate = rig->bx->getComponent<bh::RigidBody>();
+    if (!truck || !crate || !bh::services().physics) return false;
+    const std::vector<bh::RigidBody*> load = bh::services().physics->loadOn(*truck);
+    return std::find(load.begin(), load.end(), crate) != load.end();
 }
 }  // namespace
 
@@ -55,14 +89,21 @@ void TourResult::update() {
     }
     if (!Title || !Subtitle) return;
     const std::string left = Countdown ? Countdown->text : "";
-    if (shown(NextLevel) && shown(Restart)) {
-        Title->text = "LEVEL DELIVERED";
-        Subtitle->text = "The crate made it with " + left + " s left on the clock";
-    } else if (shown(Restart) && left == "0") {
+    if (shown(Restart) && clockRanOut(left)) {
         Title->text = "TIME RAN OUT";
         Subtitle->text = "Restart to try the level again";
+        finishSeen_ = false;
+    } else if (shown(NextLevel) && shown(Restart)) {
+        // Where the crate is is judged once, as the panel comes up at the finish: later the
+        // stopped truck may still shake it off.
+        if (!finishSeen_) crateMadeIt_ = crateOnTruck();
+        finishSeen_ = true;
+        Title->text = crateMadeIt_ ? "LEVEL DELIVERED" : "LEVEL FINISHED";
+        Subtitle->text = crateMadeIt_ ? "The crate made it with " + left + " s left on the clock"
+                                      : "The truck finished with " + left + " s left, without the crate";
     } else {
         Title->text = askTitle_;
         Subtitle->text = askSubtitle_;
+        finishSeen_ = false;
     }
 }

@@ -1,5 +1,6 @@
-// TourResult: the tour panel's title says how a level ended (delivered with the time left, or
-// the clock ran out); in the finale, the tour's own result replaces the last level's timer.
+// TourResult: the tour panel's title says how a level ended (delivered with the time left,
+// finished without the crate, or the clock ran out); in the finale, the tour's own result replaces the last
+// level's timer.
 #pragma once
 
 #include <string>
@@ -30,6 +31,8 @@ public:
 private:
     void showTour();
     std::string askTitle_, askSubtitle_;
-    bool tourShown_ = false;  // raised by the finale's copy for this frame  // the panel's own texts, put
-                              // back before a new run
+    bool tourShown_ = false;    // raised by the finale's copy for this frame  // the panel's own texts, put
+                                // back before a new run
+    bool finishSeen_ = false;   // the finish panel is up and the crate has been judged
+    bool crateMadeIt_ = false;  // the crate rested on the truck when the panel came up
 };

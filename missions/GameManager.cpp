@@ -72,7 +72,9 @@ void GameManager::TimeCounter() {
 void GameManager::update() {
     if (CoinCountText) CoinCountText->text = std::to_string(CoinsCounter);
     if (GameOver) {
+        const int32_t before = MoneyCounter;
         MoneyCounter = counters::saturatingAdd(MoneyCounter, 20 * int64_t{CoinsCounter});
+        RunResult::coinsPaid = int64_t{MoneyCounter} - before;
         bh::services().settings->setInt(MoneyCounterKey, MoneyCounter);
         // The notice is consumed even without a panel, so the payout is made once.
         if (GameOverPanel) GameOverPanel->setActive(true);

@@ -9,6 +9,7 @@
 #include "platform/settings/SettingsStore.h"
 
 RunResult::Loss RunResult::loss = RunResult::Loss::None;
+int64_t RunResult::coinsPaid = 0;
 
 BH_REGISTER(RunResult) {
     c.field("EarnedLine", &RunResult::EarnedLine)
@@ -35,17 +36,18 @@ void RunResult::noteLoss(Loss why) {
 
 void RunResult::onStart() {
     loss = Loss::None;
+    coinsPaid = 0;
     StartMoney = bh::services().settings->getInt(GameManager::MoneyCounterKey, 0);
 }
 
 void RunResult::update() {
     const int64_t balance = GameManager::MoneyCounter;
     // The lines are made again only when the money moved: this runs every frame of a drive.
-    if (!linesMade_ || balance != linesBalance_ || StartMoney != linesStart_) {
-        const std::string earned = dollars(balance - StartMoney);
-        earnedLine_ = "Earned " + earned + " this run  -  balance " + dollars(balance);
-        paidLine_ = "Coins paid " + earned + "  -  balance " + dollars(balance);
+    if (!linesMade_ || balance != linesBalance_ || StartMoney != linesStart_ || coinsPaid != linesPaid_) {
+        earnedLine_ = "Earned " + dollars(balance - StartMoney) + " this run  -  balance " + dollars(balance);
+        paidLine_ = "Coins paid " + dollars(coinsPaid) + "  -  balance " + dollars(balance);
         linesBalance_ = balance;
+        linesPaid_ = coinsPaid;
         linesStart_ = StartMoney;
         linesMade_ = true;
     }

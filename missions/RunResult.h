@@ -15,6 +15,10 @@ public:
     // starts. Raised by the clock at zero and by the cargo check.
     static Loss loss;
     static void noteLoss(Loss why);
+    // What the game-over payout added to the balance; the award of a goal reached earlier in the
+    // run is in the balance but was not paid by the coins. Raised by the clock's payout, cleared
+    // when a mission scene starts.
+    static int64_t coinsPaid;
 
     bh::Text* EarnedLine = nullptr;  // on the mission-complete panel
     bh::Text* LostLine = nullptr;    // on the game-over panel: the reason
@@ -29,6 +33,7 @@ public:
 private:
     std::string earnedLine_, paidLine_;  // as last made, for the balance and start below
     int64_t linesBalance_ = 0;
+    int64_t linesPaid_ = 0;
     int32_t linesStart_ = 0;
     bool linesMade_ = false;
 };

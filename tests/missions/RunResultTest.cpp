@@ -63,14 +63,43 @@ TEST_F(RunResultTest, EachLossNamesItsReasonAndOnlyTheCargoTurnsTheBadgeRed) {
     }
 }
 
-TEST_F(RunResultTest, MoneyLinesShowWhatThisRunAddedAndTheBalance) {
-    build(300);
-    EXPECT_EQ(result->EarnedLine->text, "Earned $0 this run  -  balance $300");
-    GameManager::CoinsCounter = 2;
-    GameManager::GameOver = true;  // pays 20 a coin
-    frames(2);
-    EXPECT_EQ(store().getInt(keys::kMoney, 0), 340);
-    EXPECT_EQ(result->PaidLine->text, "Coins paid $40  -  balance $340");
+// The paid line shows what the coins paid, the balance what the player holds: a goal's award
+// earlier in the run (a mission's first part) is in the balance and the earned line, not in the
+// payout.
+TEST_F(RunResultTest, MoneyLinesShowWhatThisRunAddedThePayoutAndTheBalance) {
+    struct Case {
+        const char* what;
+        int32_t stored;
+        int32_t awardBefore;  // added to the balance during the run, before the time ran out
+        int32_t coins;
+        const char* earned;
+        const char* paid;
+    };
+    const Case cases[] = {
+        {"coins only", 300, 0, 2, "Earned $40 this run  -  balance $340", "Coins paid $40  -  balance $340"},
+        {"first part's award, then time out", 0, 765, 1, "Earned $785 this run  -  balance $785",
+         "Coins paid $20  -  balance $785"},
+        {"no coins", 50, 100, 0, "Earned $100 this run  -  balance $150", "Coins paid $0  -  balance $150"},
+        // At the top of the range the payout is what reached the balance, not 20 a coin.
+        {"balance at the top", 2147483640, 0, 3, "Earned $7 this run  -  balance $2147483647",
+         "Coins paid $7  -  balance $2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMissionState();
+        RunResult::coinsPaid = 999;  // a stale payout from an earlier scene
+        build(c.stored);
+        EXPECT_EQ(result->PaidLine->text, "Coins paid $0  -  balance " + ("$" + std::to_string(c.stored)));
+        GameManager::MoneyCounter += c.awardBefore;
+        GameManager::CoinsCounter = c.coins;
+        GameManager::GameOver = true;  // pays 20 a coin
+        frames(2);
+        EXPECT_EQ(result->EarnedLine->text, c.earned);
+        EXPECT_EQ(result->PaidLine->text, c.paid);
+        for (bh::GameObject* root : std::vector<bh::GameObject*>(engine.scenes().sceneRoots()))
+            engine.scenes().destroy(root);
+        frame();
+    }
 }
 
 TEST_F(RunResultTest, TheClockAndTheCargoCheckRaiseTheirReasons) {
