@@ -83,6 +83,9 @@ art-check:
 # The browser build: WebAssembly and WebGL 2, a folder any static file server can serve.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
+# The address web-serve listens on: 0.0.0.0 (or this machine's address) lets a phone on the same
+# network in; the page's sensors and its offline copy need a secure context beyond localhost.
+WEB_HOST ?= 127.0.0.1
 
 web-deps:
 	@bash scripts/web-deps
@@ -99,8 +102,7 @@ web-test: build web
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 web-serve: web
-	@echo "Boxhaul in a browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl-C stops)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/web
+	@python3 scripts/web-serve $(WEB_BUILD)/web $(WEB_PORT) $(WEB_HOST)
 
 # Installs under PREFIX (DESTDIR is honoured): the game starts from any folder once installed.
 PREFIX ?= /usr/local

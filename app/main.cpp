@@ -1,5 +1,6 @@
 // boxhaul: command line, game choice, window or headless run.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -114,6 +115,16 @@ void play(const std::shared_ptr<Session>& s, const std::string& game) {
     bh::runWindowed(engine, s->window, finish);
 }
 
+// CLI11's ranges let NaN through (it compares false with both ends); numbers must be real ones.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        double value = 0;
+        return CLI::detail::lexical_cast(text, value) && std::isfinite(value)
+                   ? std::string()
+                   : "not a finite number: " + text;
+    },
+    "FINITE");
+
 int run(int argc, char** argv) {
     CLI::App app{"Boxhaul: drive a truck with loose cargo over rough roads against the clock."};
     app.set_version_flag("--version", std::string("boxhaul ") + BOXHAUL_VERSION);
@@ -128,7 +139,8 @@ int run(int argc, char** argv) {
     app.add_option("--script", script, "autopilot script to run");
     app.add_option("--data-dir", dataDir, "folder of the settings store")->capture_default_str();
     app.add_option("--assets", assets, "folder of the game data")->capture_default_str();
-    app.add_option("--dt", dt, "frame time of a headless run, seconds")->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--dt", dt, "frame time of a headless run, seconds")
+        ->check(kFinite & CLI::Range(1e-4, 1.0));
     app.add_option("--record", record, "write the commands of this run to FILE, to replay it");
     app.add_option("--screenshot", screenshot, "write a PNG of frame --frames and exit");
     app.add_option("--frames", frames, "frame number for --screenshot")->check(CLI::NonNegativeNumber);
@@ -138,11 +150,12 @@ int run(int argc, char** argv) {
     app.add_flag("--verbose", verbose,
                  "print the game's log on stdout too (a windowed run keeps it in boxhaul.log)");
     app.add_option("--ad-fill", adFill, "share of ad loads that succeed, 0 to 1")
-        ->check(CLI::Range(0.0, 1.0));
-    app.add_option("--ad-latency", adLatency, "seconds an ad load takes")->check(CLI::Range(0.0, 600.0));
+        ->check(kFinite & CLI::Range(0.0, 1.0));
+    app.add_option("--ad-latency", adLatency, "seconds an ad load takes")
+        ->check(kFinite & CLI::Range(0.0, 600.0));
     app.add_option("--ad-seed", adSeed, "seed of the simulated ad network")->check(CLI::NonNegativeNumber);
     app.add_option("--ad-show", adShow, "seconds a shown advert stays up in headless runs")
-        ->check(CLI::Range(0.0, 600.0));
+        ->check(kFinite & CLI::Range(0.0, 600.0));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

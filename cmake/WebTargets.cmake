@@ -12,21 +12,42 @@ file(WRITE ${CMAKE_BINARY_DIR}/web-library-funcs.json "[\"$autoResumeAudioContex
 set(WEB_GL_FLAGS -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json)
 
+# The two fonts carry only the scripts the game's languages are written in: Latin with its
+# extensions (English, German, French, Spanish, Portuguese, Italian, Polish) and Cyrillic
+# (Russian), with the punctuation, currency and arrow signs; a tenth of the whole fonts.
+find_program(WEB_PYFTSUBSET pyftsubset REQUIRED)
+set(WEB_FONT_GLYPHS "U+0020-007E,U+00A0-024F,U+0300-036F,U+0400-04FF,U+2000-206F,U+20A0-20CF,U+2100-2122,U+2190-2193,U+2212,U+FFFD")
+set(WEB_FONT_DIR ${CMAKE_BINARY_DIR}/web-fonts)
+set(WEB_FONT_FILES "")
+foreach(font DejaVuSans DejaVuSans-Bold)
+  add_custom_command(OUTPUT ${WEB_FONT_DIR}/${font}.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_FONT_DIR}
+    COMMAND ${WEB_PYFTSUBSET} ${WEB_FONTS}/${font}.ttf --unicodes=${WEB_FONT_GLYPHS} --layout-features=*
+      --output-file=${WEB_FONT_DIR}/${font}.ttf
+    DEPENDS ${WEB_FONTS}/${font}.ttf VERBATIM)
+  list(APPEND WEB_FONT_FILES ${WEB_FONT_DIR}/${font}.ttf)
+endforeach()
+add_custom_target(web_fonts DEPENDS ${WEB_FONT_FILES})
+
+# The linker's own output (boxhaul.js, .wasm, .data); web_page makes the served folder of it.
+set(WEB_RAW ${CMAKE_BINARY_DIR}/web-raw)
 target_link_options(boxhaul PRIVATE ${WEB_GL_FLAGS} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','IDBFS','ccall']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${WEB_FONTS}/DejaVuSans.ttf@${WEB_FONTS}/DejaVuSans.ttf"
-  "SHELL:--preload-file ${WEB_FONTS}/DejaVuSans-Bold.ttf@${WEB_FONTS}/DejaVuSans-Bold.ttf")
-set_target_properties(boxhaul PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${BOXHAUL_WEB_SITE})
+  "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@${WEB_FONTS}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf@${WEB_FONTS}/DejaVuSans-Bold.ttf")
+set_target_properties(boxhaul PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_RAW})
+add_dependencies(boxhaul web_fonts)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET boxhaul APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
+set_property(TARGET boxhaul APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS} ${WEB_FONT_FILES})
 
-# The page itself.
-file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${WEB_PAGE_DIR}/*)
+# The page itself: content-named files, their compressed forms, manifest, icons, worker.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_target(web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${BOXHAUL_WEB_SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${BOXHAUL_WEB_SITE}/
-  DEPENDS ${WEB_PAGE_FILES})
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/web-site ${WEB_RAW} ${WEB_PAGE_DIR}
+    ${CMAKE_SOURCE_DIR}/assets/icons ${BOXHAUL_WEB_SITE}
+  VERBATIM)
+add_dependencies(web_page boxhaul)
 
 # The same game for node: scripted, headless sessions on the machine's own files.
 add_executable(boxhaul_node app/main.cpp)
@@ -64,8 +85,11 @@ add_test(NAME web.progress_survives_a_second_visit
   COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/persistence.mjs ${BOXHAUL_WEB_SITE})
 # The page's own devices reach the game: tilt, several fingers at once, keys; and its overlays.
 add_test(NAME web.page_devices_reach_the_game COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/devices.mjs ${BOXHAUL_WEB_SITE})
+# The page on a phone: the address's options, a page held upright or hidden, offline visits.
+add_test(NAME web.phone_page COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/phone.mjs ${BOXHAUL_WEB_SITE})
 # The automatic quality on a software rasteriser, which the browser names only when asked.
 add_test(NAME web.software_rasteriser_picks_low_quality
   COMMAND ${WEB_TESTS_DIR}/software_quality.sh ${CMAKE_BINARY_DIR}/boxhaul-chromium)
 set_tests_properties(web.picture_matches_desktop web.progress_survives_a_second_visit web.page_devices_reach_the_game
+  web.phone_page
   web.software_rasteriser_picks_low_quality PROPERTIES TIMEOUT 300)

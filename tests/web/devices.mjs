@@ -1,65 +1,19 @@
 // The page's own devices reach the game as a player works them, in headless Chromium: tilt from
 // the orientation sensor in each way the screen can be turned, two fingers on the on-screen
 // pedal and arrow at once, the camera key, the launcher's keys; and the page's loading bar and
-// "turn your phone" hint. A script starts the
-// first timed level, then the window runs it (a screenshot far away keeps the run going) while
-// this test sends the page's events and reads the truck back through the page's probe
-// (boxhaul_print, platform/render/web/PageProbe.cpp).
+// "turn your phone" hint. The timed level runs in a window of the page (page.mjs's level())
+// while this test sends the page's events and reads the truck back through the page's probe.
 //   node devices.mjs SITE_FOLDER
-import { serve, launch, open } from "./page.mjs";
+import { serve, launch, open, probe, frames, level } from "./page.mjs";
 
 const site = process.argv[2];
-const startLevel = [
-  "press op:menuScript.LoadScene 1", "frames 2", "wait 1.1", "press op:AI.allButtons 1", "frames 1",
-  "press name:instGo", "frames 1",
-].join("\n");
-const windowed = ["--screenshot", "/never.png", "--frames", "1000000"];
 
 let failed = false;
 const check = (what, ok, detail) => {
   console.log(`${ok ? "ok" : "FAILED"}: ${what}${ok ? "" : ": " + detail}`);
   failed ||= !ok;
 };
-
-// Runs autopilot print lines in the page; resolves to the printed objects.
-async function probe(page, lines) {
-  return page.evaluate((lines) => {
-    const before = window.boxhaulOutput.length;
-    const code = Module.ccall("boxhaul_print", "number", ["string"], [lines]);
-    if (code !== 0) throw new Error(`boxhaul_print gave ${code}: ${window.boxhaulHarness.errors.join("; ")}`);
-    return window.boxhaulOutput.slice(before).filter((l) => l.startsWith("@object ")).map((l) => JSON.parse(l.slice(8)));
-  }, lines);
-}
 const vehicle = async (page) => (await probe(page, "print name:truck"))[0].components.VehicleController;
-
-// Lets the held game run `n` more frames and holds it again: the frames run back to back, so
-// page events are sent while it is held and land in the next frame.
-async function frames(page, n) {
-  await page.evaluate((n) => new Promise((resolve) => {
-    const want = Module._boxhaul_frame() + n;
-    Module._boxhaul_hold(0);
-    const look = () => {
-      if (Module._boxhaul_frame() < want) return setTimeout(look, 0);
-      Module._boxhaul_hold(1);
-      resolve();
-    };
-    look();
-  }), n);
-}
-
-// The level driven from the script's end on, in a window of the page; settings seeded.
-async function level(browser, server, settings, script = startLevel) {
-  const harness = {
-    args: ["--game", "levels", "--ad-fill", "0", "--data-dir", "/data", "--script", "/start.script", ...windowed],
-    files: { "/start.script": script, "/data/settings.json": JSON.stringify({ format: 1, values: settings }) },
-    dataDir: "/data", memoryOnly: true, errors: [],
-  };
-  const { page, problems } = await open(browser, server.url, harness);
-  await page.waitForFunction(() => window.Module && Module.calledRun && Module.ccall("boxhaul_print", "number", ["string"], [""]) === 0,
-    { timeout: 120000, polling: 200 });
-  await page.evaluate(() => Module._boxhaul_hold(1));
-  return { page, problems };
-}
 
 // A control's centre in the page's pixels, laid out as the game does (platform/ui/Ui.cpp's
 // layoutRect); the page is the reference canvas's size, so reference units are pixels.

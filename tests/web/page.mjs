@@ -8,10 +8,11 @@ import puppeteer from "puppeteer-core";
 const TYPES = {
   ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".css": "text/css",
   ".wasm": "application/wasm", ".data": "application/octet-stream", ".png": "image/png",
+  ".ico": "image/x-icon", ".webmanifest": "application/manifest+json",
 };
 
-// Serves `root` on a free loopback port; resolves to { url, close }.
-export function serve(root) {
+// Serves `root` on a free loopback port (or `port`); resolves to { url, port, close }.
+export function serve(root, port = 0) {
   const base = path.resolve(root);
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
@@ -30,9 +31,11 @@ export function serve(root) {
     });
   });
   return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => {
+    server.listen(port, "127.0.0.1", () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) });
+      // Kept-alive connections would hold a closed server's port open.
+      const close = () => new Promise((r) => { server.close(r); server.closeAllConnections(); });
+      resolve({ url: `http://127.0.0.1:${port}/`, port, close });
     });
   });
 }
@@ -54,8 +57,9 @@ export async function launch({ profile, width = 1280, height = 720 } = {}) {
 }
 
 // Loads the page with `harness` handed to it before its scripts run (see boxhaul-page.js).
-export async function open(browser, url, harness) {
+export async function open(browser, url, harness, before) {
   const page = await browser.newPage();
+  if (before) await before(page);
   if (harness) await page.evaluateOnNewDocument((h) => { window.boxhaulHarness = h; }, harness);
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
@@ -68,4 +72,53 @@ export async function open(browser, url, harness) {
 export async function waitForExit(page, seconds) {
   await page.waitForFunction(() => window.boxhaulExit !== undefined, { timeout: seconds * 1000, polling: 100 });
   return page.evaluate(() => window.boxhaulExit);
+}
+
+// A script that starts the first timed level; then the window runs it (a screenshot far away
+// keeps the run going) while a test sends the page's events and reads the game back through
+// the page's probe (boxhaul_print, platform/render/web/PageProbe.cpp).
+export const startLevel = [
+  "press op:menuScript.LoadScene 1", "frames 2", "wait 1.1", "press op:AI.allButtons 1", "frames 1",
+  "press name:instGo", "frames 1",
+].join("\n");
+const windowed = ["--screenshot", "/never.png", "--frames", "1000000"];
+
+// Runs autopilot print lines in the page; resolves to the printed objects.
+export async function probe(page, lines) {
+  return page.evaluate((lines) => {
+    const before = window.boxhaulOutput.length;
+    const code = Module.ccall("boxhaul_print", "number", ["string"], [lines]);
+    if (code !== 0) throw new Error(`boxhaul_print gave ${code}: ${window.boxhaulHarness.errors.join("; ")}`);
+    return window.boxhaulOutput.slice(before).filter((l) => l.startsWith("@object ")).map((l) => JSON.parse(l.slice(8)));
+  }, lines);
+}
+
+// Lets the held game run `n` more frames and holds it again: the frames run back to back, so
+// page events are sent while it is held and land in the next frame.
+export async function frames(page, n) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const want = Module._boxhaul_frame() + n;
+    Module._boxhaul_hold(0);
+    const look = () => {
+      if (Module._boxhaul_frame() < want) return setTimeout(look, 0);
+      Module._boxhaul_hold(1);
+      resolve();
+    };
+    look();
+  }), n);
+}
+
+// The level driven from the script's end on, in a window of the page, held; settings seeded.
+// `before(page)` runs before the page loads (to emulate a device).
+export async function level(browser, server, settings, { script = startLevel, before } = {}) {
+  const harness = {
+    args: ["--game", "levels", "--ad-fill", "0", "--data-dir", "/data", "--script", "/start.script", ...windowed],
+    files: { "/start.script": script, "/data/settings.json": JSON.stringify({ format: 1, values: settings }) },
+    dataDir: "/data", memoryOnly: true, errors: [],
+  };
+  const { page, problems } = await open(browser, server.url, harness, before);
+  await page.waitForFunction(() => window.Module && Module.calledRun && Module.ccall("boxhaul_print", "number", ["string"], [""]) === 0,
+    { timeout: 120000, polling: 200 });
+  await page.evaluate(() => Module._boxhaul_hold(1));
+  return { page, problems };
 }

@@ -18,6 +18,7 @@
 #include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/FramePacer.h"
 #include "platform/render/sdl/GlWindow.h"
+#include "platform/render/sdl/PageLife.h"
 #include "platform/render/sdl/PageProbe.h"
 #include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/Screenshot.h"
@@ -100,7 +101,10 @@ struct WindowLoop {
     // A recording steps the game by the fixed step: the frames are held to real time, so the
     // player drives the game at its own speed whatever the display's rate.
     FramePacer pacer{Time::kFixedStep};
-    bool focusLost = false;
+    // Why the player is away: the window lost focus or was minimised, or the page around the
+    // browser build is hidden or held upright. Any of them holds the game.
+    enum Away : unsigned { kFocus = 1, kPage = 2 };
+    unsigned away = 0;
     int exitCode = 0;
     long frame = 0;
     Uint64 last = SDL_GetPerformanceCounter();
@@ -138,25 +142,21 @@ struct WindowLoop {
                 running = false;
             } else if (e.type == SDL_WINDOWEVENT) {
                 Uint8 w = e.window.event;
-                // Game time holds while the player is elsewhere, as a phone pauses a game sent
-                // to the background; it runs on when the window is back, behind the scene's
-                // own pause where it has one, as if the player had pressed it before leaving.
-                if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED)) {
-                    engine.playerAway();
-                    focusLost = true;
-                    input.releaseAll();
-                } else if (!shooting &&
-                           (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED) &&
-                           focusLost) {
-                    focusLost = false;
-                    engine.playerBack();
-                }
+                if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_LOST || w == SDL_WINDOWEVENT_MINIMIZED))
+                    leave(kFocus);
+                else if (!shooting && (w == SDL_WINDOWEVENT_FOCUS_GAINED || w == SDL_WINDOWEVENT_RESTORED))
+                    comeBack(kFocus);
             } else if (e.type == SDL_KEYDOWN && takesFullScreen(e.key)) {
                 window->toggleFullscreen();
             } else if (!adTakes(e, ads, renderer, pixelsPerPoint)) {
                 input.handle(e, placement, pixelsPerPoint);
             }
         }
+        // A page that was hidden or held upright pauses the game the same way (in screenshot
+        // runs too: a page's tests hide it on purpose, and nothing else does).
+        PageAttention page = pageAttention();
+        if (page.wasAway) leave(kPage);
+        if (!page.awayNow) comeBack(kPage);
         if (stopSignal()) {
             exitCode = exitCodeOfSignal(stopSignal());
             return false;
@@ -178,9 +178,16 @@ struct WindowLoop {
             return false;
         }
         if (engine.quitRequested()) return false;
-        audio.update(focusLost);
+        audio.update(away != 0);
+        keepScreenOn(away == 0 && !engine.time().paused);
 
+        // Nobody sees a hidden page or one held upright behind its hint: nothing is drawn.
+        if (away & kPage) {
+            restBetweenFrames(20);
+            return true;
+        }
         renderer.draw(engine, dw, dh);
+        countDrawnFrame();
         ++frame;
         if (shooting && frame >= targetFrame) {
             if (!saveScreenshot(options.screenshotPath, dw, dh, error)) {
@@ -190,12 +197,27 @@ struct WindowLoop {
             return false;
         }
         window->swap();
-        if (focusLost) restBetweenFrames(20);  // nothing moves; spare the machine
+        if (away) restBetweenFrames(20);  // nothing moves; spare the machine
         if (options.recorder) {
             double seconds = static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond;
             if (int rest = pacer.restAfterFrame(seconds); rest > 0) restBetweenFrames(rest);
         }
         return true;
+    }
+
+    // Every way of leaving goes through the engine's one entry (Engine::playerAway), once, and
+    // the game runs again only when the player is back from all of them.
+    void leave(unsigned why) {
+        if (!away) {
+            engine.playerAway();
+            input.releaseAll();
+        }
+        away |= why;
+    }
+    void comeBack(unsigned why) {
+        if (!(away & why)) return;
+        away &= ~why;
+        if (!away) engine.playerBack();
     }
 };
 }  // namespace

@@ -1,35 +1,75 @@
-// The page around the game: loading progress, the command line from the page's address, the
-// player's data kept in the browser's IndexedDB, full screen, and the end of a run.
+// The page around the game: loading with progress, the command line from the page's address,
+// the player's data kept in the browser's IndexedDB, full screen, the page's life (hidden,
+// turned upright, kept awake, sound), offline play, and the end of a run.
 "use strict";
 
 (function () {
   const DATA_DIR = "/home/web_user/.local/share/boxhaul";
   // A test harness may hand in files and options before the game starts (see tests/web).
   const harness = window.boxhaulHarness || {};
+  // The build's file names (content-hashed) and sizes, written into index.html by the build.
+  const filesElement = document.getElementById("boxhaul-files");
+  const files = filesElement ? JSON.parse(filesElement.textContent) : {};
+  const fileName = (name) => (files[name] ? files[name].name : name);
 
-  // ?game=levels&fullscreen becomes --game levels --fullscreen. Only option-shaped names pass;
-  // values go to the game as plain argument strings, which it checks like a command line.
-  function argumentsFromAddress(search) {
-    const args = [];
+  // The options a shared address may carry, each with what the game uses when the address's
+  // value is not one of them. Anything else in the address (a link's tracking tags, a
+  // developer's option) is left out, with one line in the console.
+  const number = (min, max, integer) => (v) =>
+    /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(v) && isFinite(Number(v)) &&
+    Number(v) >= min && Number(v) <= max && (!integer || Number.isInteger(Number(v)));
+  const ADDRESS_OPTIONS = {
+    game: { ok: (v) => ["missions", "levels", "tour", "sandbox"].includes(v), wants: "missions, levels, tour or sandbox", instead: "the game menu" },
+    fullscreen: { flag: true },
+    vsync: { ok: (v) => v === "on" || v === "off", wants: "on or off", instead: "the remembered setting" },
+    verbose: { flag: true },
+    "ad-fill": { ok: number(0, 1), wants: "a number from 0 to 1", instead: "the usual ad fill" },
+    "ad-latency": { ok: number(0, 600), wants: "seconds from 0 to 600", instead: "the usual 0.5 s" },
+    "ad-seed": { ok: number(0, 4294967295, true), wants: "a whole number from 0", instead: "the usual seed" },
+    "ad-show": { ok: number(0, 600), wants: "seconds from 0 to 600", instead: "the usual 0 s" },
+  };
+  // ?game=levels&fullscreen becomes --game levels --fullscreen. Returns the arguments, the
+  // notices for the player, and the address without its bad values.
+  function readAddress(search) {
+    const args = [], notices = [], unknown = [];
+    const kept = new URLSearchParams();
     for (const [key, value] of new URLSearchParams(search)) {
-      if (!/^[a-z][a-z-]{0,31}$/.test(key)) {
-        console.warn("boxhaul: ignored address option " + JSON.stringify(key));
-        continue;
+      const option = ADDRESS_OPTIONS[key];
+      if (!option) {
+        unknown.push(key);
+        kept.append(key, value);
+      } else if (option.flag ? value !== "" : !option.ok(value)) {
+        notices.push(option.flag
+          ? `The address's "${key}" takes no value ("${value}"): it was left out.`
+          : `The address's ${key}=${JSON.stringify(value)} is not ${option.wants}: the game uses ${option.instead}.`);
+      } else {
+        args.push("--" + key);
+        if (!option.flag) args.push(value);
+        kept.append(key, value);
       }
-      args.push("--" + key);
-      if (value !== "") args.push(value);
     }
-    return args;
+    if (unknown.length) console.info("boxhaul: the address's " + unknown.map((k) => JSON.stringify(k)).join(", ") + " left out (not a game option)");
+    const query = kept.toString();
+    return { args, notices, clean: window.location.pathname + (query ? "?" + query : "") + window.location.hash };
   }
+  const address = harness.args ? { args: harness.args, notices: [], clean: null } : readAddress(window.location.search);
+  const notice = document.getElementById("notice");
+  if (address.notices.length) {
+    notice.textContent = address.notices.join(" ");
+    notice.classList.remove("hidden");
+    notice.addEventListener("click", () => notice.classList.add("hidden"));
+    setTimeout(() => notice.classList.add("hidden"), 12000);
+    // A reload, or Play again, starts from the address without the bad value.
+    history.replaceState(null, "", address.clean);
+  }
+  window.boxhaulNotices = address.notices;
 
   const progress = document.getElementById("progress");
   const status = document.getElementById("status");
   const loading = document.getElementById("loading");
-  function showStatus(text) {
-    // The loader reports "Downloading data... (done/total)" while the packed assets arrive.
-    const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-    if (m) progress.style.width = Math.min(100, (100 * Number(m[1])) / Math.max(1, Number(m[2]))) + "%";
-    if (text) status.textContent = text.replace(/\s*\(.*\)$/, "…");
+  function showProgress(share) {
+    progress.style.width = Math.round(Math.min(1, share) * 100) + "%";
+    status.textContent = share < 1 ? "Loading " + Math.floor(share * 100) + "%" : "Starting…";
   }
 
   // Saves land in IndexedDB right after the game writes them (a save ends by renaming its
@@ -83,19 +123,84 @@
       Module.removeRunDependency("boxhaul-data");
     });
   }
-  document.addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") persist(); });
+
+  // The page's life. The game reads boxhaulAway each frame (platform/render/web/PageLife.cpp):
+  // a hidden page or a phone held upright pauses it, as leaving the window does on a desktop,
+  // and it draws nothing until the player is back. A hidden page gets no frames at all, so the
+  // moment is kept until the game has seen it.
+  const upright = window.matchMedia("(orientation: portrait) and (max-width: 1024px)");
+  let wantAwake = false, wakeLock = null;
+  function away() { return document.visibilityState === "hidden" || upright.matches; }
+  function noteAway() {
+    window.boxhaulAway = away();
+    if (window.boxhaulAway) window.boxhaulAwaySeen = false;
+    keepAwake();
+    if (!window.boxhaulAway) resumeSound();
+  }
+  window.boxhaulAwaySeen = true;
+  document.addEventListener("visibilitychange", () => {
+    noteAway();
+    if (document.visibilityState === "hidden") persist();
+  });
+  upright.addEventListener("change", noteAway);
   window.addEventListener("pagehide", persist);
+  noteAway();
+
+  // The screen stays on while the player drives (the game says when), and the browser lets
+  // go of the lock by itself when the page is hidden.
+  function keepAwake() {
+    const want = wantAwake && !away();
+    if (want && !wakeLock && navigator.wakeLock) {
+      wakeLock = "asking";
+      navigator.wakeLock.request("screen").then((lock) => {
+        wakeLock = lock;
+        lock.addEventListener("release", () => { if (wakeLock === lock) wakeLock = null; });
+        if (!(wantAwake && !away())) { lock.release(); wakeLock = null; }
+      }, () => { wakeLock = null; });
+    } else if (!want && wakeLock && wakeLock !== "asking") {
+      wakeLock.release().catch(() => {});
+      wakeLock = null;
+    }
+  }
+  window.boxhaulDriving = (on) => {
+    on = !!on;
+    if (on === wantAwake) return;
+    wantAwake = on;
+    keepAwake();
+  };
+  window.boxhaulWakeLocked = () => wakeLock !== null && wakeLock !== "asking";
+
+  // Browsers start sound only after a tap, a click or a key; a touch that has only begun is
+  // not enough, so the end of each one tries again while the sound is held.
+  function resumeSound() {
+    const sdl = window.Module && Module.SDL2;
+    const ctx = sdl && sdl.audioContext;
+    if (ctx && ctx.state === "suspended") ctx.resume().catch(() => {});
+  }
+  for (const type of ["pointerup", "touchend", "click", "keydown"]) window.addEventListener(type, resumeSound, true);
+
+  // The safe area: the part of the screen no notch, rounded corner or home bar covers, which
+  // the game keeps its controls inside (read by PageLife.cpp, in CSS pixels).
+  const safe = document.getElementById("safe");
+  function readSafeArea() {
+    const s = getComputedStyle(safe);
+    window.boxhaulSafeArea = [s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom].map((v) => parseFloat(v) || 0);
+  }
+  readSafeArea();
+  window.addEventListener("resize", readSafeArea);
+  setInterval(readSafeArea, 1000);
 
   const output = [];
   window.boxhaulOutput = output;
+  let lastError = "";
   const canvas = document.getElementById("canvas");
   window.Module = {
     canvas: canvas,
-    arguments: harness.args || argumentsFromAddress(window.location.search),
+    arguments: address.args,
     preRun: [mountData],
     print: (line) => { output.push(line); console.log(line); },
-    printErr: (line) => { if (harness.errors) harness.errors.push(line); console.warn(line); },
-    setStatus: showStatus,
+    printErr: (line) => { if (harness.errors) harness.errors.push(line); lastError = line; console.warn(line); },
+    locateFile: (name) => fileName(name),
     onRuntimeInitialized: () => { loading.classList.add("done"); canvas.focus(); },
     // Called on every exit of the game's program (onExit is skipped while the runtime is
     // held alive, for instance by a save still being written to the browser's storage).
@@ -109,10 +214,67 @@
   function ended(code) {
     if (window.boxhaulExit !== undefined) return;
     window.boxhaulExit = code;
+    window.boxhaulDriving(false);
     persist();
-    document.getElementById("endedText").textContent =
-      code === 0 ? "Thanks for playing." : "The game stopped (code " + code + ").";
+    document.getElementById("endedText").textContent = code === 0 ? "Thanks for playing."
+      : "The game stopped (code " + code + ")" + (lastError ? ": " + lastError.replace(/^boxhaul: /, "") : ".");
     if (!harness.args) document.getElementById("ended").classList.remove("hidden");
+  }
+
+  // The game's two big files come down together, counted into one bar, then the game starts
+  // from them (the data through the loader's preloaded-package hook, the code compiled here).
+  async function download(name, onBytes) {
+    const response = await fetch(fileName(name));
+    if (!response.ok) throw new Error(name + ": " + response.status + " " + response.statusText);
+    if (!response.body || !response.body.getReader) {
+      const whole = await response.arrayBuffer();
+      onBytes(whole.byteLength);
+      return whole;
+    }
+    const reader = response.body.getReader();
+    const chunks = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      onBytes(value.length);
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const c of chunks) { bytes.set(c, at); at += c.length; }
+    return bytes.buffer;
+  }
+  async function start() {
+    const big = ["boxhaul.wasm", "boxhaul.data"];
+    const total = big.reduce((sum, n) => sum + ((files[n] && files[n].size) || 0), 0);
+    let got = 0;
+    showProgress(0);
+    const [wasm, data] = await Promise.all(big.map((n) => download(n, (bytes) => {
+      got += bytes;
+      if (total > 0) showProgress(Math.min(got / total, 0.99));
+    })));
+    showProgress(1);
+    Module.getPreloadedPackage = () => data;
+    Module.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(wasm, imports).then((r) => receive(r.instance, r.module), failed);
+      return {};
+    };
+    const script = document.createElement("script");
+    script.src = fileName("boxhaul.js");
+    script.onerror = () => failed(new Error("boxhaul.js did not load"));
+    document.body.appendChild(script);
+  }
+  function failed(e) {
+    console.error("boxhaul: " + (e && e.message ? e.message : e));
+    status.textContent = navigator.onLine === false ? "The game could not load: this device is offline." : "The game could not load. Reload to try again.";
+  }
+  start().catch(failed);
+
+  // A second visit plays with the network off: the service worker keeps this build's files.
+  if ("serviceWorker" in navigator && !harness.noServiceWorker && window.isSecureContext && files["boxhaul.wasm"]) {
+    navigator.serviceWorker.register("service-worker.js").catch((e) => console.warn("boxhaul: no offline copy: " + e));
   }
 
   // Tilt steering: the device turned like a wheel, read from its orientation sensor where the
@@ -135,7 +297,11 @@
     if (D && typeof D.requestPermission === "function") D.requestPermission().catch(() => {});
   });
 
-  document.getElementById("again").addEventListener("click", () => window.location.reload());
+  // Play again starts from the address without any bad value the first run was given.
+  document.getElementById("again").addEventListener("click", () => {
+    if (address.clean) window.location.replace(address.clean);
+    else window.location.reload();
+  });
   // Full screen needs a user gesture; the button is one. The game's own key (F11) asks SDL,
   // which waits for the next gesture too.
   document.getElementById("fullscreen").addEventListener("click", () => {

@@ -1,0 +1,179 @@
+// The page on a phone held sideways (844 x 390 CSS pixels, three device pixels to each, touch),
+// in headless Chromium: the address's options, the page's life (held upright, hidden: the game
+// pauses and draws nothing), and the offline copy (a second visit plays with the server gone; a
+// new build served replaces the kept one).
+//   node phone.mjs SITE_FOLDER [SHOTS_PREFIX]    (SHOTS_PREFIX: also writes pictures to look at)
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { serve, launch, open, probe, frames, level } from "./page.mjs";
+
+const [site, shots] = process.argv.slice(2);
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const UPRIGHT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
+const asPhone = (page) => page.setViewport(PHONE);
+
+let failed = false;
+const check = (what, ok, detail) => {
+  console.log(`${ok ? "ok" : "FAILED"}: ${what}${ok ? "" : ": " + detail}`);
+  failed ||= !ok;
+};
+const shoot = async (page, name) => {
+  if (shots) await page.screenshot({ path: `${shots}-${name}.png` });
+};
+const gameRuns = (page) => page.waitForFunction(() => window.Module && Module.calledRun && document.getElementById("loading").classList.contains("done"),
+  { timeout: 120000, polling: 200 });
+
+const server = await serve(site);
+const profiles = fs.mkdtempSync(path.join(os.tmpdir(), "boxhaul-phone-"));
+const browser = await launch();
+try {
+  // The address: what a shared link adds is left out with one console line; a bad value of a
+  // game option is left out with a message naming it and what the game uses instead.
+  const addresses = [
+    { query: "?fbclid=IwAR0x&utm_source=chat&utm_medium=share&game=levels", args: ["--game", "levels"], notice: [], console: ["fbclid", "utm_source", "utm_medium"] },
+    { query: "?ad-fill=NaN&game=tour", args: ["--game", "tour"], notice: ["ad-fill", "NaN", "the usual ad fill"], console: [] },
+    { query: "?ad-fill=1e400", args: [], notice: ["ad-fill", "1e400"], console: [] },
+    { query: "?ad-fill=0.5&ad-seed=-3&vsync=sometimes", args: ["--ad-fill", "0.5"], notice: ["ad-seed", "-3", "vsync", "sometimes", "the remembered setting"], console: [] },
+    { query: "?game=levels;rm&script=/etc/passwd", args: [], notice: ["game", "levels;rm", "the game menu"], console: ["script"] },
+  ];
+  for (const a of addresses) {
+    const page = await browser.newPage();
+    await asPhone(page);
+    const lines = [];
+    page.on("console", (m) => { if (m.text().includes("not a game option")) lines.push(m.text()); });
+    await page.goto(server.url + a.query, { waitUntil: "load" });
+    const seen = await page.evaluate(() => ({ args: Module.arguments, notice: document.getElementById("notice").textContent,
+      shown: !document.getElementById("notice").classList.contains("hidden"), search: location.search }));
+    check(`${a.query}: the game's arguments`, JSON.stringify(seen.args) === JSON.stringify(a.args), JSON.stringify(seen.args));
+    check(`${a.query}: the message on the page`, a.notice.length ? seen.shown && a.notice.every((w) => seen.notice.includes(w)) : !seen.shown,
+      `shown ${seen.shown}: ${seen.notice}`);
+    check(`${a.query}: one console line for what was left out`, a.console.length ? lines.length === 1 && a.console.every((w) => lines[0].includes(w)) : lines.length === 0,
+      JSON.stringify(lines));
+    if (a === addresses[0]) {
+      await gameRuns(page);
+      const exit = await page.evaluate(() => window.boxhaulExit);
+      check("a link's tracking tags do not stop the game", exit === undefined, `ended with ${exit}`);
+    }
+    if (a === addresses[1]) {
+      await shoot(page, "bad-address");
+      // Play again starts from the address without the bad value.
+      await Promise.all([page.waitForNavigation(), page.evaluate(() => document.getElementById("again").click())]);
+      const again = await page.evaluate(() => ({ search: location.search, args: Module.arguments }));
+      check("Play again leaves the bad value out", again.search === "?game=tour" && JSON.stringify(again.args) === '["--game","tour"]', JSON.stringify(again));
+    }
+    await page.close();
+  }
+
+  // The page's life: held upright or hidden, the timed level pauses (its clock holds) and
+  // nothing is drawn; back, it draws again behind the pause panel.
+  const leaving = [
+    { what: "held upright", away: (page) => page.setViewport(UPRIGHT), back: (page) => page.setViewport(PHONE) },
+    {
+      what: "hidden",
+      away: (page) => page.evaluate(() => {
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }),
+      back: (page) => page.evaluate(() => {
+        delete document.visibilityState;
+        document.dispatchEvent(new Event("visibilitychange"));
+      }),
+    },
+  ];
+  for (const l of leaving) {
+    const { page, problems } = await level(browser, server, { controller: 0 }, { before: asPhone });
+    const clock = async () => (await probe(page, "print name:timer"))[0].components.Text.text;
+    const drawn = () => page.evaluate(() => Module._boxhaul_drawn());
+    await frames(page, 90);
+    if (l === leaving[0]) {
+      // Two device pixels a point at most (the phone has three), and no more than a full-HD
+      // screen's worth: what a phone's GPU fills at a playable rate.
+      const buffer = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height, cw: Module.canvas.clientWidth, ch: Module.canvas.clientHeight }));
+      check("the drawing buffer is capped at two pixels a point", buffer.w === 2 * buffer.cw && buffer.h === 2 * buffer.ch && buffer.cw === PHONE.width,
+        JSON.stringify(buffer));
+    }
+    const before = { clock: await clock(), drawn: await drawn() };
+    await l.away(page);
+    // The page hears of a new size at its next rendering step; the game at its next frame.
+    await page.waitForFunction(() => window.boxhaulAway === true, { timeout: 10000 });
+    await frames(page, 2);
+    const left = await drawn();
+    await frames(page, 240);
+    const during = { clock: await clock(), drawn: await drawn() };
+    const paused = (await probe(page, "print name:pausePanel"))[0].active;
+    check(`${l.what}: the clock holds`, during.clock === before.clock, `${before.clock} -> ${during.clock}`);
+    check(`${l.what}: nothing is drawn`, during.drawn === left, `${left} -> ${during.drawn} frames drawn`);
+    check(`${l.what}: the level's pause panel is up`, paused === true, `pause panel active: ${paused}`);
+    if (l === leaving[0]) await shoot(page, "upright");
+    await l.back(page);
+    await page.waitForFunction(() => window.boxhaulAway === false, { timeout: 10000 });
+    await frames(page, 10);
+    const after = await drawn();
+    check(`${l.what}, then back: drawn again`, after > during.drawn, `${during.drawn} -> ${after}`);
+    check(`${l.what}: no page errors`, problems.length === 0, problems.join("; "));
+    await page.close();
+  }
+} catch (e) {
+  console.log("FAILED: " + (e.stack || e));
+  failed = true;
+} finally {
+  await browser.close();
+  await server.close();
+}
+
+// Offline: a first visit leaves the game in the service worker's copy; with the server gone a
+// second visit plays. A new build served later replaces the copy at the next visit.
+try {
+  const profile = path.join(profiles, "player");
+  const visit = async (port, root, want) => {
+    const server = await serve(root, port);
+    const browser = await launch({ profile });
+    try {
+      const { page, problems } = await open(browser, server.url, null, asPhone);
+      if (want) await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, { timeout: 60000 });
+      await gameRuns(page);
+      const build = await page.evaluate(() => document.querySelector("meta[name=boxhaul-build]")?.content);
+      return { page, problems, build, close: async () => { await browser.close(); await server.close(); } };
+    } catch (e) {
+      await browser.close();
+      await server.close();
+      throw e;
+    }
+  };
+  const first = await visit(0, site, true);
+  const port = Number(new URL(first.page.url()).port);
+  await first.close();
+  // The same address with nothing serving it.
+  const browser = await launch({ profile });
+  try {
+    const page = await browser.newPage();
+    await asPhone(page);
+    await page.goto(`http://127.0.0.1:${port}/?game=levels`, { waitUntil: "load" });
+    await gameRuns(page);
+    const ok = await page.waitForFunction(() => Module.ccall("boxhaul_print", "number", ["string"], [""]) === 0, { timeout: 60000, polling: 200 }).then(() => true, () => false);
+    check("a second visit with the server gone starts the game", ok, "no game ran");
+    await shoot(page, "offline");
+  } finally {
+    await browser.close();
+  }
+  // A new build: the same files but for a mark in the page and the worker's build.
+  const next = fs.mkdtempSync(path.join(os.tmpdir(), "boxhaul-next-"));
+  for (const name of fs.readdirSync(site)) if (!/\.(gz|br)$/.test(name)) fs.copyFileSync(path.join(site, name), path.join(next, name));
+  fs.writeFileSync(path.join(next, "index.html"), fs.readFileSync(path.join(next, "index.html"), "utf8").replace("<head>", '<head><meta name="boxhaul-build" content="next">'));
+  const worker = fs.readFileSync(path.join(next, "service-worker.js"), "utf8");
+  fs.writeFileSync(path.join(next, "service-worker.js"), worker.replace(/const BUILD = "([0-9a-f]+)"/, 'const BUILD = "$1next"'));
+  const third = await visit(port, next, true);
+  check("a new build served: its page is shown", third.build === "next", third.build);
+  await third.page.waitForFunction(() => caches.keys().then((k) => k.length === 1 && k[0].endsWith("next")), { timeout: 60000, polling: 200 })
+    .then(() => check("a new build served: its copy replaces the old one", true, ""),
+      async () => check("a new build served: its copy replaces the old one", false, JSON.stringify(await third.page.evaluate(() => caches.keys()))));
+  await third.close();
+  fs.rmSync(next, { recursive: true, force: true });
+} catch (e) {
+  console.log("FAILED: " + (e.stack || e));
+  failed = true;
+} finally {
+  fs.rmSync(profiles, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
