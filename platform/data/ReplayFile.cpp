@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -41,6 +40,18 @@ uint32_t crc32Of(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
+// std::bit_cast, which the browser build's C++ library lacks.
+uint32_t bitsOf(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+float floatOf(uint32_t bits) {
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 class Writer {
 public:
     void raw(std::string_view s) { out_.append(s); }
@@ -51,7 +62,7 @@ public:
     void u64(uint64_t v) {
         for (int i = 0; i < 8; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
     }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
+    void f32(float v) { u32(bitsOf(v)); }
     void text(std::string_view s) {
         s = s.substr(0, ReplayLimits::kMaxText);
         u8(static_cast<uint8_t>(s.size()));
@@ -106,7 +117,7 @@ public:
         return v;
     }
     float f32(const char* what) {
-        float v = std::bit_cast<float>(u32(what));
+        float v = floatOf(u32(what));
         if (ok() && !std::isfinite(v)) fail(std::string(what) + " is not a finite number");
         return v;
     }
@@ -187,10 +198,9 @@ std::string encodeReplay(const Replay& r) {
     // Runs of equal steps.
     std::vector<std::pair<uint64_t, RunStep>> runs;
     for (const RunStep& s : r.steps) {
-        if (!runs.empty() &&
-            std::bit_cast<uint32_t>(runs.back().second.throttle) == std::bit_cast<uint32_t>(s.throttle) &&
-            std::bit_cast<uint32_t>(runs.back().second.steer) == std::bit_cast<uint32_t>(s.steer) &&
-            runs.back().second.reset == s.reset && !s.reset)
+        if (!runs.empty() && bitsOf(runs.back().second.throttle) == bitsOf(s.throttle) &&
+            bitsOf(runs.back().second.steer) == bitsOf(s.steer) && runs.back().second.reset == s.reset &&
+            !s.reset)
             ++runs.back().first;
         else
             runs.push_back({1, s});

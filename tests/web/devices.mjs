@@ -4,7 +4,7 @@
 // "turn your phone" hint. The timed level runs in a window of the page (page.mjs's level())
 // while this test sends the page's events and reads the truck back through the page's probe.
 //   node devices.mjs SITE_FOLDER
-import { serve, launch, open, probe, frames, level } from "./page.mjs";
+import { serve, launch, open, probe, frames, level, windowed } from "./page.mjs";
 
 const site = process.argv[2];
 

@@ -81,7 +81,7 @@ export const startLevel = [
   "press op:menuScript.LoadScene 1", "frames 2", "wait 1.1", "press op:AI.allButtons 1", "frames 1",
   "press name:instGo", "frames 1",
 ].join("\n");
-const windowed = ["--screenshot", "/never.png", "--frames", "1000000"];
+export const windowed = ["--screenshot", "/never.png", "--frames", "1000000"];
 
 // Runs autopilot print lines in the page; resolves to the printed objects.
 export async function probe(page, lines) {
