@@ -1,8 +1,6 @@
 // Terrain generation: seeded value noise for hills and rough ground, a bumpy flat road.
 #include "platform/physics/TerrainGeneration.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -16,21 +14,11 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/physics/internal/UsableCores.h"
+
 namespace bh {
 
 namespace {
-
-// Cores this process may run on. A taskset or a container's limit narrows them, which
-// hardware_concurrency does not see: helpers beyond them would only take turns.
-unsigned usableCores() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // Integer hashing keeps the noise identical on every machine and run (no library RNG).
 // The first half of the hash depends on x alone, so a grid can work it out once per column.
@@ -631,9 +619,6 @@ public:
         helpersStarted_ = true;
         size_t count = data_.heights.size();
         int32_t helpers = count < 16384 ? 0 : static_cast<int32_t>(std::clamp(usableCores(), 1u, 4u)) - 1;
-#ifdef __EMSCRIPTEN__
-        helpers = 0;  // the browser build has no threads
-#endif
         for (int32_t h = 0; h < helpers; ++h) {
             try {
                 std::thread([self = shared_from_this()] { self->drain(); }).detach();

@@ -35,6 +35,7 @@
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/settings/StoreLock.h"
+#include "platform/settings/internal/RenameNoReplace.h"
 
 namespace bh {
 namespace {
@@ -194,12 +195,10 @@ bool syncFolder(const fs::path& dir) {
 fs::path moveAside(const fs::path& path) {
     for (int n = 1; n < 10000; ++n) {
         fs::path target = asideName(path, n);
-#ifdef RENAME_NOREPLACE  // a C library without renameat2 (the browser's) goes by the check below
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return target;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS) return {};
-#endif
+        const int refused = renameNoReplace(path.c_str(), target.c_str());
+        if (refused == 0) return target;
+        if (refused == EEXIST) continue;
+        if (refused != EINVAL && refused != ENOSYS) return {};
         // The file system cannot refuse to replace by itself; check first instead.
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0) continue;

@@ -1,27 +1,15 @@
 // System services: opening store pages in the browser without a shell, and the build settings.
 #include "platform/system/System.h"
 
-#include <fcntl.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <thread>
 
 #include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
-
-extern char** environ;
+#include "platform/system/internal/UrlOpener.h"
 
 namespace bh {
 namespace {
@@ -84,107 +72,6 @@ bool isSafeRest(std::string_view rest) {
     return true;
 }
 
-// A refused address may hold anything; show it with control bytes escaped and its length cut.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text.substr(0, 200)) {
-        if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        }
-    }
-    if (text.size() > 200) out += "...";
-    return out;
-}
-
-#ifdef __EMSCRIPTEN__
-// In a page the address opens in a new tab that gets no handle back to the game's page
-// (noopener). With noopener the browser returns no window even when the tab opened, so a
-// pop-up blocker's refusal cannot be told from success.
-EM_JS(void, openInNewTab, (const char* url),
-      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
-
-bool spawnOpener(const std::string& url, std::string&) {
-    openInNewTab(url.c_str());
-    return true;
-}
-#else
-// Starts xdg-open with the address as its one argument and lets a thread collect its exit, so
-// the game neither waits for the browser nor leaves a zombie behind.
-bool spawnOpener(const std::string& url, std::string& error) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-    // The opener's output, errors included, is the log's, never the player's terminal: both
-    // go into a pipe whose lines a helper thread hands to the log.
-    int pipeFds[2] = {-1, -1};
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        error = "cannot start xdg-open: " + std::string(std::strerror(errno));
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-        return false;
-    }
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    sigset_t none;
-    sigset_t defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGCHLD);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    // Its own process group: Ctrl-C in the game's terminal should not close the browser.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    ::close(pipeFds[1]);
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        error = "cannot start xdg-open: " + std::string(std::strerror(rc));
-        return false;
-    }
-    // The browser it starts may keep the pipe: the reader lasts as long as anyone writes, and
-    // the exit is collected apart, so that no zombie waits on it.
-    std::thread([fd = pipeFds[0]] {
-        std::string pending;
-        char chunk[512];
-        for (;;) {
-            ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            pending.append(chunk, static_cast<size_t>(n));
-            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-                logLine("xdg-open: " + printable(pending.substr(0, end)));
-        }
-        if (!pending.empty()) logLine("xdg-open: " + printable(pending));
-        ::close(fd);
-    }).detach();
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            logLine("xdg-open: ended with code " + std::to_string(WEXITSTATUS(status)));
-    }).detach();
-    return true;
-}
-#endif
-
 bool isAdKey(const std::string& key) {
     if (key.size() != kAdKeyLength) return false;
     for (char c : key) {
@@ -203,6 +90,21 @@ bool isUnitId(const std::string& unit) {
 
 }  // namespace
 
+std::string printableText(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text.substr(0, 200)) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    if (text.size() > 200) out += "...";
+    return out;
+}
+
 bool System::isSafeUrl(const std::string& url) {
     constexpr std::string_view scheme = "https://";
     if (url.size() > kMaxUrlLength || url.compare(0, scheme.size(), scheme) != 0) return false;
@@ -216,19 +118,11 @@ bool System::isSafeUrl(const std::string& url) {
     return end == std::string_view::npos || isSafeRest(rest.substr(end));
 }
 
-bool System::canQuit() const {
-#ifdef __EMSCRIPTEN__
-    return headless_;
-#else
-    return true;
-#endif
-}
-
 bool System::openUrl(const std::string& url) {
     ++noticeSerial_;
     notice_ = "Could not open the page";
     if (!isSafeUrl(url)) {
-        logError("refused to open \"" + printable(url) + "\": only plain https addresses are opened");
+        logError("refused to open \"" + printableText(url) + "\": only plain https addresses are opened");
         return false;
     }
     if (headless_) {
@@ -237,7 +131,7 @@ bool System::openUrl(const std::string& url) {
         return true;
     }
     std::string error;
-    if (!spawnOpener(url, error)) {
+    if (!openInBrowser(url, error)) {
         logError("cannot open " + url + ": " + error);
         return false;
     }
@@ -269,7 +163,7 @@ bool loadBuildSettings(const std::string& path, BuildSettings& out, std::string&
                                                 "adFillRate", "adLatencySeconds", "adSeed"};
     for (const auto& item : root.items()) {
         if (!known.count(item.key())) {
-            return fault(printable(item.key()), "unknown field");
+            return fault(printableText(item.key()), "unknown field");
         }
     }
 

@@ -45,8 +45,10 @@ public:
     const BuildSettings& build() const { return build_; }
     bool headless() const { return headless_; }
     // False where the game cannot end itself: played in a browser's page, which it cannot
-    // close (a scripted run there still ends, handing its exit code to the page).
-    bool canQuit() const;
+    // close (a scripted run there still ends, handing its exit code to the page). The launcher,
+    // which runs before any System, asks with its own answer to `headless`.
+    bool canQuit() const { return canQuit(headless_); }
+    static bool canQuit(bool headless);
 
 private:
     bool headless_;

@@ -2,32 +2,31 @@
 // in the browser. Code written against the common part of the two builds for both.
 #pragma once
 
+// The one choice that cannot be made in a file of its own: which library's declarations these are.
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #else
 #include <epoxy/gl.h>
 #endif
 
+#include <string>
+
 namespace bh {
+
+// Where the two differ, the desktop's side is in gl/GlTarget.cpp and the browser's in
+// web/GlTarget.cpp.
 
 // The browser's software WebGL runs every draw, and every instance of an instanced one, as a
 // job of its own for all its threads: there few large draws cost far less than many small ones
 // with the same triangles, so the scene joins each pass's batches into one mesh and the
 // ground's ranges into one index list. Desktop drivers take instances and multi-draws in one go.
-#ifdef __EMSCRIPTEN__
-inline constexpr bool kJoinDraws = true;
-#else
-inline constexpr bool kJoinDraws = false;
-#endif
+extern const bool kJoinDraws;
 
 // Draws `n` index ranges of the bound element buffer. ES 3.0 has no multi-draw, so the browser
 // issues one call per range.
-inline void drawElementRanges(GLenum mode, const GLsizei* counts, const void* const* offsets, GLsizei n) {
-#ifdef __EMSCRIPTEN__
-    for (GLsizei i = 0; i < n; ++i) glDrawElements(mode, counts[i], GL_UNSIGNED_INT, offsets[i]);
-#else
-    glMultiDrawElements(mode, counts, GL_UNSIGNED_INT, offsets, n);
-#endif
-}
+void drawElementRanges(GLenum mode, const GLsizei* counts, const void* const* offsets, GLsizei n);
+
+// Shaders are written once, in GLSL 3.30 core; this is `source` as this GL reads it.
+std::string shaderForThisGl(const char* source);
 
 }  // namespace bh

@@ -7,23 +7,9 @@
 namespace bh {
 
 namespace {
-// Shaders are written once, in GLSL 3.30 core. In the browser their version line becomes
-// GLSL ES 3.00's, with the precision ES asks for; the rest of the language they use is common.
-std::string forThisGl(const char* source) {
-    std::string text = source;
-#ifdef __EMSCRIPTEN__
-    const std::string desktop = "#version 330 core";
-    if (text.compare(0, desktop.size(), desktop) == 0)
-        text.replace(0, desktop.size(),
-                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                     "precision highp sampler2D;\nprecision highp sampler2DShadow;");
-#endif
-    return text;
-}
-
 GLuint compile(GLenum stage, const char* source, std::string& error) {
     GLuint s = glCreateShader(stage);
-    const std::string text = forThisGl(source);
+    const std::string text = shaderForThisGl(source);
     const char* chars = text.c_str();
     glShaderSource(s, 1, &chars, nullptr);
     glCompileShader(s);

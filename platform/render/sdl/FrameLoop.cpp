@@ -25,10 +25,6 @@ int leaveMain(int code) {
     return ended ? endCode : code;
 }
 
-bool programCanQuit() {
-    return true;
-}
-
 void restBetweenFrames(int milliseconds) {
     SDL_Delay(static_cast<Uint32>(milliseconds));
 }

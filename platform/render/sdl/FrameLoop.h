@@ -21,10 +21,6 @@ void endProgram(int code);
 // program over to them without returning.
 int leaveMain(int code);
 
-// Whether the program can end itself: a page cannot close its tab, so the browser build
-// offers no way to quit (the launcher's Esc, a menu's Exit).
-bool programCanQuit();
-
 // A short rest between frames while nothing moves (window in the background). The browser
 // stops animation frames by itself there.
 void restBetweenFrames(int milliseconds);

@@ -2,9 +2,6 @@
 #include "platform/render/sdl/GlWindow.h"
 
 #include <SDL_ttf.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,16 +134,7 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
         error = std::string("cannot start text drawing: ") + TTF_GetError();
         return false;
     }
-#ifdef __EMSCRIPTEN__
-    // WebGL 2, which is OpenGL ES 3.0.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-#endif
+    askForContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -183,13 +171,7 @@ bool GlWindow::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-#ifndef __EMSCRIPTEN__
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 core is not available (the driver offers " +
-                std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) + ")";
-        return false;
-    }
-#endif
+    if (!contextIsEnough(error)) return false;
     shooting_ = !options.screenshotPath.empty();
     setVsync(!shooting_ && placement_.vsync);
     setIcon(options.iconPath);
@@ -228,37 +210,6 @@ void GlWindow::drawableSize(int& width, int& height) const {
 
 void GlWindow::windowSize(int& width, int& height) const {
     SDL_GetWindowSize(window_, &width, &height);
-}
-
-#ifdef __EMSCRIPTEN__
-// The page's own full screen, as its button takes it (the whole page, so its overlays stay);
-// the browser still counts the key press as the gesture it asks for.
-// clang-format off
-EM_JS(void, togglePageFullscreen, (), {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else document.getElementById("fullscreen").click();
-});
-// clang-format on
-#endif
-
-void GlWindow::toggleFullscreen() {
-#ifdef __EMSCRIPTEN__
-    togglePageFullscreen();
-#else
-    // Full screen may have been left without us (the window manager).
-    fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!fullscreen_) noteWindowedPlace();
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-#endif
-}
-
-SDL_Scancode GlWindow::fullScreenKey() {
-#ifdef __EMSCRIPTEN__
-    return SDL_SCANCODE_F;
-#else
-    return SDL_SCANCODE_F11;
-#endif
 }
 
 }  // namespace bh

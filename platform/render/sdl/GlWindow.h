@@ -41,6 +41,10 @@ public:
     void setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 private:
+    // The context the window asks for and whether the one it got will do (GlWindowTarget.cpp
+    // on the desktop, web/GlWindowTarget.cpp in a page).
+    static void askForContext();
+    static bool contextIsEnough(std::string& error);
     GlWindow() = default;
     bool open(const WindowOptions& options, std::string& error);
     static bool onSomeDisplay(int x, int y);

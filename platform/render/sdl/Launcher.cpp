@@ -22,6 +22,7 @@
 #include "platform/render/sdl/WindowApp.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/StopSignal.h"
+#include "platform/system/System.h"
 
 namespace bh {
 
@@ -89,6 +90,12 @@ void drawCard(UiRenderer& ui, const Card& c, Rect r, bool selected, bool last, b
     }
     if (selected) ui.outline(r, kAccent, 4, 24);
 }
+
+// The launcher is a window, never a scripted run: it may end itself unless it is a page.
+bool canQuit() {
+    return System::canQuit(/*headless=*/false);
+}
+
 // The launcher's state between frames; frame() is one turn of its loop, false once a game is
 // chosen or the launcher is closed.
 struct LauncherLoop {
@@ -121,7 +128,7 @@ struct LauncherLoop {
         LauncherPlace place;
         for (SDL_GameController* p : pads) place.devices.pad = place.devices.pad || p;
         place.devices.touch = touchScreenPresent();
-        place.canQuit = programCanQuit();
+        place.canQuit = canQuit();
         place.fullScreenKey = scancodeName(GlWindow::fullScreenKey());
         return launcherHint(place);
     }
@@ -172,7 +179,7 @@ struct LauncherLoop {
                             break;
                         case SDL_SCANCODE_ESCAPE:
                         case SDL_SCANCODE_AC_BACK:
-                            if (programCanQuit()) closed = true;
+                            if (canQuit()) closed = true;
                             break;
                         default:
                             if (e.key.keysym.scancode == GlWindow::fullScreenKey() && !e.key.repeat)
@@ -186,7 +193,7 @@ struct LauncherLoop {
                     if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
                         e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
                         chosen = cards[selected].game;
-                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && programCanQuit()) closed = true;
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && canQuit()) closed = true;
                     break;
                 case SDL_MOUSEMOTION: {
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;

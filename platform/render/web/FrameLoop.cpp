@@ -42,10 +42,6 @@ int leaveMain(int code) {
     return code;
 }
 
-bool programCanQuit() {
-    return false;
-}
-
 void restBetweenFrames(int) {}
 
 }  // namespace bh
