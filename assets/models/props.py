@@ -49,9 +49,26 @@ def coin(diameter, thickness=0.12):
     return parts
 
 
+def gift(wrap, ribbon, s=0.7):
+    """A wrapped present: a box with a ribbon both ways round and a bow on top."""
+    P = [box((s, s, s), mat=wrap, bevel=s * 0.03, seg=1),
+         box((s * 1.01, s * 1.01, s * 0.14), mat=ribbon), box((s * 0.14, s * 1.012, s * 1.01), mat=ribbon)]
+    for a in (45, -45):
+        P.append(box((s * 0.34, s * 0.1, s * 0.1), at=(0, s * 0.55, 0), mat=ribbon, bevel=s * 0.03, seg=1,
+                     rot=(0, a, 20)))
+    return P
+
+
+GIFTS = [("gift_red", "gold"), ("gift_blue", "white"), ("gift_green", "gift_red"), ("gift_yellow", "gift_blue"),
+         ("gift_purple", "gold")]
+
+
 def models():
     materials.PALETTE["label"] = ((0.95, 0.93, 0.85), 0.7)
     materials.PALETTE["goldstar"] = ((1.0, 0.88, 0.35), 0.25)
+    materials.PALETTE.update({"gift_red": ((0.9, 0.2, 0.2), 0.5), "gift_blue": ((0.2, 0.6, 0.9), 0.5),
+                              "gift_green": ((0.3, 0.8, 0.3), 0.5), "gift_yellow": ((0.95, 0.8, 0.2), 0.5),
+                              "gift_purple": ((0.7, 0.3, 0.8), 0.5)})
     return [
         Model("models/props/cargo_box.glb", [Node("cargo_box").add(cardboard(0.6))], ground=False, ao_distance=0.2),
         Model("models/props/cargo_box_taped.glb", [Node("cargo_box").add(cardboard(0.7))], ground=False,
@@ -59,4 +76,5 @@ def models():
         Model("models/props/crate.glb", [Node("crate").add(crate(1.0))], ground=False, ao_distance=0.25),
         Model("models/props/coin.glb", [Node("coin").add(coin(0.8))], ground=False, ao_distance=0.05),
         Model("models/props/coin_large.glb", [Node("coin").add(coin(0.9))], ground=False, ao_distance=0.05),
-    ]
+    ] + [Model("models/props/gift%d.glb" % i, [Node("gift").add(gift(w, r))], ground=False, ao_distance=0.15)
+         for i, (w, r) in enumerate(GIFTS)]

@@ -114,17 +114,18 @@ PAL = {
 
 def models():
     materials.PALETTE.update(PAL)
-    # The forest's four kinds at their prefab's measures (trunk 0.55 wide; cones as the prefab's).
+    # The forest's four kinds, each 10 m tall (the forest scales them to each tree's height): the
+    # trunk 4 m, the crowns where the old cones were (2.3 to 10 m), each kind layered its own way.
     forest = [
-        ("pine_forest1", pine(11, 3.05, 0.26, [(1.69, 3.76, 3.06), (1.22, 3.05, 5.1), (0.7, 1.6, 6.6)],
+        ("pine_forest1", pine(11, 4.0, 0.275, [(2.25, 5.0, 4.8), (1.6, 4.0, 7.9), (0.9, 2.2, 9.0)],
                                ["pine", "pine_dark"])),
-        ("pine_forest2", pine(12, 3.4, 0.26, [(1.92, 4.27, 4.1), (1.37, 3.42, 6.83), (0.8, 1.9, 8.4)],
+        ("pine_forest2", pine(12, 4.0, 0.275, [(1.9, 4.4, 4.6), (1.5, 3.8, 7.0), (1.0, 2.8, 8.7)],
                                ["pine_dark", "pine"])),
-        ("pine_forest3", pine(13, 3.2, 0.26, [(1.81, 4.01, 3.85), (1.28, 3.21, 6.42)],
-                               ["pine_light", "pine"])),
-        ("pine_forest4", pine(14, 4.39, 0.26, [(1.88, 4.18, 4.0), (1.76, 4.39, 6.68), (1.1, 2.2, 8.6)],
+        ("pine_forest3", pine(13, 4.0, 0.275, [(2.45, 5.4, 5.0), (1.75, 4.4, 7.9)], ["pine_light", "pine"])),
+        ("pine_forest4", pine(14, 4.0, 0.275, [(2.3, 3.6, 3.9), (1.9, 3.2, 5.8), (1.45, 2.8, 7.6), (0.9, 2.2, 9.0)],
                                ["pine_yellow", "pine_olive"])),
-        ("cypress_levels", pine(21, 2.66, 0.26, [(1.77, 5.54, 4.65), (1.1, 2.6, 6.9)], ["pine_light", "pine"])),
+        # The levels' tree at scale 1: trunk 2.4 m, the crown cone 3.2 x 5 m around 4.2 m.
+        ("cypress_levels", pine(21, 2.4, 0.25, [(1.6, 5.0, 4.2), (1.0, 2.4, 6.2)], ["pine_light", "pine"])),
         ("pine_tour", pine(22, 4.32, 0.21, [(1.09, 3.73, 4.15 + 0.0), (0.8, 2.4, 5.6)], ["pine", "pine_light"])),
         ("pine_menu", pine(23, 1.6, 0.19, [(1.3, 4.0, 3.6), (0.9, 2.4, 4.9)], ["pine", "pine_dark"])),
         ("broadleaf", broadleaf(31)),
