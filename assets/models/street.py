@@ -68,11 +68,28 @@ def arrow_sign():
     return P
 
 
+def traffic_cone():
+    """The tour's cone: 0.45 m wide, 0.7 m tall, centred as the cone primitive was, on a square foot
+    with two white bands."""
+    from common.geo import lathe
+    P = [box((0.45, 0.04, 0.45), at=(0, -0.33, 0), mat="cone_orange", bevel=0.015, seg=1)]
+    P.append(lathe([(0.2, -0.31), (0.12, 0.1), (0.03, 0.35), (0.0, 0.35)], mat="cone_orange", n=14,
+                   mats=["cone_orange", "cone_orange", "cone_orange"]))
+    def side(y):  # the cone's radius at height y, below its shoulder
+        return 0.2 - 0.08 * (y + 0.31) / 0.41
+    for y in (-0.12, 0.0):
+        # A band follows the slope just outside the cone's surface.
+        P.append(cylinder(side(y - 0.035) + 0.006, 0.07, at=(0, y, 0), mat="white", n=14,
+                          radius2=side(y + 0.035) + 0.006, caps=False))
+    return P
+
+
 def models():
     materials.PALETTE.update({
         "lamp_post": ((0.28, 0.29, 0.32), 0.5), "sign_red": ((0.85, 0.16, 0.14), 0.4),
         "sign_green": ((0.12, 0.48, 0.30), 0.4), "sign_green_dark": ((0.08, 0.38, 0.24), 0.4),
         "arrow_blue": ((0.10, 0.45, 0.90), 0.4), "arrow_blue_dark": ((0.08, 0.36, 0.76), 0.4),
+        "cone_orange": ((1.0, 0.45, 0.08), 0.5),
     })
     return [
         Model("models/street/lamp.glb", [Node("lamp").add(lamp())], ao_distance=0.4),
@@ -80,4 +97,5 @@ def models():
         Model("models/street/sign_warning.glb", [Node("sign").add(sign_warning())], ao_distance=0.3),
         Model("models/street/sign_board.glb", [Node("sign").add(sign_board())], ao_distance=0.3),
         Model("models/street/arrow_sign.glb", [Node("arrow").add(arrow_sign())], ao_distance=0.3),
+        Model("models/street/traffic_cone.glb", [Node("cone").add(traffic_cone())], ground=False, ao_distance=0.1),
     ]

@@ -126,7 +126,10 @@ def models():
                                ["pine_yellow", "pine_olive"])),
         # The levels' tree at scale 1: trunk 2.4 m, the crown cone 3.2 x 5 m around 4.2 m.
         ("cypress_levels", pine(21, 2.4, 0.25, [(1.6, 5.0, 4.2), (1.0, 2.4, 6.2)], ["pine_light", "pine"])),
-        ("pine_tour", pine(22, 4.32, 0.21, [(1.09, 3.73, 4.15 + 0.0), (0.8, 2.4, 5.6)], ["pine", "pine_light"])),
+        # The tour's tree as its prefab has it: the trunk from 1.5 m under the origin to 2.8 m, the
+        # crown 2.2 x 3.7 m around 2.3 m; each tree scales it to its own crown.
+        ("pine_tour", [trunk(0.225, 4.3, flare=1.1).moved((0, -1.5, 0))] +
+         pine(22, 0, 0, [(1.09, 3.73, 2.32), (0.72, 2.0, 3.4)], ["pine", "pine_light"])),
         ("pine_menu", pine(23, 1.6, 0.19, [(1.3, 4.0, 3.6), (0.9, 2.4, 4.9)], ["pine", "pine_dark"])),
         ("broadleaf", broadleaf(31)),
         ("xmas_tree", xmas(41)),

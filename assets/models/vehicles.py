@@ -310,6 +310,42 @@ def truck(s, d):
     return P
 
 
+def flatbed():
+    """The timed levels' and the tour's truck (prefabs/truck.json): a cab-over flatbed on a 1.9 m
+    chassis, its boxes where the colliders are (chassis 5.6 m long at 0.65-1.05 m, cab 1.9 x 1.3 x
+    1.4 at z 1.6-3.0, bed 2.1 x 4.1 at 1.05-1.15 m), wheels of 0.45 m at x +-1.0."""
+    materials.PALETTE["truck_body"] = ((0.78, 0.16, 0.12), 0.45)
+    materials.PALETTE["truck_accent"] = ((0.95, 0.95, 0.95), 0.5)
+    wheels = [("WheelFL", (-1.0, 0.5, 2.2)), ("WheelFR", (1.0, 0.5, 2.2)), ("WheelRL", (-1.0, 0.5, -1.6)),
+              ("WheelRR", (1.0, 0.5, -1.6))]
+    arches = [cylinder(0.53, 0.8, at=(side * 1.25, 0.5, z), mat="dark", n=20, axis="x", smooth=False)
+              for side in (-1, 1) for z in (2.2, -1.6)]
+    P = [cut(box((1.9, 0.4, 5.6), at=(0, 0.85, 0.2), mat="dark", bevel=0.05, seg=1), arches)]
+    # The cab: a lower body in red and the glasshouse over it, windows sunk in rubber seals.
+    P.append(cut(box((1.9, 0.62, 1.4), at=(0, 1.36, 2.3), mat="truck_body", bevel=0.08, seg=2), arches))
+    pane = (0.07, 0.03, "glass", "dark")
+    P.append(box((1.9, 0.72, 1.4), at=(0, 1.99, 2.3), mat="truck_body", bevel=0.1, seg=2, taper=(0.95, 0.18, 0.02),
+                 recess={"+z": pane, "+x": pane, "-x": pane, "-z": pane}))
+    P.append(box((1.92, 0.08, 1.42), at=(0, 1.64, 2.3), mat="truck_accent"))
+    P.append(box((1.3, 0.34, 0.06), at=(0, 1.3, 3.0), mat="dark", bevel=0.02, seg=1))
+    for i in range(3):
+        P.append(box((1.2, 0.03, 0.03), at=(0, 1.2 + i * 0.1, 3.03), mat="chrome"))
+    for side in (-1, 1):
+        P.append(box((0.3, 0.16, 0.05), at=(side * 0.72, 1.32, 3.0), mat="lamp", bevel=0.02, seg=1))
+        P.append(box((0.05, 0.2, 0.14), at=(side * 1.1, 2.05, 2.9), mat="dark", bevel=0.02, seg=1))
+        P.append(box((0.14, 0.03, 0.03), at=(side * 1.02, 1.95, 2.9), mat="dark"))
+        P.append(box((0.05, 0.14, 0.24), at=(side * 0.9, 1.0, -2.4), mat="tail", bevel=0.015, seg=1))
+    P.append(box((2.0, 0.22, 0.18), at=(0, 0.85, 3.05), mat="chrome", bevel=0.06, seg=2))
+    P.append(box((2.0, 0.18, 0.14), at=(0, 0.8, -2.45), mat="dark", bevel=0.05, seg=1))
+    # The bed: planks on the deck, a low lip round it and a rack behind the cab.
+    for i in range(6):
+        x = -0.9 + 0.3 * (i + 0.5)
+        P.append(box((0.28, 0.1, 4.1), at=(x, 1.1, -0.55), mat="wood", bevel=0.01, seg=1))
+    P.append(box((2.1, 0.4, 0.08), at=(0, 1.35, 1.55), mat="dark", bevel=0.02, seg=1))
+    return Model("models/vehicles/truck.glb", [Node("body").add(P)] +
+                 [Node("wheel_" + n[5:].lower(), at=p).add(wheel(0.45, 0.35)) for n, p in wheels], ao_distance=0.8)
+
+
 CABS = {"pickup": pickup, "suv": suv, "sedan": sedan, "round": rounded, "van": van, "bus": bus, "truck": truck}
 
 
@@ -325,4 +361,4 @@ def vehicle(s):
 def models():
     materials.PALETTE["pickup_bar"] = ((1.0, 0.55, 0.10), 0.3)
     materials.PALETTE["sign"] = ((0.1, 0.1, 0.1), 0.3)
-    return [vehicle(s) for s in driving.SPECS]
+    return [vehicle(s) for s in driving.SPECS] + [flatbed()]
