@@ -1,0 +1,141 @@
+// The ghost of a recorded run: it drives the recorded poses beside the player, looks like the
+// truck and its boxes, and changes nothing of the physics: every body ends to the bit where it
+// ends without it.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/ReplayFile.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Ghost.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/vehicle/RunRecorder.h"
+#include "platform/vehicle/VehicleController.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace bh;
+
+namespace {
+
+std::vector<std::string> bodyBits(Engine& engine) {
+    std::vector<std::string> out;
+    engine.scenes().forEachObject([&](GameObject& o) {
+        if (!o.getComponent<RigidBody>()) return;
+        Vec3 p = o.transform().position();
+        Quat q = o.transform().rotation();
+        std::string line = o.name();
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z})
+            line += " " + std::to_string(std::bit_cast<uint32_t>(f));
+        out.push_back(line);
+    });
+    return out;
+}
+
+class GhostRun : public ::testing::Test {
+protected:
+    void load() {
+        engine.reset();
+        engine = std::make_unique<Engine>(EngineOptions{});
+        engine->scenes().setSceneList({"scenes/sandbox_drive.json"});
+        engine->scenes().setBuilder([](int, SceneManager& s) {
+            std::string err;
+            bool ok = buildScene(BOXHAUL_ASSETS, "scenes/sandbox_drive.json", s, err);
+            if (!ok) ADD_FAILURE() << err;
+            return ok;
+        });
+        ASSERT_TRUE(engine->scenes().loadNow(0));
+        truck = engine->scenes().findByName("Truck");
+        ASSERT_NE(truck, nullptr);
+        cargo.clear();
+        for (const char* n : {"Box1", "Box2", "Box3"}) cargo.push_back(engine->scenes().findByName(n));
+        bh::test::stepFrames(*engine, 30);
+    }
+    void drive(int frames, float throttle, float steer) {
+        for (int i = 0; i < frames; ++i) {
+            engine->input().setAnalog("Vertical", throttle);
+            engine->input().setAnalog("Horizontal", steer * std::sin(static_cast<float>(i) * 0.03f));
+            engine->tick(bh::test::kFrame);
+        }
+    }
+    // A best run to race: full throttle, a wide weave.
+    std::shared_ptr<Replay> recordBest() {
+        load();
+        RunRecorder rec;
+        rec.record(*truck->getComponent<VehicleController>(), cargo, "sandbox/drive");
+        drive(300, 1.0f, 0.5f);
+        rec.stop();
+        auto best = std::make_shared<Replay>();
+        std::string error;
+        EXPECT_TRUE(decodeReplay(encodeReplay(rec.run()), *best, error)) << error;
+        best->finishTime = 5.0f;
+        return best;
+    }
+
+    std::unique_ptr<Engine> engine;
+    GameObject* truck = nullptr;
+    std::vector<GameObject*> cargo;
+};
+
+}  // namespace
+
+TEST_F(GhostRun, TheGhostChangesNoBodyOfTheWorld) {
+    std::shared_ptr<Replay> best = recordBest();
+    std::vector<std::string> ends[2];
+    for (int ghostOn = 0; ghostOn < 2; ++ghostOn) {
+        load();
+        size_t collidersBefore = engine->physics().colliderCount();
+        Ghost* ghost = nullptr;
+        if (ghostOn) {
+            ghost = engine->scenes().createObject("Ghost")->addComponent<Ghost>();
+            ghost->show(best, {truck, cargo[0], cargo[1], cargo[2]});
+        }
+        // The player drives another line than the ghost, through it at times.
+        drive(300, 0.7f, -0.4f);
+        ends[ghostOn] = bodyBits(*engine);
+        EXPECT_EQ(engine->physics().colliderCount(), collidersBefore) << "the ghost adds no collider";
+        if (ghost) {
+            // It stands where the recorded truck stood, and looks like the truck: translucent
+            // copies of its meshes, no shadows.
+            EXPECT_NEAR(ghost->time, 5.0f, 0.02f);
+            Vec3 recorded = replayPoseAt(*best, 0, ghost->time).position;
+            EXPECT_LT(glm::length(ghost->transform().position() - recorded), 1e-4f);
+            size_t looks = 0;
+            engine->scenes().forEachObject([&](GameObject& o) {
+                if (o.name() != "Ghost Look") return;
+                auto* m = o.getComponent<MeshRenderer>();
+                ASSERT_NE(m, nullptr);
+                EXPECT_LT(m->color.a, 0.5f);
+                EXPECT_FALSE(m->castShadows);
+                EXPECT_EQ(o.getComponent<RigidBody>(), nullptr);
+                EXPECT_EQ(o.getComponent<Collider>(), nullptr);
+                ++looks;
+            });
+            EXPECT_GT(looks, 4u) << "the truck's meshes and the boxes'";
+        }
+    }
+    EXPECT_EQ(ends[1], ends[0]);
+}
+
+TEST_F(GhostRun, APausedGameHoldsTheGhostAndItStaysAtTheFinishAfterIt) {
+    std::shared_ptr<Replay> best = recordBest();
+    load();
+    Ghost* ghost = engine->scenes().createObject("Ghost")->addComponent<Ghost>();
+    ghost->show(best, {truck, cargo[0], cargo[1], cargo[2]});
+    bh::test::stepFrames(*engine, 60);
+    float at = ghost->time;
+    engine->time().timeScale = 0;
+    bh::test::stepFrames(*engine, 60);
+    EXPECT_EQ(ghost->time, at);
+    engine->time().timeScale = 1;
+    bh::test::stepFrames(*engine, 600);
+    Vec3 last = best->pose(best->samples() - 1, 0).position;
+    EXPECT_LT(glm::length(ghost->transform().position() - last), 1e-4f);
+}
