@@ -81,8 +81,7 @@ TEST_F(TourResultWords, FollowWhatHappenedToTheClockAndTheCrate) {
              seconds(2.0f);
              driveOverTheFinish();
          },
-         "LEVEL DELIVERED",
-         "The crate made it with 5", true},
+         "LEVEL DELIVERED", "The crate made it with 5", true},
         {"finish with the crate left at the start line",
          [this] {
              GameObject& crate = *rig().bx;
@@ -91,8 +90,8 @@ TEST_F(TourResultWords, FollowWhatHappenedToTheClockAndTheCrate) {
              driveOverTheFinish();
          },
          "LEVEL FINISHED", "The truck finished with 5", true},
-        {"the clock runs out", [this] { seconds(61.0f); }, "TIME RAN OUT",
-         "Restart to try the level again", false},
+        {"the clock runs out", [this] { seconds(61.0f); }, "TIME RAN OUT", "Restart to try the level again",
+         false},
         // NEXT leaves the finished level's buttons on the panel for the next level.
         {"finish, NEXT, then the next level's clock runs out",
          [this] {
