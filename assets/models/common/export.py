@@ -192,3 +192,57 @@ def export(path):
         use_active_collection=False, export_extras=False, export_yup=True, export_apply=False,
         export_animations=False, export_skins=False, export_morph=False, export_lights=False,
         export_draco_mesh_compression_enable=False, will_save_settings=False)
+    _narrow_colours(path)
+
+
+def _narrow_colours(path):
+    """Rewrites the .glb with COLOR_0 as normalised bytes instead of the exporter's 16-bit values:
+    the baked shade and palette colours need no more, and each corner is 4 bytes smaller."""
+    import json
+    import struct
+    data = open(path, "rb").read()
+    magic, version, _ = struct.unpack_from("<III", data, 0)
+    jlen, jtype = struct.unpack_from("<II", data, 12)
+    doc = json.loads(data[20:20 + jlen])
+    blen, btype = struct.unpack_from("<II", data, 20 + jlen)
+    binary = data[28 + jlen:28 + jlen + blen]
+    colours = set()
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            if "COLOR_0" in prim["attributes"]:
+                colours.add(prim["attributes"]["COLOR_0"])
+    narrow_views = {}
+    for i in sorted(colours):
+        acc = doc["accessors"][i]
+        if acc["componentType"] == 5123 and acc.get("byteOffset", 0) == 0:
+            narrow_views[acc["bufferView"]] = acc
+    users = {}
+    for i, acc in enumerate(doc["accessors"]):
+        users.setdefault(acc.get("bufferView"), []).append(i)
+    out = bytearray()
+    for v, view in enumerate(doc["bufferViews"]):
+        start = view.get("byteOffset", 0)
+        chunk = binary[start:start + view["byteLength"]]
+        if v in narrow_views and all(u in colours for u in users.get(v, [])):
+            values = struct.unpack("<%dH" % (len(chunk) // 2), chunk)
+            chunk = bytes((x + 128) // 257 for x in values)
+            for u in users[v]:
+                doc["accessors"][u]["componentType"] = 5121
+        while len(out) % 4:
+            out.append(0)
+        view["byteOffset"] = len(out)
+        view["byteLength"] = len(chunk)
+        view.pop("byteStride", None) if v in narrow_views else None
+        out += chunk
+    while len(out) % 4:
+        out.append(0)
+    doc["buffers"][0]["byteLength"] = len(out)
+    text = json.dumps(doc, separators=(",", ":")).encode()
+    text += b" " * (-len(text) % 4)
+    total = 12 + 8 + len(text) + 8 + len(out)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<III", magic, version, total))
+        f.write(struct.pack("<II", len(text), jtype))
+        f.write(text)
+        f.write(struct.pack("<II", len(out), btype))
+        f.write(out)
