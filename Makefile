@@ -105,9 +105,13 @@ web-serve: web
 	@python3 scripts/web-serve $(WEB_BUILD)/web $(WEB_PORT) $(WEB_HOST)
 
 # Installs under PREFIX (DESTDIR is honoured): the game starts from any folder once installed.
+# Only the game is built for it, not the tests and benchmarks; a build folder that belongs to
+# another source tree (a copied checkout) is refused rather than installed from.
 PREFIX ?= /usr/local
 .PHONY: install
-install: build
+install: deps $(BUILD)/build.ninja
+	@bash scripts/install/check-build-tree $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target boxhaul
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:

@@ -11,6 +11,10 @@ for f in bin/boxhaul share/boxhaul/assets/games/missions.json share/applications
   [ -e "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$work/prefix/share/applications/boxhaul.desktop"; fi
+if command -v appstreamcli > /dev/null; then
+  appstreamcli validate --no-net "$work/prefix/share/metainfo/org.boxhaul.Boxhaul.metainfo.xml" > "$work/appstream.log" ||
+    { cat "$work/appstream.log" >&2; exit 1; }
+fi
 # A game list that only the installed data holds: found only if the binary reads that data.
 cp "$work/prefix/share/boxhaul/assets/games/tour.json" "$work/prefix/share/boxhaul/assets/games/installed-only.json"
 printf 'press op:menuScript.LoadScene 1\nframes 3\nprint scene\n' > "$work/run.script"
