@@ -17,6 +17,7 @@
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/GlWindow.h"
+#include "platform/render/sdl/LauncherKeys.h"
 #include "platform/render/sdl/Screenshot.h"
 #include "platform/render/sdl/TouchScreen.h"
 #include "platform/render/sdl/WindowApp.h"
@@ -162,16 +163,11 @@ struct LauncherLoop {
                     closed = true;
                     break;
                 case SDL_KEYDOWN:
+                    if (int step = launcherMoveOfKey(e.key.keysym.scancode, e.key.keysym.mod)) {
+                        move(step);
+                        break;
+                    }
                     switch (e.key.keysym.scancode) {
-                        case SDL_SCANCODE_LEFT:
-                        case SDL_SCANCODE_A:
-                            move(-1);
-                            break;
-                        case SDL_SCANCODE_RIGHT:
-                        case SDL_SCANCODE_D:
-                        case SDL_SCANCODE_TAB:
-                            move(1);
-                            break;
                         case SDL_SCANCODE_RETURN:
                         case SDL_SCANCODE_KP_ENTER:
                         case SDL_SCANCODE_SPACE:

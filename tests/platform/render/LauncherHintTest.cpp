@@ -1,9 +1,10 @@
 // The launcher's hint names only what works: taps on a touch screen, the controller's buttons
 // beside the keys, no quitting where the program cannot end itself, the platform's own
-// full-screen key.
+// full-screen key. Its keys move the selected card as the game's menus move the highlight.
 #include <gtest/gtest.h>
 
 #include "platform/render/LauncherHint.h"
+#include "platform/render/sdl/LauncherKeys.h"
 
 using namespace bh;
 
@@ -31,4 +32,20 @@ TEST(LauncherHint, NamesWhatTheDeviceAndPlatformOffer) {
         {"phone", {phone, false, "F"}, "Tap a game to play"},
     };
     for (const Case& c : cases) EXPECT_EQ(launcherHint(c.place), c.hint) << c.what;
+}
+
+TEST(LauncherKeys, TabMovesOnAndShiftTabBack) {
+    struct Case {
+        SDL_Scancode key;
+        Uint16 mod;
+        int step;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_TAB, KMOD_NONE, 1},    {SDL_SCANCODE_TAB, KMOD_LSHIFT, -1},
+        {SDL_SCANCODE_TAB, KMOD_RSHIFT, -1}, {SDL_SCANCODE_RIGHT, KMOD_LSHIFT, 1},
+        {SDL_SCANCODE_LEFT, KMOD_NONE, -1},  {SDL_SCANCODE_A, KMOD_NONE, -1},
+        {SDL_SCANCODE_D, KMOD_NONE, 1},      {SDL_SCANCODE_RETURN, KMOD_NONE, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(launcherMoveOfKey(c.key, c.mod), c.step) << SDL_GetScancodeName(c.key) << " mod " << c.mod;
 }
