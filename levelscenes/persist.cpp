@@ -10,6 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/vehicle/VehicleController.h"
 #include "shell/mainCameraRotation.h"
 
 BH_REGISTER(persist) {
@@ -52,6 +53,11 @@ void persist::onCreate() {
 }
 
 void persist::goPassive() {
+    // The level list is worked by keys too: a truck standing in the showroom must not take the
+    // arrows from its highlight.
+    if (vehicle)
+        if (auto* controller = vehicle->getComponent<bh::VehicleController>())
+            controller->inputEnabled = false;
     if (!panl) return;
     panl->setActive(false);
     bh::logLine("**************************************************");

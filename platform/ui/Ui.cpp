@@ -30,6 +30,8 @@ BH_REGISTER(Button) {
     c.field("interactable", &Button::interactable)
         .field("shortcut", &Button::shortcut)
         .field("keysOnly", &Button::keysOnly)
+        .field("preferred", &Button::preferred)
+        .field("hudControl", &Button::hudControl)
         .field("hovered", &Button::hovered, Access::Private)
         .field("pressed", &Button::pressed, Access::Private)
         .field("focused", &Button::focused, Access::Private)

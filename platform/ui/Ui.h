@@ -78,6 +78,11 @@ public:
     // same key. The pointer and the highlight pass it by. It lets a scene answer P or Escape
     // where no visible control should, such as a freeze behind a pause control that does not.
     bool keysOnly = false;
+    // Where a screen's highlight starts: on a preferred button (the safe answer of a question,
+    // the level to play next), else on the biggest one; never on a HUD control (the pause
+    // button beside the road), which the keys reach only when moved to.
+    bool preferred = false;
+    bool hudControl = false;
     // Looks, set by the UI system each frame.
     bool hovered = false;
     bool pressed = false;

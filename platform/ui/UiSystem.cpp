@@ -137,6 +137,9 @@ void UiSystem::reachableButtons(std::vector<Button*>& out) {
         if (!b || b->keysOnly || !interactable(b)) continue;
         Rect r = layoutRect(*o);
         if (r.w <= 0 || r.h <= 0) continue;
+        // A list slid off the screen (to come in later) is not there for the keys either.
+        Canvas* canvas = canvasOf(*o);
+        if (!canvas || !layoutRect(canvas->gameObject()).contains(r.centre())) continue;
         if (hitTestIn(hitList_, r.centre()) == b) out.push_back(b);
     }
 }
@@ -227,10 +230,7 @@ void UiSystem::hover(Vec2 p, bool moved) {
     }
     // The highlight follows a pointer that moves onto a button; keys take it from there.
     // Over empty space it stays where it is, so a pointer nudged by accident loses nothing.
-    if (wandered && hovered) {
-        keyMode_ = false;
-        setFocus(hovered);
-    }
+    if (wandered && hovered) setFocus(hovered);
 }
 
 void UiSystem::process(const Input& input) {
@@ -258,8 +258,16 @@ void UiSystem::keys(const Input& input) {
                   input.keyPressed(Key::Previous) || input.keyPressed(Key::Submit) || stickMoved;
     // Nothing to look at when no key came and no highlight is up.
     if (!anyKey && !keyMode_ && focusId_ == ComponentId{}) return;
+    // Any key counts, Escape and P too: the screen they open shows its highlight.
+    bool firstKey = anyKey && !keyMode_;
+    if (anyKey) keyMode_ = true;
 
     reachableButtons(reachable_);
+    // A panel over the road (a mission's intro, a question) is worked by keys even while the
+    // vehicle beneath still takes input: only HUD controls around the road mean driving.
+    if (driving_ &&
+        std::any_of(reachable_.begin(), reachable_.end(), [](Button* b) { return !b->hudControl; }))
+        driving_ = false;
     Button* current = focused();
     if (current && std::find(reachable_.begin(), reachable_.end(), current) == reachable_.end()) {
         setFocus(nullptr);
@@ -291,16 +299,41 @@ void UiSystem::keys(const Input& input) {
         if (current && std::find(reachable_.begin(), reachable_.end(), current) == reachable_.end())
             current = nullptr;
     }
+    // Buttons that were not there last frame: a panel came up.
+    std::vector<Button*> appeared;
+    for (Button* b : reachable_)
+        if (std::find(lastReachable_.begin(), lastReachable_.end(), b->id()) == lastReachable_.end())
+            appeared.push_back(b);
+    lastReachable_.clear();
+    for (Button* b : reachable_) lastReachable_.push_back(b->id());
     if (reachable_.empty()) {
         setFocus(nullptr);
         return;
     }
 
-    // The default highlight: the biggest button is the one a screen is about (PLAY, START).
-    auto defaultButton = [&] {
-        return *std::max_element(reachable_.begin(), reachable_.end(),
-                                 [](Button* a, Button* b) { return area(a) < area(b); });
+    // The default highlight: a preferred button, else the biggest, which is the one a screen is
+    // about (PLAY, START); HUD controls only when nothing else is there to press by keys.
+    auto defaultAmong = [](const std::vector<Button*>& among) -> Button* {
+        Button* best = nullptr;
+        for (Button* b : among) {
+            if (b->hudControl) continue;
+            if (!best || (b->preferred && !best->preferred) ||
+                (b->preferred == best->preferred && area(b) > area(best)))
+                best = b;
+        }
+        return best;
     };
+    auto defaultButton = [&] {
+        Button* b = defaultAmong(reachable_);
+        return b ? b : reachable_.front();
+    };
+    // Once keys work the menus, a panel that comes up takes the highlight, even while a button
+    // outside it (the HUD's pause) could still be reached.
+    if (keyMode_ && !firstKey && !driving_ && !appeared.empty())
+        if (Button* b = defaultAmong(appeared); b && b != current) {
+            setFocus(b);
+            current = b;
+        }
 
     Vec2 dir(0, 0);
     if (!driving_) {
@@ -323,18 +356,15 @@ void UiSystem::keys(const Input& input) {
     int step = input.keyPresses(Key::Next) - input.keyPresses(Key::Previous);
     bool submit = input.keyPressed(Key::Submit);
 
-    if (dir != Vec2(0, 0) || step != 0 || submit) {
-        if (!current) {
-            // The first key shows where the highlight is; it does not press or move yet.
-            keyMode_ = true;
-            setFocus(defaultButton());
-            return;
-        }
-        keyMode_ = true;
+    if ((dir != Vec2(0, 0) || step != 0 || submit) && !current && (firstKey || driving_)) {
+        // The first key shows where the highlight is; it does not press or move yet.
+        setFocus(defaultButton());
+        return;
     }
     if (!current && keyMode_ && !driving_) {
-        // A new screen came up while the player works by keys.
-        setFocus(defaultButton());
+        // A new screen came up once the player has used a key: it shows its highlight at once,
+        // so Return presses what is lit. A screen of HUD controls alone (driving) shows none.
+        if (Button* b = defaultAmong(reachable_)) setFocus(b);
         return;
     }
     if (!current) return;

@@ -66,9 +66,10 @@ private:
     Vec2 lastPointer_{-1, -1};
     ComponentId lastHoveredId_;
     ComponentId focusId_;
-    // The player works the menus by keys or a controller: a screen that appears gets a highlight
-    // at once. The pointer moving ends it.
+    // A key or the controller has worked the menus in this run: from then on every screen that
+    // appears gets a highlight at once, also after the pointer was used.
     bool keyMode_ = false;
+    std::vector<ComponentId> lastReachable_;
     bool drivingClaim_ = false, driving_ = false;
     int stickX_ = 0, stickY_ = 0;
     int keyClicks_ = 0;

@@ -41,7 +41,8 @@ def popup(id, name, title, body, color):
             panel(id + "Band", rt([0, 0, 1, 0], [0, 40, 0, 80]), color, "round", raycast=False, name="Band", children=[
                 label(id + "Title", title, FULL, 34, WHITE, True, name="Title")]),
             label(id + "Body", body, at(0, -10, 560, 90), 28, WHITE, name="Body"),
-            button(id + "Ok", "OK", at(0, 110, 220, 76), [click(id, "ObjectSwitch", "hide")], GREEN, 34, name="Close"),
+            shortcut(button(id + "Ok", "OK", at(0, 110, 220, 76), [click(id, "ObjectSwitch", "hide")], GREEN, 34,
+                            name="Close"), "back"),
         ])])
 
 

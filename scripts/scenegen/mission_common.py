@@ -26,10 +26,10 @@ def hud(controls_hint=True):
                   obj("cargoBadgeIcon", "Icon", {**at(30, 0, 34, 34, 0, 0.5), **image(WHITE, "icon:truck", False)}),
                   label("cargoBadgeText", "CARGO WATCH", rt([0, 0, 1, 1], [22, 0, -50, 0]), 20, WHITE, True, name="Text")]),
         # Leaving from the HUD asks first; the pause button (P, Escape, a controller's Start) stops the clock.
-        button("hudMenu", "MENU", at(-100, 52, 150, 66, 1, 0), [click("pause", "PauseMenu", "AskLeave")], NAVY2, 28,
-               name="HudMenu"),
-        shortcut(icon_button("hudPause", "pause", at(-215, 52, 66, 66, 1, 0), [click("pause", "PauseMenu", "Pause")],
-                             name="HudPause"), "pause back"),
+        hud_control(button("hudMenu", "MENU", at(-100, 52, 150, 66, 1, 0), [click("pause", "PauseMenu", "AskLeave")],
+                           NAVY2, 28, name="HudMenu")),
+        hud_control(shortcut(icon_button("hudPause", "pause", at(-215, 52, 66, 66, 1, 0),
+                                         [click("pause", "PauseMenu", "Pause")], name="HudPause"), "pause back")),
         obj("carControls", "CarControls", FULL, [
             obj("gas", "Accelerator", {**at(-110, -120, 150, 200, 1, 1), **image([0.2, 0.7, 0.35, 0.85], "round"),
                                         "HoldButton": {}},
@@ -130,8 +130,8 @@ def pause_panels(restart):
                    NAVY2, 28, name="PauseOptions")], layout=at(0, 0, 480, 440)),
         card_panel("leavePanel", "LeavePanel", "LEAVE THIS MISSION?", RED,
                    "The run ends here; you can start it again from the missions menu.", [
-            shortcut(button("leaveStay", "STAY", at(120, 110, 220, 80), [click("pause", "PauseMenu", "Stay")], GREEN, 32,
-                            name="Stay"), "back"),
+            preferred(shortcut(button("leaveStay", "STAY", at(120, 110, 220, 80), [click("pause", "PauseMenu", "Stay")],
+                                      GREEN, 32, name="Stay"), "back")),
             button("leaveGo", "LEAVE", at(-120, 110, 220, 80), resume + [click("run", "Mission2Play", "MainMenu")], NAVY2, 32,
                    name="Leave")], layout=at(0, 0, 720, 360)),
         {"id": "pauseSound", "prefab": "prefabs/sound_screen_options.json"},

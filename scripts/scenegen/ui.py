@@ -87,6 +87,18 @@ def shortcut(button_obj, keys):
     return button_obj
 
 
+def preferred(button_obj):
+    """The button a screen's key highlight starts on: the safe answer of a question."""
+    button_obj["components"]["Button"]["preferred"] = True
+    return button_obj
+
+
+def hud_control(button_obj):
+    """A control beside the road (pause, menu): the keys reach it, but no highlight starts on it."""
+    button_obj["components"]["Button"]["hudControl"] = True
+    return button_obj
+
+
 def icon_button(id, icon, layout, actions, color=NAVY2, name=None, active=True, icon_color=WHITE, pad=22):
     comps = {**layout, **image(color, "round"), "Button": {"onClick": actions}}
     kids = [obj(id + "Icon", "Icon", {**rt([0, 0, 1, 1], [0, 0, -pad, -pad]), **image(icon_color, "icon:" + icon, False)})]

@@ -125,7 +125,9 @@ def hud(scene_title, scene_sub, level_notes):
                              label("b%dNote" % n, level_notes[i], 22, [0.98, 0.85, 0.45, 1], bold=False,
                                    rect=C(0, 78, 180, 34)),
                          ]))
-    starting = obj("starting", rect=FULL, image=img([0.03, 0.05, 0.1, 0.35]), children=[
+    starting = obj("starting", rect=FULL, image=img([0.03, 0.05, 0.1, 0.35]),
+                   extra={"NextLevelFocus": {"brains": "#brains", "cards": ["#b%d" % (i + 1) for i in range(5)]}},
+                   children=[
         label("selTitle", "SELECT LEVEL", 64, TITLE, rect=C(0, -290, 900, 80)),
         label("selSub", scene_title, 32, WHITE, rect=C(0, -232, 900, 44)),
         label("selHint", scene_sub, 24, SOFT, bold=False, rect=C(0, 318, 1100, 36)),
@@ -177,11 +179,14 @@ def hud(scene_title, scene_sub, level_notes):
         button("rateNow", "RATE US", -110, 120, 200, 72, GREEN, [ai("RateUs"), sw("rateUspanel", "hide")], size=32),
         button("rateLater", "LATER", 110, 120, 200, 72, GREY, [sw("rateUspanel", "hide")], size=32),
     ])
+    stay = button("exitNo", "STAY", 110, 70, 200, 72, GREEN, [sw("exitpanel", "hide")], size=32)
+    stay["components"]["Button"]["preferred"] = True  # Escape then Return must not end the game
     exitp = panel("exitpanel", 560, 340, "QUIT GAME?", RED, [
         label("exitText", "Your unlocked levels are saved.", 28, SOFT, False, C(0, -30, 500, 40)),
         button("exitYes", "QUIT", -110, 70, 200, 72, RED, [ai("ExitPanel")], size=32),
-        button("exitNo", "STAY", 110, 70, 200, 72, GREEN, [sw("exitpanel", "hide")], size=32),
+        stay,
     ])
+    exitp["components"]["ExitPanelKeys"] = {}
     root = {"id": "hud", "name": "hud", "components": {"Canvas": {"sortOrder": 10}}}
     # Sounds that play as the run ends: a last child of each end panel.
     over.setdefault("children", []).append({"id": "gameOverSound", "name": "Sound",
@@ -210,7 +215,7 @@ def controls():
                 button={"onClick": [ai("pauseButtonFunction"), {"target": "#hud.pausePanel", "class": "PanelSwitch",
                                                                 "op": "show"}],
                         # P and Start pause here; the back key keeps its own meaning (the exit panel).
-                        "shortcut": "pause"},
+                        "shortcut": "pause", "hudControl": True},
                 children=[obj("pauseBar1", rect=C(-11, 0, 12, 38), image=img(WHITE, "rect", False)),
                           obj("pauseBar2", rect=C(11, 0, 12, 38), image=img(WHITE, "rect", False))])
     pedals = obj("pedals", rect=FULL, children=[

@@ -132,6 +132,9 @@ TEST_F(NavigationKeysTest, APopupTakesTheHighlightAndItsBackButtonAnswersEscape)
 }
 
 TEST_F(NavigationKeysTest, WhileDrivingTheArrowsSteerAndTabStillMoves) {
+    // The menu stands for the controls around the road (pause, menu).
+    for (const char* name : {"Play", "Garage", "Quit", "Options"})
+        engine.scenes().findByName(name)->getComponent<Button>()->hudControl = true;
     tap(Key::Down);
     ASSERT_EQ(focus(), "Play");
     engine.ui().claimArrowsForDriving();
@@ -148,6 +151,18 @@ TEST_F(NavigationKeysTest, WhileDrivingTheArrowsSteerAndTabStillMoves) {
     engine.ui().claimArrowsForDriving();
     tap(Key::Next);
     EXPECT_EQ(focus(), "Garage");
+    // A panel over the road (an intro, a question) is worked by the arrows and Return at once,
+    // though the vehicle beneath still claims them.
+    popup->setActive(true);
+    engine.ui().claimArrowsForDriving();
+    engine.tick(1.0f / 60);
+    EXPECT_EQ(focus(), "Yes");
+    engine.ui().claimArrowsForDriving();
+    tap(Key::Right);
+    EXPECT_EQ(focus(), "No");
+    engine.ui().claimArrowsForDriving();
+    tap(Key::Submit);
+    EXPECT_EQ(presses["No"]->n, 1);
 }
 
 TEST_F(NavigationKeysTest, TheStickMovesOncePerPushAndThePointerTakesTheHighlight) {
