@@ -55,12 +55,21 @@ def _node_mesh(node):
     """The node's parts as one canonical mesh in Blender's axes."""
     verts, faces, mats, groups, smooth = [], [], [], [], []
     for seq, part in enumerate(node.parts):
-        base = len(verts)
-        verts += [to_blender(v) for v in part.verts]
-        groups += [seq] * len(part.verts)
-        # The axis change mirrors, so each face's corners go the other way round to keep facing out.
-        faces += [tuple(base + i for i in reversed(f)) for f in part.faces]
-        mats += ["%s|%d" % (m, 1 if part.smooth else 0) for m in part.mats]
+        # A corner is shared only by faces of one colour: the colour goes to the file per corner
+        # of the mesh (per point), since Blender 3.4's exporter misreads colours kept per face corner.
+        local = {}
+        for f, m in zip(part.faces, part.mats):
+            key = "%s|%d" % (m, 1 if part.smooth else 0)
+            g = []
+            for i in f:
+                if (i, key) not in local:
+                    local[(i, key)] = len(verts)
+                    verts.append(to_blender(part.verts[i]))
+                    groups.append((seq, key))
+                g.append(local[(i, key)])
+            # The axis change mirrors, so each face's corners go the other way round to keep facing out.
+            faces.append(tuple(reversed(g)))
+            mats.append(key)
     # Every helper winds its faces outwards (the open pieces laid on walls included), so the order
     # is kept as built: no guessing of an outside, which a flat or open piece does not have.
     return _canonical(verts, faces, mats, groups)[:3]
@@ -119,11 +128,14 @@ def bake_ao(model, meshes, targets):
                 if loc is not None:
                     hit += 1
             shade.append(1.0 - model.ao_strength * hit / len(dirs))
-        layer = me.color_attributes.new(name="Col", type="BYTE_COLOR", domain="CORNER")
+        layer = me.color_attributes.new(name="Col", type="BYTE_COLOR", domain="POINT")
+        colour_of = [None] * len(me.vertices)
         for poly, c in zip(me.polygons, colours):
-            for li in poly.loop_indices:
-                s = shade[me.loops[li].vertex_index]
-                layer.data[li].color = (c[0] * s, c[1] * s, c[2] * s, 1.0)
+            for vi in poly.vertices:
+                colour_of[vi] = c
+        for vi, s in enumerate(shade):
+            c = colour_of[vi] or (1.0, 1.0, 1.0)
+            layer.data[vi].color = (c[0] * s, c[1] * s, c[2] * s, 1.0)
 
 
 def clear_scene():
