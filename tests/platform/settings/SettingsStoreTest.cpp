@@ -619,6 +619,7 @@ TEST_F(SettingsStoreTest, BackupThatIsAlreadyTheFileLeavesNoTempBehind) {
 // folder's lock (in the middle of a save) a starting game leaves them, and once the lock is free
 // the ones that are left, from saves that were killed, go.
 TEST_F(SettingsStoreTest, StartingGameSweepsOnlyTempFilesNoSaveHolds) {
+    SKIP_IN_BROWSER_BUILD("the browser's file system grants every lock; its tabs merge in the page");
     saveValues(kGood);
     const fs::path temp = dir_ / "settings.json.tmp-1-0";
     writeFile(temp, "half a save");

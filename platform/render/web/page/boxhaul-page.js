@@ -72,20 +72,104 @@
     status.textContent = share < 1 ? "Loading " + Math.floor(share * 100) + "%" : "Starting…";
   }
 
-  // Saves land in IndexedDB right after the game writes them (a save ends by renaming its
-  // temporary file over the old one), and again whenever the page is hidden or closed.
-  let syncing = false, syncAgain = false;
-  function persist() {
-    if (typeof FS === "undefined" || !window.boxhaulDataMounted) return;
-    if (syncing) { syncAgain = true; return; }
-    syncing = window.boxhaulSyncBusy = true;
-    FS.syncfs(false, (err) => {
-      syncing = window.boxhaulSyncBusy = false;
-      if (err) console.error("boxhaul: could not save to the browser's storage: " + err);
-      window.boxhaulSaved = (window.boxhaulSaved || 0) + 1;
-      if (syncAgain) { syncAgain = false; persist(); }
+  // The player's data is kept in IndexedDB, written after every save of the game and whenever
+  // the page is hidden or closed. Several tabs of the page share it: each write happens under a
+  // lock the tabs share (Web Locks), re-reads the settings as IndexedDB holds them now and puts
+  // this tab's changed values over them, so one tab's write never undoes another's.
+  const SETTINGS_LIMIT = 1 << 20;  // the most bytes the game reads from a settings file
+  let storeBase = null;  // the values this tab last read from or wrote to the browser's storage
+  let syncing = false, syncAgain = false, syncQueued = false, quiet = false;
+
+  function settingsPath() { return window.boxhaulDataDir + "/settings.json"; }
+  function parseSettings(text) {
+    try {
+      const j = JSON.parse(text);
+      if (j && j.format === 1 && j.values && typeof j.values === "object" && !Array.isArray(j.values)) return j.values;
+    } catch (e) { /* a damaged file is the game's to report */ }
+    return null;
+  }
+  function localSettings() {
+    try { return parseSettings(FS.readFile(settingsPath(), { encoding: "utf8" })); } catch (e) { return null; }
+  }
+  // The game's own layouts: indented, or compact when that would pass the limit.
+  function settingsText(values) {
+    const text = JSON.stringify({ format: 1, values }, null, 2) + "\n";
+    return new TextEncoder().encode(text).length <= SETTINGS_LIMIT ? text : JSON.stringify({ format: 1, values });
+  }
+  // The settings file as IndexedDB holds it now: IDBFS keeps each file under its path, in a
+  // database named after the folder it is mounted on.
+  function storedSettings() {
+    return new Promise((resolve, reject) => {
+      IDBFS.getDB(window.boxhaulDataDir, (err, db) => {
+        if (err) return reject(err);
+        try {
+          const get = db.transaction([IDBFS.DB_STORE_NAME], "readonly").objectStore(IDBFS.DB_STORE_NAME).get(settingsPath());
+          get.onsuccess = () => {
+            const entry = get.result;
+            resolve(entry && entry.contents ? parseSettings(new TextDecoder().decode(entry.contents)) : null);
+          };
+          get.onerror = () => reject(get.error);
+        } catch (e) {
+          reject(e);
+        }
+      });
     });
   }
+  function push() {
+    return new Promise((resolve, reject) => FS.syncfs(false, (err) => (err ? reject(err) : resolve())));
+  }
+  async function mergeAndPush() {
+    const stored = await storedSettings();
+    // Read only now, in the same task as the write below: the game may have saved meanwhile.
+    let values = localSettings();
+    if (values && stored) {
+      const merged = Object.assign({}, stored);
+      let differs = false;
+      const base = storeBase || {};
+      for (const [key, value] of Object.entries(values)) if (base[key] !== value) merged[key] = value;
+      for (const key of new Set([...Object.keys(merged), ...Object.keys(values)])) differs ||= merged[key] !== values[key];
+      if (differs) {
+        quiet = true;
+        try { FS.writeFile(settingsPath(), settingsText(merged)); } finally { quiet = false; }
+      }
+      values = merged;
+    }
+    await push();
+    if (values) storeBase = values;
+  }
+  function underStoreLock(work) {
+    if (navigator.locks && navigator.locks.request) return navigator.locks.request("boxhaul-store", work);
+    return work();
+  }
+  function sync() {
+    syncQueued = false;
+    syncing = true;
+    underStoreLock(mergeAndPush).then(() => null, (err) => err || "failed").then((err) => {
+      syncing = false;
+      // Only a write that failed is reported; nothing else reaches the console.
+      if (err) console.error("boxhaul: could not save to the browser's storage: " + err);
+      window.boxhaulSaved = (window.boxhaulSaved || 0) + 1;
+      if (syncAgain) {
+        syncAgain = false;
+        sync();
+      } else {
+        window.boxhaulSyncBusy = false;
+      }
+    });
+  }
+  // `now` for a page about to be hidden or closed; otherwise the sync waits for the end of the
+  // game's frame, since a save is several file calls (temporary file, backup, rename) and a sync
+  // begun between them would look for a temporary file that is already gone.
+  function persist(now) {
+    if (typeof FS === "undefined" || !window.boxhaulDataMounted || quiet) return;
+    window.boxhaulSyncBusy = true;
+    if (syncing) { syncAgain = true; return; }
+    if (now === true) { sync(); return; }
+    if (syncQueued) return;
+    syncQueued = true;
+    setTimeout(() => { if (syncQueued && !syncing) sync(); }, 0);
+  }
+  const persistNow = () => persist(true);
   function underData(path) { return typeof path === "string" && path.startsWith(window.boxhaulDataDir + "/"); }
 
   // The game's file calls reach these FS functions; each change under the data folder
@@ -104,6 +188,17 @@
     wrap("close", (stream) => (stream && (stream.flags & 3) !== 0 ? stream.path : null));
   }
 
+  // Without the browser's storage the game still starts, and the player is told plainly that
+  // nothing will be kept.
+  function storageLost(why) {
+    window.boxhaulStorageLost = why;
+    console.warn("boxhaul: progress will not be kept: " + why);
+    const text = "Progress will not be kept: " + why + ". You can play, but nothing is saved when the page closes.";
+    notice.textContent = notice.classList.contains("hidden") ? text : notice.textContent + " " + text;
+    notice.classList.remove("hidden");
+    notice.addEventListener("click", () => notice.classList.add("hidden"));
+  }
+
   function mountData() {
     const dir = harness.dataDir || DATA_DIR;
     window.boxhaulDataDir = dir;
@@ -114,12 +209,22 @@
       FS.writeFile(path, text);
     }
     if (harness.memoryOnly) return;  // a harness that carries the data itself
+    let idb = null;
+    try { idb = window.indexedDB; } catch (e) { /* a browser that refuses even to say */ }
+    if (!idb) {
+      storageLost("this browser gives the page no storage (no IndexedDB)");
+      return;
+    }
     FS.mount(IDBFS, {}, dir);
     Module.addRunDependency("boxhaul-data");
     FS.syncfs(true, (err) => {
-      if (err) console.error("boxhaul: could not read saved progress: " + err);
-      window.boxhaulDataMounted = true;
-      watchData();
+      if (err) {
+        storageLost("the browser's storage could not be opened (" + err + ")");
+      } else {
+        window.boxhaulDataMounted = true;
+        storeBase = localSettings() || {};
+        watchData();
+      }
       Module.removeRunDependency("boxhaul-data");
     });
   }
@@ -140,10 +245,10 @@
   window.boxhaulAwaySeen = true;
   document.addEventListener("visibilitychange", () => {
     noteAway();
-    if (document.visibilityState === "hidden") persist();
+    if (document.visibilityState === "hidden") persistNow();
   });
   upright.addEventListener("change", noteAway);
-  window.addEventListener("pagehide", persist);
+  window.addEventListener("pagehide", persistNow);
   noteAway();
 
   // The screen stays on while the player drives (the game says when), and the browser lets
