@@ -1,9 +1,11 @@
 // Loading the heaviest scene file into a ready scene, against nlohmann-json's parse of the same
-// bytes, and reloading the town scene.
+// bytes; reloading the town scene; and how a load grows with the overrides of one instance.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -69,6 +71,43 @@ void BM_ParseSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSameBytes)->Unit(benchmark::kMicrosecond);
 
+// A prefab of `n` inner objects and a scene of one instance overriding every one of them, in a
+// folder of their own; each override is found by its id, so a load grows with `n`, not `n` squared.
+std::string writeOverrides(size_t n) {
+    std::string dir =
+        std::filesystem::temp_directory_path() / ("boxhaul-bench-overrides-" + std::to_string(n));
+    std::filesystem::create_directories(dir + "/prefabs");
+    std::filesystem::create_directories(dir + "/scenes");
+    std::string prefab = R"({"objects": [{"id": "root")", overrides;
+    for (size_t i = 0; i < n; ++i) {
+        prefab += R"(}, {"id": "o)" + std::to_string(i) + R"(", "parent": "#root")";
+        overrides += (i ? ", " : "") + std::string("\"o") + std::to_string(i) + R"(": {"name": "N)" +
+                     std::to_string(i) + "\"}";
+    }
+    std::ofstream(dir + "/prefabs/p.json") << prefab << "}]}";
+    std::ofstream(dir + "/scenes/s.json")
+        << R"({"objects": [{"id": "s", "prefab": "prefabs/p.json", "overrides": {)" << overrides << "}}]}";
+    return dir;
+}
+
+// One load of the overriding scene; the last inner object must carry its override's name.
+double loadOverrides(const std::string& dir, size_t n) {
+    bh::Engine engine{bh::EngineOptions{}};
+    engine.scenes().setSceneList({"scenes/s.json"});
+    engine.scenes().setBuilder([dir](int, bh::SceneManager& s) {
+        std::string error;
+        bool ok = bh::buildScene(dir, "scenes/s.json", s, error);
+        if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+        return ok;
+    });
+    double t = seconds([&] { engine.scenes().loadNow(0); });
+    if (!engine.scenes().findByName("N" + std::to_string(n - 1))) {
+        std::fprintf(stderr, "the overrides of %zu objects did not load\n", n);
+        std::exit(1);
+    }
+    return t;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +135,19 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 15; ++round) reloads.push_back(seconds([&] { engine.scenes().loadNow(0); }));
     figures::report("scene_reload_town_ms", "reload of " + kTown + ", ms", figures::median(reloads) * 1e3,
                     figures::Aim::none());
+    // Overrides of four times the objects, in alternating rounds: a load that scans the override
+    // list for every inner object takes sixteen times as long, a linear one four (and a little more
+    // as the tables outgrow the caches).
+    constexpr size_t kFew = 40000, kMany = 160000;
+    const std::string few = writeOverrides(kFew), many = writeOverrides(kMany);
+    std::vector<double> growth;
+    for (int round = 0; round < 5; ++round)
+        growth.push_back(loadOverrides(many, kMany) / loadOverrides(few, kFew));
+    figures::report("scene_load_overrides_growth",
+                    "load of an instance overriding 160000 inner objects / one overriding 40000",
+                    figures::median(growth), figures::Aim::atMost(8));
+    std::filesystem::remove_all(few);
+    std::filesystem::remove_all(many);
     benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Hooks.h"
+#include "platform/core/Printable.h"
 #include "platform/core/SceneManager.h"
 #include "platform/data/FieldParsers.h"
 #include "platform/data/JsonFile.h"
@@ -61,6 +62,14 @@ struct FieldName {
         return t;
     }
 };
+
+// An id or a key quoted in a message: one of megabytes is cut short.
+std::string shortened(std::string_view text) {
+    constexpr size_t kQuoted = 200;
+    return text.size() <= kQuoted
+               ? std::string(text)
+               : std::string(text.substr(0, kQuoted)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 // The members of a prefab instance that are its own and not its root's.
 constexpr std::string_view kInstanceOnly[] = {"prefab", "overrides", "children", "parent"};
@@ -150,6 +159,9 @@ void mergeInto(json& base, const json& over, std::span<const std::string_view> s
 struct ObjectEntry {
     std::string_view id;
     const std::string* file = nullptr;  // where it was written, for messages
+    // Where what `data` lays over the prefab's object was written (the file holding the
+    // instance or its overrides); nullptr for an object used as written.
+    const std::string* overFile = nullptr;
     // Name, tag, active, transform, components (overrides laid over): the object as written in
     // a file, or a prefab's; its children, if it has any there, are entries of their own.
     View data;
@@ -176,32 +188,43 @@ public:
     Loader(std::string root, SceneManager& scenes) : root_(std::move(root)), scenes_(scenes) {}
 
     // Every fault, including one the checks below did not foresee, becomes an error message.
+    // Ids, keys and class names in a message are the file's text: its control bytes are escaped
+    // before the message can reach a terminal.
     bool load(const std::string& scenePath, std::string& error) {
+        bool ok = false;
         try {
-            return loadFile(scenePath, error);
+            ok = loadFile(scenePath, error);
         } catch (const std::exception& e) {
             error = at_ + (at_.empty() ? "" : ": ") + e.what();
-            return false;
         }
+        if (!ok) error = printable(error);
+        return ok;
     }
 
 private:
     bool loadFile(const std::string& scenePath, std::string& error);
+    // A fault is named by the file that wrote the faulty field: a field an instance or its
+    // overrides lay over a prefab's object is the scene's (or outer prefab's) to mend.
     static std::string fail(const ObjectEntry& s, std::string_view field, const std::string& msg) {
-        std::string where = *s.file + ": object '" + std::string(s.id) + "'";
-        if (!field.empty()) where += ": field '" + std::string(field) + "'";
+        std::string where = blamed(s, field) + ": object '" + shortened(s.id) + "'";
+        if (!field.empty()) where += ": field '" + shortened(field) + "'";
         return where + ": " + msg;
     }
+    static const std::string& blamed(const ObjectEntry& s, std::string_view field);
     void placeAt(const ObjectEntry& s) { at_.assign(*s.file).append(": object '").append(s.id).append("'"); }
     bool collect(const json& objects, const std::string* file, std::string_view prefix,
                  std::string_view parent, int prefabDepth, std::string& error);
     // `scope` is the prefix under which "#id" references of this object are looked up first.
     // `parentGiven`: `parent` stands, whatever the object writes.
+    // `overFile`: where what `o` lays over a prefab's object was written.
     bool addObject(const View& o, const std::string* file, std::string_view prefix, std::string_view parent,
-                   int prefabDepth, std::string& error, std::string_view scope = {},
-                   bool parentGiven = false);
+                   int prefabDepth, std::string& error, std::string_view scope = {}, bool parentGiven = false,
+                   const std::string* overFile = nullptr);
     bool addInstance(const View& o, ObjectEntry& s, std::string_view prefix, int prefabDepth,
                      std::string& error);
+    // Names the first override of an instance that finds no object of its prefab.
+    bool unusedOverride(const ObjectEntry& s, const json& overrides, const json& objects,
+                        const std::string& prefabFile, std::string& error);
     const json* prefab(std::string_view file, const std::string** key, std::string& error);
     // A merged object kept until the end of the load (entries point into it).
     const json* keep(json&& merged) { return &merged_.emplace_back(std::move(merged)); }
@@ -328,7 +351,7 @@ bool Loader::collect(const json& objects, const std::string* file, std::string_v
 
 bool Loader::addObject(const View& o, const std::string* file, std::string_view prefix,
                        std::string_view parent, int prefabDepth, std::string& error, std::string_view scope,
-                       bool parentGiven) {
+                       bool parentGiven, const std::string* overFile) {
     static constexpr std::string_view kKeys[] = {
         "id",    "name",       "tag",      "active", "parent",    "position",  "rotation",
         "scale", "components", "children", "prefab", "overrides", "persistent"};
@@ -340,8 +363,18 @@ bool Loader::addObject(const View& o, const std::string* file, std::string_view 
     ObjectEntry s;
     s.id = join(prefix, text(*id));
     s.file = file;
+    s.overFile = o.layered() ? overFile : nullptr;
+    s.data = o;
     s.scope = scope.empty() ? prefix : scope;
     placeAt(s);
+    // Prefabs within prefabs multiply: eight files of ten instances each would make 10^8 objects.
+    // The count is checked before anything of the object is made, long before memory runs short.
+    if (specs_.size() >= kMaxSceneObjects) {
+        error = fail(s, "",
+                     "the scene " + scenePath_ + " holds more than " + std::to_string(kMaxSceneObjects) +
+                         " objects with its prefabs expanded, the most one scene may hold");
+        return false;
+    }
     const bool known = o.forEach([&](const std::string& key, const View&) {
         if (std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys)) return true;
         error = fail(s, key, "unknown field");
@@ -371,7 +404,6 @@ bool Loader::addObject(const View& o, const std::string* file, std::string_view 
 
     // The object's own fields; its children become entries of their own.
     const json* children = merged(o.find("children"));
-    s.data = o;
     const std::string_view selfId = s.id;
     byId_[selfId] = specs_.size();
     specs_.push_back(s);
@@ -404,8 +436,10 @@ const json* Loader::prefab(std::string_view file, const std::string** key, std::
 
 bool Loader::addInstance(const View& laid, ObjectEntry& s, std::string_view prefix, int prefabDepth,
                          std::string& error) {
-    if (prefabDepth > 8) {
-        error = fail(s, "prefab", "prefabs nested more than 8 deep (a prefab that includes itself?)");
+    if (prefabDepth >= kMaxPrefabDepth) {
+        error = fail(s, "prefab",
+                     "prefabs nested more than " + std::to_string(kMaxPrefabDepth) + " deep below " +
+                         scenePath_ + " (a prefab that includes itself?)");
         return false;
     }
     // An instance that is itself a prefab's object with something laid over it (prefabs within
@@ -455,7 +489,9 @@ bool Loader::addInstance(const View& laid, ObjectEntry& s, std::string_view pref
     // The root: the prefab's, with the instance's own fields merged in and the instance's id.
     // The instance's "id" is laid over too: it replaces the prefab root's.
     const View rootObj(&o, &objects[0], true);
-    if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix)) return false;
+    if (!addObject(rootObj, prefabFile, prefix, s.parent, prefabDepth + 1, error, innerPrefix, false, s.file))
+        return false;
+    size_t overridden = 0;  // overrides that found their object; the rest name none
     for (size_t i = 1; i < objects.size(); ++i) {
         const json& written = objects[i];
         const std::string_view innerId = stringOr(written, "id");
@@ -467,15 +503,51 @@ bool Loader::addInstance(const View& laid, ObjectEntry& s, std::string_view pref
             return !ref.empty() && ref[0] == '#' && ref.substr(1) == rootInner;
         };
         // An object without overrides is used as the prefab file has it.
-        const json* over = member(overrides, innerId);
+        const json* over = innerId.empty() ? nullptr : member(overrides, innerId);
+        overridden += over != nullptr;
         const View inner = over ? View(over, &written) : View(&written);
         const bool under = underRoot(inner);
         if (!addObject(inner, prefabFile, innerPrefix, under ? selfId : std::string_view(), prefabDepth + 1,
-                       error, innerPrefix, under))
+                       error, innerPrefix, under, s.file))
             return false;
     }
+    // An override that names nothing would be a typo that changes nothing, silently.
+    if (overridden != overrides.size()) return unusedOverride(s, overrides, objects, *prefabFile, error);
     // Children written beside the instance in the scene file.
     return !children || collect(*children, s.file, prefix, selfId, prefabDepth, error);
+}
+
+bool Loader::unusedOverride(const ObjectEntry& s, const json& overrides, const json& objects,
+                            const std::string& prefabFile, std::string& error) {
+    const std::string_view rootInner = stringOr(objects[0], "id");
+    std::set<std::string_view> inner;
+    for (size_t i = 1; i < objects.size(); ++i) inner.insert(stringOr(objects[i], "id"));
+    for (auto m = overrides.begin(); m != overrides.end(); ++m) {
+        if (inner.count(m.key()) && !m.key().empty()) continue;
+        const std::string field = "overrides." + m.key();
+        if (!rootInner.empty() && m.key() == rootInner)
+            error =
+                fail(s, field, "names the root of " + prefabFile + "; set its fields on the instance itself");
+        else
+            error = fail(s, field, prefabFile + " has no object '" + shortened(m.key()) + "'");
+        return false;
+    }
+    return true;
+}
+
+const std::string& Loader::blamed(const ObjectEntry& s, std::string_view field) {
+    if (!s.overFile || !s.data.top || field.empty()) return *s.file;
+    const json& top = *s.data.top;
+    field = field.substr(0, field.find('['));
+    const size_t dot = field.find('.');
+    const std::string_view head = field.substr(0, dot);
+    const std::string_view rest = dot == std::string_view::npos ? std::string_view() : field.substr(dot + 1);
+    if (rest.empty() && member(top, head)) return *s.overFile;
+    // A component's field, or the component itself: "Class.field" or "Class".
+    const json* comps = member(top, "components");
+    const json* comp = comps ? member(*comps, head) : nullptr;
+    if (comp && (rest.empty() || member(*comp, rest))) return *s.overFile;
+    return *s.file;
 }
 
 bool Loader::createObjects(std::string& error) {

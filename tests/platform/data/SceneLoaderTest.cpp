@@ -176,6 +176,7 @@ struct FaultCase {
     const char* scene;
     std::vector<const char*> mentions;  // the message must name each of these
     const char* prefab = nullptr;       // written as prefabs/p.json when given
+    const char* file = nullptr;         // the file the message must begin with, when the case says
 };
 
 class SceneFaults : public SceneLoaderTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -188,6 +189,9 @@ TEST_P(SceneFaults, StopTheLoadNamingFileObjectAndField) {
     ASSERT_NE(err, "") << c.what;
     if (!c.prefab) {
         EXPECT_NE(err.find("scenes/s.json"), std::string::npos) << err;
+    }
+    if (c.file) {
+        EXPECT_EQ(err.rfind(std::string(c.file) + ": ", 0), 0u) << err;
     }
     for (const char* m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
     EXPECT_TRUE(engine.scenes().failed());
@@ -333,7 +337,74 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"float beyond range in a prefab",
                   R"({"objects": [{"id": "a", "prefab": "prefabs/p.json"}]})",
                   {"prefabs/p.json", "position"},
-                  R"({"objects": [{"id": "root", "position": [0, 1e39, 0]}]})"}),
+                  R"({"objects": [{"id": "root", "position": [0, 1e39, 0]}]})"},
+        // What an instance writes of its own, or lays over the prefab's objects, is the scene's
+        // fault, named by the scene even though the object comes from the prefab.
+        FaultCase{"instance position of two numbers",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "position": [1, 2]}]})",
+                  {"'a'", "'position'"},
+                  kPrefab,
+                  "scenes/s.json"},
+        FaultCase{"instance rotation of zero length",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "rotation": [0, 0, 0, 0]}]})",
+                  {"'a'", "'rotation'"},
+                  kPrefab,
+                  "scenes/s.json"},
+        FaultCase{"instance component of an unknown class",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "components": {"Nope": {}}}]})",
+                  {"'a'", "Nope"},
+                  kPrefab,
+                  "scenes/s.json"},
+        FaultCase{"instance component field of the wrong type",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json",
+                     "components": {"Target": {"count": "two"}}}]})",
+                  {"'a'", "Target.count"},
+                  R"({"objects": [{"id": "root", "components": {"Target": {}}}]})",
+                  "scenes/s.json"},
+        FaultCase{"override of an inner object's position",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json",
+                     "overrides": {"wheel": {"position": "here"}}}]})",
+                  {"'a.wheel'", "'position'"},
+                  kPrefab,
+                  "scenes/s.json"},
+        FaultCase{
+            "override with an unknown key",
+            R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "overrides": {"wheel": {"colour": 1}}}]})",
+            {"'a.wheel'", "'colour'", "unknown field"},
+            kPrefab,
+            "scenes/s.json"},
+        FaultCase{"override of a component field",
+                  R"({"objects": [{"id": "a", "prefab": "prefabs/p.json",
+                     "overrides": {"wheel": {"components": {"Target": {"ints": [1, 1e20]}}}}}]})",
+                  {"'a.wheel'", "Target.ints"},
+                  R"({"objects": [{"id": "root"}, {"id": "wheel", "components": {"Target": {}}}]})",
+                  "scenes/s.json"},
+        FaultCase{
+            "a prefab's own field beside an instance's",
+            R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "components": {"Target": {"count": 1}}}]})",
+            {"'a'", "Target.speed"},
+            R"({"objects": [{"id": "root", "components": {"Target": {"speed": "fast"}}}]})",
+            "prefabs/p.json"},
+        // An override that names no object of the prefab would otherwise change nothing, silently.
+        FaultCase{
+            "override of an id the prefab lacks",
+            R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "overrides": {"whel": {"name": "W"}}}]})",
+            {"'a'", "overrides.whel", "prefabs/p.json has no object 'whel'"},
+            kPrefab,
+            "scenes/s.json"},
+        FaultCase{
+            "override of the prefab's root",
+            R"({"objects": [{"id": "a", "prefab": "prefabs/p.json", "overrides": {"root": {"name": "R"}}}]})",
+            {"'a'", "overrides.root", "names the root of prefabs/p.json"},
+            kPrefab,
+            "scenes/s.json"},
+        // Ids and keys are the file's text: what could drive a terminal is escaped.
+        FaultCase{"an id with terminal escapes",
+                  "{\"objects\": [{\"id\": \"a\\u001b[2J\\u0007\", \"colour\": 1}]}",
+                  {"object 'a\\x1b[2J\\x07'", "'colour'"}},
+        FaultCase{"a key with a line break",
+                  "{\"objects\": [{\"id\": \"a\", \"col\\nour\": 1}]}",
+                  {"field 'col\\nour'", "unknown field"}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -362,6 +433,48 @@ TEST_F(SceneLoaderTest, ANulByteInASceneOrAPrefabIsDamage) {
         if (!c.prefab.empty()) write("prefabs/p.json", c.prefab);
         std::string err = load(c.scene);
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_TRUE(engine.scenes().failed());
+    }
+}
+
+// Prefabs within prefabs: the depth is allowed to its limit and refused one level past it, and a
+// scene whose prefabs would make more objects than one scene may hold is refused before they are
+// made, naming the file and the limit.
+TEST_F(SceneLoaderTest, NestedPrefabsAreBoundedInDepthAndInObjects) {
+    // prefabs/pK.json holds `wide` instances of prefabs/p(K+1).json; the last one holds none.
+    auto chain = [&](int files, int wide) {
+        for (int k = 1; k <= files; ++k) {
+            std::string objects = R"({"id": "root", "name": "P)" + std::to_string(k) + "\"}";
+            for (int i = 0; k < files && i < wide; ++i)
+                objects += R"(, {"id": "i)" + std::to_string(i) +
+                           R"(", "parent": "#root", "prefab": "prefabs/p)" + std::to_string(k + 1) +
+                           R"(.json"})";
+            write("prefabs/p" + std::to_string(k) + ".json", "{\"objects\": [" + objects + "]}");
+        }
+    };
+    const std::string scene = R"({"objects": [{"id": "s", "prefab": "prefabs/p1.json"}]})";
+    struct Case {
+        const char* what;
+        int files, wide;
+        const char* says;  // "" when the scene loads
+    };
+    const std::string objects = std::to_string(kMaxSceneObjects);
+    const Case cases[] = {
+        {"as deep as may be", kMaxPrefabDepth, 1, ""},
+        {"one prefab deeper", kMaxPrefabDepth + 1, 1, "prefabs nested more than 8 deep"},
+        {"ten wide and eight deep: 10^7 objects", 8, 10, "more than 200000 objects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chain(c.files, c.wide);
+        std::string err = load(scene);
+        if (!*c.says) {
+            EXPECT_EQ(err, "");
+            EXPECT_NE(engine.scenes().findByName("P" + std::to_string(c.files)), nullptr);
+            continue;
+        }
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find("scenes/s.json"), std::string::npos) << err;
         EXPECT_TRUE(engine.scenes().failed());
     }
 }
