@@ -27,6 +27,8 @@ public:
 
     void onStart() override;
     void update() override;
+    // A finish is on the panel (delivered, or finished without the crate).
+    bool showsFinish() const { return finishSeen_; }
 
 private:
     void showTour();
