@@ -10,7 +10,7 @@ seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings_file build_settings game_list scene script replay_file)
+[ ${#targets[@]} -gt 0 ] || targets=(settings_file build_settings game_list scene script replay_file model)
 
 # The data files the targets write at every run live here, in memory where there is room.
 files=$(mktemp -d -p "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp )" boxhaul-fuzz-XXXXXX)

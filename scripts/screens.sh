@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the town, the forest, a timed level, the tour and the garage, each reached by
 # its autopilot script in scripts/screens and taken by the window after the script's last
-# command (--screenshot), at 1280x720 under Xvfb.
+# command (--screenshot), at 1280x720 under Xvfb: NAME.png on high quality, NAME-low.png on the
+# low quality a software rasteriser gets by itself.
 # Usage: scripts/screens.sh [BINARY] [OUT] (default build/boxhaul and build/screens)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,21 +16,22 @@ for script in "$here"/screens/*.script; do
   name=$(basename "$script" .script)
   header() { sed -n "s/^# $1: //p" "$script" | head -n 1; }
   game=$(header game)
-  data="$work/$name"
-  mkdir -p "$data"
-  seed=$(header settings)
-  if [ -n "$seed" ]; then
-    # The same seeding as the e2e scripts: K=V pairs into a fresh settings store.
+  for quality in 1 0; do
+    shot="$out/$name.png"
+    [ "$quality" = 0 ] && shot="$out/$name-low.png"
+    data="$work/$name-$quality"
+    mkdir -p "$data"
+    # The same seeding as the e2e scripts (K=V pairs into a fresh settings store), with the quality.
     python3 -c 'import json,sys; print(json.dumps({"format": 1, "values": {k: json.loads(v) for k, v in (a.split("=", 1) for a in sys.argv[1:])}}))' \
-      $seed > "$data/settings.json"
-  fi
-  if xvfb-run -a -s "-screen 0 1280x720x24" "$binary" --game "$game" --script "$script" --data-dir "$data" \
-      --screenshot "$out/$name.png" --frames 3 > "$work/$name.log" 2>&1; then
-    echo "screens: $out/$name.png"
-  else
-    echo "screens: $name failed:" >&2
-    tail -n 20 "$work/$name.log" >&2
-    status=1
-  fi
+      "quality=$quality" $(header settings) > "$data/settings.json"
+    if BOXHAUL_ASSETS=${BOXHAUL_ASSETS:-} xvfb-run -a -s "-screen 0 1280x720x24" "$binary" --game "$game" \
+        --script "$script" --data-dir "$data" --screenshot "$shot" --frames 3 > "$work/$name.log" 2>&1; then
+      echo "screens: $shot"
+    else
+      echo "screens: $name failed:" >&2
+      tail -n 20 "$work/$name.log" >&2
+      status=1
+    fi
+  done
 done
 exit $status

@@ -12,7 +12,20 @@ std::map<std::string, FieldTable, std::less<>>& table() {
     static std::map<std::string, FieldTable, std::less<>> t;
     return t;
 }
+std::map<std::string, ComponentCheck, std::less<>>& checks() {
+    static std::map<std::string, ComponentCheck, std::less<>> t;
+    return t;
+}
 }  // namespace
+
+void registerComponentCheck(std::string className, ComponentCheck check) {
+    checks()[std::move(className)] = std::move(check);
+}
+
+const ComponentCheck* findComponentCheck(std::string_view className) {
+    auto it = checks().find(className);
+    return it == checks().end() ? nullptr : &it->second;
+}
 
 void registerFieldParser(std::string className, std::string fieldName, FieldParser parser) {
     table()[std::move(className)][std::move(fieldName)] = std::move(parser);

@@ -24,4 +24,12 @@ using FieldParser = std::function<bool(Component&, const nlohmann::json&, LoadCo
 void registerFieldParser(std::string className, std::string fieldName, FieldParser parser);
 const FieldParser* findFieldParser(std::string_view className, std::string_view fieldName);
 
+// A check of a whole component once the loader has set all its fields from a scene file (before
+// its onFieldsLoaded), for what no single field decides, such as a file two fields name
+// together. `assetsRoot` is the folder the scene is read from. Returns false and fills `error`
+// (without the scene file and object, which the loader adds): the load stops as for a bad field.
+using ComponentCheck = std::function<bool(Component&, const std::string& assetsRoot, std::string& error)>;
+void registerComponentCheck(std::string className, ComponentCheck check);
+const ComponentCheck* findComponentCheck(std::string_view className);
+
 }  // namespace bh

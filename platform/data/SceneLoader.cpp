@@ -891,6 +891,11 @@ bool Loader::setFields(ObjectEntry& s, std::string& error) {
                 return true;
             });
             if (!set) return false;
+            inField = false;
+            if (const ComponentCheck* check = findComponentCheck(className)) {
+                std::string err;
+                if (!(*check)(*comp, root_, err)) return error = fail(s, className, err), false;
+            }
             Hooks::fieldsLoaded(*comp);
             return true;
         });

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/data/FieldParsers.h"
+#include "platform/render/ModelFile.h"
 
 namespace bh {
 
@@ -26,10 +27,21 @@ const bool primitiveParser =
                              return true;
                          }),
      true);
+
+// A model is read when its scene loads, so a bad file stops the load like a bad field.
+const bool modelCheck =
+    (registerComponentCheck("MeshRenderer",
+                            [](Component& c, const std::string& root, std::string& error) {
+                                auto& m = static_cast<MeshRenderer&>(c);
+                                return m.model.empty() || m.loadModel(root, error);
+                            }),
+     true);
 }  // namespace
 
 BH_REGISTER(MeshRenderer) {
     c.field("primitive", &MeshRenderer::primitive)
+        .field("model", &MeshRenderer::model)
+        .field("node", &MeshRenderer::node)
         .field("color", &MeshRenderer::color)
         .field("size", &MeshRenderer::size)
         .field("offset", &MeshRenderer::offset)
@@ -53,6 +65,15 @@ Primitive MeshRenderer::kind() const {
     Primitive p = Primitive::Box;
     parsePrimitive(primitive, p);
     return p;
+}
+
+bool MeshRenderer::loadModel(const std::string& assetsRoot, std::string& error) {
+    if (model.empty()) {
+        look_.reset();
+        return true;
+    }
+    look_ = findModelLook(assetsRoot, model, node, error);
+    return look_ != nullptr;
 }
 
 Mat4 MeshRenderer::modelMatrix() const {

@@ -7,9 +7,19 @@
 namespace bh {
 
 namespace {
-GLuint compile(GLenum stage, const char* source, std::string& error) {
+// `source` with `prelude` after its version line.
+std::string withPrelude(const char* source, const std::string& prelude) {
+    std::string text = source;
+    if (!prelude.empty()) {
+        size_t line = text.find('\n');
+        text.insert(line == std::string::npos ? text.size() : line + 1, prelude + "\n");
+    }
+    return text;
+}
+
+GLuint compile(GLenum stage, const char* source, const std::string& prelude, std::string& error) {
     GLuint s = glCreateShader(stage);
-    const std::string text = shaderForThisGl(source);
+    const std::string text = shaderForThisGl(withPrelude(source, prelude).c_str());
     const char* chars = text.c_str();
     glShaderSource(s, 1, &chars, nullptr);
     glCompileShader(s);
@@ -33,13 +43,13 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource,
-                      std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+                      std::string& error, const std::string& prelude) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, prelude, error);
     if (!vs) {
         error = std::string(name) + ": " + error;
         return false;
     }
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, prelude, error);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string(name) + ": " + error;

@@ -16,8 +16,11 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // False with `error` holding the compiler's or linker's message and the stage.
-    bool build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    // False with `error` holding the compiler's or linker's message and the stage. `prelude`
+    // goes right after each stage's version line: defines that choose a variant, and functions
+    // both stages share.
+    bool build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error,
+               const std::string& prelude = "");
     void use() const { glUseProgram(id_); }
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     GLuint id() const { return id_; }

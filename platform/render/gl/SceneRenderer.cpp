@@ -15,6 +15,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Sky.h"
+#include "platform/render/gl/LitProgram.h"
+#include "platform/render/gl/ModelMeshes.h"
 #include "platform/render/gl/ShaderSources.h"
 #include "platform/render/gl/ShadowPass.h"
 #include "platform/render/gl/SkyPass.h"
@@ -28,12 +30,9 @@ constexpr float kNearMeshes = 40.0f;
 }  // namespace
 
 struct SceneRenderer::Gpu {
-    GlProgram lit, plain, depth, particles;
-    struct LitUniforms {
-        GLint viewProj, lightViewProj, toLight, lightColor, ambient, groundAmbient, eye, fogColor, fog,
-            shadows, shadowMap, alpha, shadowBias;
-    };
-    LitUniforms u{}, plainU{};
+    // With the shadow lookup and without; each with a textured twin for model parts.
+    LitProgram lit, plain, litModel, plainModel;
+    GlProgram depth, particles;
     GLint depthViewProj = -1;
     GLint partViewProj = -1, partRight = -1, partUp = -1;
     // Index kind * kPrimitiveDetails + detail.
@@ -49,6 +48,7 @@ struct SceneRenderer::Gpu {
     ShadowPass shadow;
     TerrainPass terrain;
     SkyPass sky;
+    ModelMeshes models;
     // Frame state shared by the passes.
     Mat4 viewProj{1};
 
@@ -79,22 +79,15 @@ SceneRenderer::~SceneRenderer() = default;
 bool SceneRenderer::init(std::string& error) {
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
-    if (!g.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-    if (!g.plain.build("plain", shaders::kLitVertex, shaders::kPlainFragment, error)) return false;
+    if (!g.lit.build("lit", shaders::kLitFragment, "", error)) return false;
+    if (!g.plain.build("plain", shaders::kPlainFragment, "", error)) return false;
+    if (!g.litModel.build("lit textured", shaders::kLitFragment, shaders::kModelSurface, error)) return false;
+    if (!g.plainModel.build("plain textured", shaders::kPlainFragment, shaders::kModelSurface, error))
+        return false;
     if (!g.depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!g.sky.init(error)) return false;
     if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
-    auto litUniforms = [](const GlProgram& p) {
-        return Gpu::LitUniforms{
-            p.uniform("uViewProj"),   p.uniform("uLightViewProj"), p.uniform("uToLight"),
-            p.uniform("uLightColor"), p.uniform("uAmbient"),       p.uniform("uGroundAmbient"),
-            p.uniform("uEye"),        p.uniform("uFogColor"),      p.uniform("uFog"),
-            p.uniform("uShadows"),    p.uniform("uShadowMap"),     p.uniform("uAlpha"),
-            p.uniform("uShadowBias")};
-    };
-    g.u = litUniforms(g.lit);
-    g.plainU = litUniforms(g.plain);
     g.depthViewProj = g.depth.uniform("uViewProj");
     g.partViewProj = g.particles.uniform("uViewProj");
     g.partRight = g.particles.uniform("uRight");
@@ -103,6 +96,7 @@ bool SceneRenderer::init(std::string& error) {
     for (size_t i = 0; i < g.primitives.size(); ++i) {
         MeshData m = buildPrimitive(static_cast<Primitive>(i / kPrimitiveDetails),
                                     static_cast<int>(i % kPrimitiveDetails));
+        for (MeshVertex& v : m.vertices) v.tint = linear(v.tint);
         upload(g.primitives[i], m.vertices, m.indices);
         g.primitiveTriangles[i] = static_cast<int>(m.indices.size() / 3);
         g.primitiveData[i] = std::move(m);
@@ -150,14 +144,19 @@ void SceneRenderer::collect(SceneManager& scenes, Vec3 eye) {
     opaque_.clear();
     transparent_.clear();
     for (MeshRenderer* m : scenes.findObjectsOfType<MeshRenderer>()) {
-        if (!m->isActiveAndEnabled() || m->color.a <= 0.001f) continue;
+        const ModelLook* look = m->look();
+        if (!m->isActiveAndEnabled() || (!look && m->color.a <= 0.001f)) continue;
+        if (look && look->parts.empty()) continue;
         Mat4 model = m->modelMatrix();
-        // The unit cube's corners are the farthest any primitive reaches.
-        float radius = 0.8661f * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                           glm::length(Vec3(model[2]))});
-        Vec3 centre(model[3]);
-        Item it{m->kind(), model, m->color, centre, radius, m->castShadows, glm::length(centre - eye)};
-        (m->color.a < 0.999f ? transparent_ : opaque_).push_back(it);
+        float scale =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        // The unit cube's corners are the farthest any primitive reaches; a model has its own sphere.
+        float radius = look ? look->radius * scale : 0.8661f * scale;
+        Vec3 centre = look ? Vec3(model * Vec4(look->centre, 1.0f)) : Vec3(model[3]);
+        Item it{m->kind(), look,   model,          linear(m->color),
+                centre,    radius, m->castShadows, glm::length(centre - eye)};
+        // Models are opaque: their colour field is not drawn.
+        (!look && m->color.a < 0.999f ? transparent_ : opaque_).push_back(it);
     }
     // Near to far, so that near things hide far ones before those are shaded.
     std::sort(opaque_.begin(), opaque_.end(),
@@ -168,71 +167,117 @@ void SceneRenderer::collect(SceneManager& scenes, Vec3 eye) {
 }
 
 template <class Pick>
-void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool withColour) {
+void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool withColour,
+                                const GlProgram& program, const GlProgram* textured) {
     Gpu& g = *gpu_;
     for (auto& b : batches_) b.clear();
+    for (auto& b : modelBatches_) b.clear();
     for (const Item& it : items) {
         int detail = pick(it);
-        if (detail >= 0)
-            batches_[static_cast<size_t>(it.kind) * kPrimitiveDetails + static_cast<size_t>(detail)]
-                .push_back(makeInstance(it.model, it.color));
+        if (detail < 0) continue;
+        if (it.look) {
+            const ModelMeshes::Entry& e = g.models.get(*it.look);
+            if (modelBatches_.size() <= e.slot) modelBatches_.resize(e.slot + 1);
+            modelBatches_[e.slot].push_back(makeInstance(it.model, Vec4(1.0f)));
+            continue;
+        }
+        batches_[static_cast<size_t>(it.kind) * kPrimitiveDetails + static_cast<size_t>(detail)].push_back(
+            makeInstance(it.model, it.color));
     }
-    if (kJoinDraws) {
-        drawJoined(withColour);
-        return;
-    }
-    // One upload for every batch: the batches laid end to end.
+    // One upload for every batch: the batches laid end to end (joined draws need only the
+    // textured model parts' instances).
     std::array<size_t, kMeshes> starts{};
+    modelStarts_.assign(modelBatches_.size(), 0);
     joined_.clear();
-    for (size_t k = 0; k < batches_.size(); ++k) {
-        starts[k] = joined_.size();
-        joined_.insert(joined_.end(), batches_[k].begin(), batches_[k].end());
+    if (!kJoinDraws)
+        for (size_t k = 0; k < batches_.size(); ++k) {
+            starts[k] = joined_.size();
+            joined_.insert(joined_.end(), batches_[k].begin(), batches_[k].end());
+        }
+    for (size_t k = 0; k < modelBatches_.size(); ++k) {
+        modelStarts_[k] = joined_.size();
+        joined_.insert(joined_.end(), modelBatches_[k].begin(), modelBatches_[k].end());
     }
+    if (kJoinDraws) drawJoined(withColour);
     if (joined_.empty()) return;
     g.uploadInstances(joined_);
-    for (size_t k = 0; k < batches_.size(); ++k) {
-        if (batches_[k].empty()) continue;
-        const MeshBuffers& b = g.primitives[k];
+    auto drawInstances = [&](const MeshBuffers& b, size_t start, size_t count, int triangles) {
         glBindVertexArray(b.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-        pointInstances(starts[k] * sizeof(Instance));
-        glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batches_[k].size()));
+        pointInstances(start * sizeof(Instance));
+        glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
         if (withColour) {
-            stats_.triangles += g.primitiveTriangles[k] * static_cast<int>(batches_[k].size());
-            stats_.drawn += static_cast<int>(batches_[k].size());
+            stats_.triangles += triangles * static_cast<int>(count);
+            stats_.drawn += static_cast<int>(count);
+        }
+    };
+    if (!kJoinDraws)
+        for (size_t k = 0; k < batches_.size(); ++k)
+            if (!batches_[k].empty())
+                drawInstances(g.primitives[k], starts[k], batches_[k].size(), g.primitiveTriangles[k]);
+    // Textured parts take the textured twin of the pass's program, on texture unit 1.
+    bool twin = false;
+    for (size_t k = 0; k < modelBatches_.size(); ++k) {
+        if (modelBatches_[k].empty()) continue;
+        for (const ModelMeshes::Part& part : g.models.at(k).parts) {
+            if (kJoinDraws && !part.texture) continue;
+            if (part.texture && textured && !twin) textured->use(), twin = true;
+            if (!part.texture && twin) program.use(), twin = false;
+            if (part.texture) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, part.texture);
+                glActiveTexture(GL_TEXTURE0);
+            }
+            drawInstances(part.buffers, modelStarts_[k], modelBatches_[k].size(), part.triangles);
         }
     }
+    if (twin) program.use();
     glBindVertexArray(0);
 }
 
 // Every batch turned into world space here and drawn as one mesh (see kJoinDraws). The vertex
 // stage gets the model as a constant identity and each vertex its final tint, so it shades
-// exactly as for an instance.
+// exactly as for an instance. Textured model parts are left to instanced draws.
 void SceneRenderer::drawJoined(bool withColour) {
     Gpu& g = *gpu_;
     g.flatVertices.clear();
     g.flatIndices.clear();
+    auto add = [&](const Instance& in, const auto& vertices, const std::vector<uint32_t>& indices,
+                   auto tintOf) {
+        Mat4 model;
+        std::memcpy(&model[0][0], in.model, sizeof in.model);
+        glm::mat3 normal;
+        std::memcpy(&normal[0][0], in.normal, sizeof in.normal);
+        Vec3 colour(in.color[0], in.color[1], in.color[2]);
+        auto base = static_cast<uint32_t>(g.flatVertices.size());
+        for (const auto& v : vertices)
+            g.flatVertices.push_back(
+                {Vec3(model * Vec4(v.position, 1.0f)), normal * v.normal, tintOf(v, colour)});
+        for (uint32_t i : indices) g.flatIndices.push_back(base + i);
+    };
     for (size_t k = 0; k < batches_.size(); ++k) {
         const MeshData& mesh = g.primitiveData[k];
-        for (const Instance& in : batches_[k]) {
-            Mat4 model;
-            std::memcpy(&model[0][0], in.model, sizeof in.model);
-            glm::mat3 normal;
-            std::memcpy(&normal[0][0], in.normal, sizeof in.normal);
-            Vec3 colour(in.color[0], in.color[1], in.color[2]);
-            auto base = static_cast<uint32_t>(g.flatVertices.size());
-            for (const MeshVertex& v : mesh.vertices)
-                g.flatVertices.push_back({Vec3(model * Vec4(v.position, 1.0f)), normal * v.normal,
-                                          v.tint.a > 0.5f ? Vec4(Vec3(v.tint) * colour, v.tint.a) : v.tint});
-            for (uint32_t i : mesh.indices) g.flatIndices.push_back(base + i);
-        }
+        for (const Instance& in : batches_[k])
+            add(in, mesh.vertices, mesh.indices, [](const MeshVertex& v, Vec3 colour) {
+                return v.tint.a > 0.5f ? Vec4(Vec3(v.tint) * colour, v.tint.a) : v.tint;
+            });
         if (withColour && !batches_[k].empty()) {
             stats_.triangles += g.primitiveTriangles[k] * static_cast<int>(batches_[k].size());
             stats_.drawn += static_cast<int>(batches_[k].size());
         }
     }
+    for (size_t k = 0; k < modelBatches_.size(); ++k)
+        for (const ModelMeshes::Part& part : g.models.at(k).parts) {
+            if (part.texture || modelBatches_[k].empty()) continue;
+            for (const Instance& in : modelBatches_[k])
+                add(in, part.source->vertices, part.source->indices,
+                    [](const ModelVertex& v, Vec3) { return Vec4(Vec3(v.colour), 0.0f); });
+            if (withColour) {
+                stats_.triangles += part.triangles * static_cast<int>(modelBatches_[k].size());
+                stats_.drawn += static_cast<int>(modelBatches_[k].size());
+            }
+        }
     if (g.flatIndices.empty()) return;
     upload(g.flat, g.flatVertices, g.flatIndices, GL_STREAM_DRAW);
     glBindVertexArray(g.flat.vao);
@@ -288,10 +333,10 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir) {
     Frustum view(g.viewProj);
     // A closed shape casts from its sun-facing side alone: the nearest surface along any ray
     // from the sun is a face turned towards it, so its back faces would add work and no depth.
-    // Planes (one-sided), wheels (open round the hub cap) and mirrored shapes (their winding
-    // turned round) cast from both sides.
+    // Planes (one-sided), wheels (open round the hub cap), mirrored shapes (their winding
+    // turned round) and models (which need not be closed) cast from both sides.
     auto closed = [](const Item& it) {
-        return it.kind != Primitive::Plane && it.kind != Primitive::Wheel &&
+        return !it.look && it.kind != Primitive::Plane && it.kind != Primitive::Wheel &&
                glm::determinant(glm::mat3(it.model)) > 0.0f;
     };
     // A caster counts when it is in the sun's square and its shadow can reach what the camera
@@ -313,7 +358,7 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir) {
                 shadow.addCaster(it.centre, it.radius);
                 return it.distance < 15 ? 1 : 0;
             },
-            false);
+            false, g.depth, nullptr);
     }
     // The ground only receives: its hills are gentle, and a coarser ground in the map than on
     // the screen would shadow itself in stripes.
@@ -338,7 +383,6 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     const Sky& sky = skyComp ? *skyComp : defaults;
     Light* light = activeLight();
     Vec3 lightDir = light ? light->direction() : glm::normalize(Vec3(-0.4f, -0.8f, -0.3f));
-    Vec3 lightColor = light ? rgb(light->color) * light->intensity : Vec3(0.9f);
 
     // The sun's shadow covers a square ahead of the camera.
     if (g.shadow.place(*cam, light, lightDir)) drawShadowPass(lightDir);
@@ -356,26 +400,29 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
     glFrontFace(GL_CW);
 
-    auto setLit = [&](const GlProgram& program, const Gpu::LitUniforms& u) {
-        program.use();
-        setUniform(u.viewProj, g.viewProj);
-        setUniform(u.lightViewProj, g.shadow.lightViewProj());
-        setUniform(u.toLight, -lightDir);
-        setUniform(u.lightColor, lightColor);
-        setUniform(u.ambient, rgb(sky.ambientColor));
-        setUniform(u.groundAmbient, rgb(sky.ambientColor) * 0.55f + rgb(sky.groundColor) * 0.15f);
-        setUniform(u.eye, eye);
-        setUniform(u.fogColor, rgb(sky.fogColor));
-        setUniform(u.fog, Vec2(sky.fogStart, sky.fogEnd));
-        setUniform(u.shadows, shadowsOn ? 1 : 0);
-        setUniform(u.shadowMap, 0);
-        setUniform(u.alpha, 1.0f);
-        setUniform(u.shadowBias, g.shadow.texel() * 1.5f);
-    };
+    LitFrame frame;
+    frame.viewProj = g.viewProj;
+    frame.lightViewProj = g.shadow.lightViewProj();
+    frame.eye = eye;
+    frame.toLight = -lightDir;
+    frame.lightColor = light ? linear(rgb(light->color)) * light->intensity : linear(Vec3(0.9f));
+    frame.ambient = linear(rgb(sky.ambientColor));
+    // Light bounced off the ground reaches faces turned down: some of the sky's, tinted by it.
+    frame.groundAmbient = frame.ambient * 0.55f + linear(rgb(sky.groundColor)) * 0.15f;
+    frame.fog = Vec2(sky.fogStart, sky.fogEnd);
+    frame.top = linear(rgb(sky.topColor));
+    frame.horizon = linear(rgb(sky.horizonColor));
+    frame.ground = linear(rgb(sky.groundColor));
+    frame.fogColor = linear(rgb(sky.fogColor));
+    frame.sunColor = light ? linear(rgb(light->color)) * light->intensity : Vec3(0.9f, 0.85f, 0.7f);
+    frame.sun = sky.sun && light;
+    frame.shadows = shadowsOn;
+    frame.shadowBias = g.shadow.texel() * 1.5f;
+    frame.shadowTexel = 1.0f / static_cast<float>(std::max(g.shadow.size(), 1));
+    frame.soft = quality_ == RenderQuality::High;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowsOn ? g.shadow.texture() : 0);
-    setLit(g.plain, g.plainU);
-    setLit(g.lit, g.u);
+    for (const LitProgram* p : {&g.plainModel, &g.litModel, &g.plain, &g.lit}) p->set(frame);
 
     // Small on the screen (under about 30 pixels across) is drawn coarse, large (over about
     // 300) smooth.
@@ -386,7 +433,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     // What lies wholly outside the shadow's square is shaded without the shadow lookup, the
     // dearest part of a pixel on a software rasteriser.
     auto drawMeshes = [&](bool nearOnes, bool shadowed) {
-        (shadowed ? g.lit : g.plain).use();
+        const LitProgram& program = shadowed ? g.lit : g.plain;
+        program.use();
         drawBatched(
             opaque_,
             [&](const Item& it) {
@@ -398,7 +446,7 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
                 float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
                 return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
             },
-            true);
+            true, program.program(), shadowed ? &g.litModel.program() : &g.plainModel.program());
     };
     // The draws with the shadow lookup have to wait for the shadow map to be finished, so the
     // ones without it go first and are prepared while the map is being drawn (a software
@@ -413,7 +461,7 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
         drawMeshes(false, shadowed);
     }
 
-    g.sky.draw(g.viewProj, eye, stats_);
+    g.sky.draw(frame, stats_);
 
     if (!transparent_.empty()) {
         g.lit.use();
@@ -426,13 +474,13 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
             const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
             glBindVertexArray(b.vao);
             constantInstance(it.model, it.color);
-            setUniform(g.u.alpha, it.color.a);
+            g.lit.setAlpha(it.color.a);
             glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             ++stats_.drawn;
         }
         glBindVertexArray(0);
-        setUniform(g.u.alpha, 1.0f);
+        g.lit.setAlpha(1.0f);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

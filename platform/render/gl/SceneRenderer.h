@@ -52,6 +52,7 @@ private:
     struct Gpu;
     struct Item {
         Primitive kind;
+        const ModelLook* look;  // drawn instead of the primitive when set
         Mat4 model;
         Vec4 color;
         Vec3 centre;
@@ -62,10 +63,12 @@ private:
     void collect(SceneManager& scenes, Vec3 eye);
     // The casters into the shadow map placed this frame.
     void drawShadowPass(Vec3 lightDir);
-    // Groups the items by primitive and detail and draws each group as one instanced call.
-    // `pick` gives an item's detail (see buildPrimitive) or -1 to leave it out.
+    // Groups the items by primitive and detail (models by look) and draws each group as one
+    // instanced call. `pick` gives an item's detail (see buildPrimitive) or -1 to leave it out.
+    // `program` is in use; textured model parts take `textured` (null: `program` too).
     template <class Pick>
-    void drawBatched(const std::vector<Item>& items, Pick pick, bool withColour);
+    void drawBatched(const std::vector<Item>& items, Pick pick, bool withColour, const GlProgram& program,
+                     const GlProgram* textured);
     void drawJoined(bool withColour);
     void drawParticles(SceneManager& scenes, Vec3 eye);
 
@@ -73,6 +76,8 @@ private:
     std::vector<Item> opaque_, transparent_;
     static constexpr size_t kMeshes = static_cast<size_t>(Primitive::Count) * kPrimitiveDetails;
     std::array<std::vector<Instance>, kMeshes> batches_;
+    std::vector<std::vector<Instance>> modelBatches_;  // by ModelMeshes slot
+    std::vector<size_t> modelStarts_;
     std::vector<Instance> joined_;
     SceneStats stats_;
     int shadowSize_ = 1024;

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/render/Light.h"
-#include "platform/render/Sky.h"
 #include "platform/render/gl/GlMesh.h"
+#include "platform/render/gl/LitProgram.h"
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/render/gl/ShaderSources.h"
 
@@ -29,7 +28,8 @@ SkyPass::~SkyPass() {
 }
 
 bool SkyPass::init(std::string& error) {
-    if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+    if (!sky_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error, shaders::kSkyColour))
+        return false;
     if (!sun_.build("sun", shaders::kSunVertex, shaders::kSunFragment, error)) return false;
     sunCentre_ = sun_.uniform("uCentre");
     sunSize_ = sun_.uniform("uSize");
@@ -76,23 +76,21 @@ bool SkyPass::init(std::string& error) {
     return true;
 }
 
-void SkyPass::draw(const Mat4& viewProj, Vec3 eye, SceneStats& stats) {
-    Sky defaults;
-    Sky* sky = activeSky();
-    const Sky& s = sky ? *sky : defaults;
-    Light* light = activeLight();
-    Vec3 toLight = light ? -light->direction() : glm::normalize(Vec3(0.4f, 0.8f, 0.3f));
+void SkyPass::draw(const LitFrame& f, SceneStats& stats) {
+    const Mat4& viewProj = f.viewProj;
+    const Vec3 eye = f.eye;
+    const Vec3 toLight = f.toLight;
     Mat4 inv = glm::inverse(viewProj);
     sky_.use();
     setUniform(s_.invViewProj, inv);
     setUniform(s_.eye, eye);
-    setUniform(s_.top, rgb(s.topColor));
-    setUniform(s_.horizon, rgb(s.horizonColor));
-    setUniform(s_.ground, rgb(s.groundColor));
-    setUniform(s_.fogColor, rgb(s.fogColor));
+    setUniform(s_.top, f.top);
+    setUniform(s_.horizon, f.horizon);
+    setUniform(s_.ground, f.ground);
+    setUniform(s_.fogColor, f.fogColor);
     setUniform(s_.toLight, toLight);
-    setUniform(s_.sunColor, light ? rgb(light->color) * light->intensity : Vec3(1.0f, 0.95f, 0.85f));
-    setUniform(s_.sun, (s.sun && light) ? 1 : 0);
+    setUniform(s_.sunColor, f.sunColor);
+    setUniform(s_.sun, f.sun ? 1 : 0);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     GLboolean culling = glIsEnabled(GL_CULL_FACE);
@@ -124,13 +122,13 @@ void SkyPass::draw(const Mat4& viewProj, Vec3 eye, SceneStats& stats) {
     ++stats.drawCalls;
     // The sun, where it is in front of the camera; added so that its edge blends into the sky.
     Vec4 clip = viewProj * Vec4(eye + toLight * 500.0f, 1.0f);
-    if (s.sun && light && clip.w > 0 && std::abs(clip.x) < clip.w * 1.2f &&
-        std::abs(clip.y) < clip.w * 1.2f) {
+    if (f.sun && clip.w > 0 && std::abs(clip.x) < clip.w * 1.2f && std::abs(clip.y) < clip.w * 1.2f) {
         sun_.use();
         setUniform(sunCentre_, clip);
         float aspect = std::abs(viewProj[1][1] / std::max(std::abs(viewProj[0][0]), 1e-6f));
         setUniform(sunSize_, Vec2(0.09f / std::max(aspect, 1e-3f), 0.09f));
-        setUniform(sunColour_, rgb(light->color) * light->intensity);
+        // Added onto the sky's finished screen colour: the sun's own colour as the screen shows it.
+        setUniform(sunColour_, glm::pow(f.sunColor, Vec3(1.0f / 2.2f)));
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glBindVertexArray(sunVao_);

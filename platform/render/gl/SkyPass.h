@@ -10,6 +10,7 @@
 
 namespace bh {
 
+struct LitFrame;
 struct SceneStats;
 
 class SkyPass {
@@ -21,8 +22,9 @@ public:
 
     // Needs a current context; false with `error` when a shader does not build.
     bool init(std::string& error);
-    // Draws after the opaque passes, behind what they drew (depth test, no depth writes).
-    void draw(const Mat4& viewProj, Vec3 eye, SceneStats& stats);
+    // Draws after the opaque passes, behind what they drew (depth test, no depth writes), in
+    // the frame's sky colours.
+    void draw(const LitFrame& frame, SceneStats& stats);
 
 private:
     GlProgram sky_, sun_;

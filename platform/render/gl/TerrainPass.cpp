@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/TerrainLook.h"
+#include "platform/render/gl/LitProgram.h"
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/render/gl/ShadowPass.h"
 
@@ -126,7 +127,7 @@ void TerrainPass::collect(SceneManager& scenes) {
         for (size_t i = 0; i < colours.size(); ++i) {
             Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
             float road = i < mesh.road.size() ? mesh.road[i] : 0.0f;
-            colours[i] = Vec4(terrainColour(look, road, n, mesh.positions[i]), 0.0f);
+            colours[i] = Vec4(linear(terrainColour(look, road, n, mesh.positions[i])), 0.0f);
         }
         int n = terrain->samples();
         std::vector<MeshVertex> vertices;

@@ -1,18 +1,48 @@
 #version 330 core
-in vec3 vFull;
+// Lit surfaces inside the shadow's square. Nothing is shadowed outside the map's square, fading
+// out towards its edge (per pixel: a big ground quad has its corners far outside it). One
+// filtered tap on low quality, as the depth map's filter already blends texels; four on high,
+// which soften the edge over a few texels. The map has one level, so the explicit level changes
+// nothing but spares a software rasteriser working out a level per pixel.
+#ifdef TEXTURED
+in vec3 vAlbedo;
+in vec3 vAmbientLight;
+in vec3 vSunLight;
+in vec3 vSheen;
+in vec4 vFog;
+in vec2 vUv;
+#else
+in vec3 vLit;
 in vec3 vShaded;
+#endif
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uAlpha;
+uniform float uSoft;        // 1: four taps
+uniform float uShadowTexel;  // one texel of the map, in its coordinates
 out vec4 outColor;
-void main() {
-    // Nothing outside the shadow map's square, fading out towards its edge (per pixel: a big
-    // ground quad has its corners far outside it); one filtered tap, as the depth map's linear
-    // filter already blends four texels. The map has one level, so the explicit level changes
-    // nothing but spares a software rasteriser working out a level per pixel.
+float sunlight() {
     vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
     float weight = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) * step(vShadow.z, 1.0);
-    vec3 c = vFull;
-    if (weight > 0.001) c -= vShaded * (weight * (1.0 - textureLod(uShadowMap, vShadow, 0.0)));
-    outColor = vec4(c, uAlpha);
+    if (weight <= 0.001) return 1.0;
+    float lit;
+    if (uSoft > 0.5) {
+        float d = uShadowTexel * 0.9;
+        lit = (textureLod(uShadowMap, vShadow + vec3(-d, -d, 0.0), 0.0) +
+               textureLod(uShadowMap, vShadow + vec3(d, -d, 0.0), 0.0) +
+               textureLod(uShadowMap, vShadow + vec3(-d, d, 0.0), 0.0) +
+               textureLod(uShadowMap, vShadow + vec3(d, d, 0.0), 0.0)) * 0.25;
+    } else {
+        lit = textureLod(uShadowMap, vShadow, 0.0);
+    }
+    return 1.0 - weight * (1.0 - lit);
+}
+void main() {
+    float sun = sunlight();
+#ifdef TEXTURED
+    vec3 c = surface(vUv, vAlbedo) * (vAmbientLight + vSunLight * sun) + vSheen * sun;
+    outColor = vec4(mix(encode(c), vFog.rgb, vFog.a), uAlpha);
+#else
+    outColor = vec4(mix(vShaded, vLit, sun), uAlpha);
+#endif
 }

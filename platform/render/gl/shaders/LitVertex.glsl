@@ -1,8 +1,11 @@
 #version 330 core
-// Lit surfaces: meshes and terrain. Colours come from the vertex tint and the object colour.
-// Meshes come instanced: each instance brings its model matrix, normal matrix and colour.
-// The terrain draws one instance through constant attribute values. Light and fog are worked
-// out per vertex (the shapes are low-poly and flat-coloured); only the shadow is per pixel.
+// Lit surfaces: meshes and terrain, in linear light, with the SkyColour prelude. Colours come
+// from the vertex tint and the object colour, both linear. Meshes come instanced: each instance
+// brings its model matrix, normal matrix and colour; the terrain draws one instance through
+// constant attribute values. Light and fog are worked out per vertex (the shapes are low-poly
+// and flat-coloured); only the shadow, and with TEXTURED the texture, are per pixel.
+// Untextured, the vertex stage hands on two finished screen colours, with the sun and without
+// it, and the pixel only blends them by the shadow: the screen encoding costs nothing a pixel.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTint;
@@ -14,38 +17,63 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec3 iNormal0;
 layout(location = 9) in vec3 iNormal1;
 layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uGroundAmbient;
+uniform vec3 uAmbient;        // from the sky, on faces turned up
+uniform vec3 uGroundAmbient;  // bounced off the ground, on faces turned down
 uniform vec3 uEye;
 uniform vec2 uFog;
-uniform vec3 uFogColor;
 uniform int uShadows;
 uniform float uShadowBias;  // metres the shadow lookup moves off the surface (about a texel and a half)
-// The colour is full - shaded * (how much of the sunlight the shadow takes), fog included:
-// full is ambient and sun together, shaded the part of the sun a shadow can take away.
-out vec3 vFull;
-out vec3 vShaded;
+uniform float uGroundScale;  // texture repeats a metre on the ground (TEXTURED terrain)
 out vec3 vShadow;
+#ifdef TEXTURED
+out vec3 vAlbedo;   // linear, the texture multiplies it
+out vec3 vAmbientLight;
+out vec3 vSunLight;  // the part a shadow takes away
+out vec3 vSheen;     // the sun's highlight, shadowed too, not tinted by the surface
+out vec4 vFog;       // the sky's screen colour behind, and how much of it the fog lays over
+out vec2 vUv;
+#else
+out vec3 vLit;     // screen colour in full sun
+out vec3 vShaded;  // screen colour in shadow
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    vec3 colour = aTint.a > 0.5 ? aTint.rgb * iColor.rgb : aTint.rgb;
+    vec3 albedo = aTint.a > 0.5 ? aTint.rgb * iColor.rgb : aTint.rgb;
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     float ndl = max(dot(n, uToLight), 0.0);
     // A little sheen towards the sun keeps flat faces from looking dead.
-    vec3 h = normalize(normalize(uEye - w.xyz) + uToLight);
-    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.001, ndl);
-    float f = clamp((length(w.xyz - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vec3 toEye = uEye - w.xyz;
+    vec3 h = normalize(normalize(toEye) + uToLight);
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.06 * step(0.001, ndl);
+    float f = clamp((length(toEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f);
-    vec3 direct = (colour * ndl + specular) * uLightColor * (1.0 - f);
-    vFull = mix(colour * ambient, uFogColor, f) + direct;
+    // The fog lays the sky behind over the surface's finished screen colour: blended on the
+    // screen, as the eye sees haze, so that a shadow far off keeps some of its depth.
+    vec3 fog = encode(skyColour(-normalize(toEye)));
     // Faces the sun does not reach have no shadow to show.
-    vShaded = uShadows != 0 ? direct : vec3(0.0);
+    float shadowable = uShadows != 0 ? 1.0 : 0.0;
+#ifdef TEXTURED
+    vAlbedo = albedo;
+    vAmbientLight = ambient;
+    vSunLight = uLightColor * ndl;
+    vSheen = uLightColor * specular;
+    vFog = vec4(fog, f);
+    vUv = aUv;
+#ifdef GROUND
+    vUv = w.xz * uGroundScale;
+#endif
+#else
+    vec3 base = albedo * ambient;
+    vec3 sun = (albedo * ndl + specular) * uLightColor;
+    vLit = mix(encode(base + sun), fog, f);
+    vShaded = mix(encode(base + sun * (1.0 - shadowable)), fog, f);
+#endif
     vec4 sh = uLightViewProj * vec4(w.xyz + n * uShadowBias, 1.0);
     vShadow = sh.xyz / sh.w * 0.5 + 0.5;
     gl_Position = uViewProj * w;

@@ -1,6 +1,22 @@
 #version 330 core
 // Lit surfaces outside the shadow's square: the same vertex stage, no shadow lookup.
-in vec3 vFull;
+#ifdef TEXTURED
+in vec3 vAlbedo;
+in vec3 vAmbientLight;
+in vec3 vSunLight;
+in vec3 vSheen;
+in vec4 vFog;
+in vec2 vUv;
+#else
+in vec3 vLit;
+#endif
 uniform float uAlpha;
 out vec4 outColor;
-void main() { outColor = vec4(vFull, uAlpha); }
+void main() {
+#ifdef TEXTURED
+    vec3 c = surface(vUv, vAlbedo) * (vAmbientLight + vSunLight) + vSheen;
+    outColor = vec4(mix(encode(c), vFog.rgb, vFog.a), uAlpha);
+#else
+    outColor = vec4(vLit, uAlpha);
+#endif
+}
