@@ -37,8 +37,28 @@ constexpr size_t kMaxFileBytes = 32u << 20;
 constexpr int kMaxNodeDepth = 64;
 constexpr const char* kWheelPrefix = "wheel_";
 
+// `model` is the file being read: its buffers and views are in place when images are read, and
+// tinygltf hands an image's view over without checking that the view lies inside its buffer.
 bool decodeImage(tinygltf::Image* image, const int, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*) {
+                 const unsigned char* bytes, int size, void* model) {
+    const auto* m = static_cast<const tinygltf::Model*>(model);
+    if (image->bufferView >= 0) {
+        const size_t at = static_cast<size_t>(image->bufferView);
+        const tinygltf::BufferView* view = at < m->bufferViews.size() ? &m->bufferViews[at] : nullptr;
+        const tinygltf::Buffer* buffer =
+            view && view->buffer >= 0 && static_cast<size_t>(view->buffer) < m->buffers.size()
+                ? &m->buffers[static_cast<size_t>(view->buffer)]
+                : nullptr;
+        if (!buffer || view->byteOffset > buffer->data.size() ||
+            view->byteLength > buffer->data.size() - view->byteOffset) {
+            if (err) *err += "image '" + image->name + "' runs past its buffer";
+            return false;
+        }
+    }
+    if (size <= 0) {
+        if (err) *err += "image '" + image->name + "' is empty";
+        return false;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes, size, &w, &h, &channels, 4);
     if (!pixels) {
@@ -365,7 +385,7 @@ void bound(ModelLook& look) {
 
 bool readGlb(const uint8_t* data, size_t size, tinygltf::Model& model, std::string& error) {
     tinygltf::TinyGLTF gltf;
-    gltf.SetImageLoader(decodeImage, nullptr);
+    gltf.SetImageLoader(decodeImage, &model);
     std::string err, warn;
     if (size > kMaxFileBytes) {
         error = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";

@@ -211,6 +211,10 @@ TEST(ModelFile, DamageIsAnErrorThatSaysWhat) {
         {"a material not there",
          withJson([](nlohmann::json& j) { j["meshes"][0]["primitives"][0]["material"] = 40; }), "",
          "names a material that is not there"},
+        {"an image's view past the end of its buffer", withJson([](nlohmann::json& j) {
+             j["bufferViews"][j["images"][0]["bufferView"].get<int>()]["byteLength"] = 1 << 20;
+         }),
+         "", "image 'checker' runs past its buffer"},
         {"an image that is not a PNG", withJson([](nlohmann::json& j) { j["images"][0]["bufferView"] = 0; }),
          "", "image 'checker' is not a PNG"},
     };
