@@ -40,11 +40,8 @@ uint32_t crc32Of(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-// std::bit_cast, which the browser build's C++ library lacks.
 uint32_t bitsOf(float v) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
+    return floatBits(v);
 }
 float floatOf(uint32_t bits) {
     float v = 0;

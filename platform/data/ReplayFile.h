@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,14 @@
 #include "platform/core/Math.h"
 
 namespace bh {
+
+// A float's bits, for comparing runs exactly (std::bit_cast, which the browser build's C++
+// library lacks).
+inline uint32_t floatBits(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
 
 // What the player's vehicle took in one fixed step. The floats are kept to the bit: a replay
 // feeds them back instead of the input, and the run comes out the same.

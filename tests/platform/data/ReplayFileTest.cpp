@@ -2,7 +2,6 @@
 // damaged or foreign file is refused with what is wrong, leaving the caller's replay untouched.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -58,15 +57,12 @@ TEST(ReplayFile, AWrittenRunReadsBackWithEveryStepToTheBitAndPosesToTheMillimetr
     EXPECT_EQ(back.gameVersion, r.gameVersion);
     EXPECT_EQ(back.level, r.level);
     EXPECT_EQ(back.dataHash, r.dataHash);
-    EXPECT_EQ(std::bit_cast<uint32_t>(back.finishTime), std::bit_cast<uint32_t>(r.finishTime));
+    EXPECT_EQ(floatBits(back.finishTime), floatBits(r.finishTime));
     EXPECT_EQ(back.money, r.money);
     ASSERT_EQ(back.steps.size(), r.steps.size());
     for (size_t i = 0; i < r.steps.size(); ++i) {
-        ASSERT_EQ(std::bit_cast<uint32_t>(back.steps[i].throttle),
-                  std::bit_cast<uint32_t>(r.steps[i].throttle))
-            << i;
-        ASSERT_EQ(std::bit_cast<uint32_t>(back.steps[i].steer), std::bit_cast<uint32_t>(r.steps[i].steer))
-            << i;
+        ASSERT_EQ(floatBits(back.steps[i].throttle), floatBits(r.steps[i].throttle)) << i;
+        ASSERT_EQ(floatBits(back.steps[i].steer), floatBits(r.steps[i].steer)) << i;
         ASSERT_EQ(back.steps[i].reset, r.steps[i].reset) << i;
     }
     ASSERT_EQ(back.poses.size(), r.poses.size());

@@ -3,7 +3,6 @@
 // every body ends where it ended the first time, to the bit.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -29,8 +28,7 @@ std::vector<std::string> bodyBits(Engine& engine) {
         Vec3 p = o.transform().position();
         Quat q = o.transform().rotation();
         std::string line = o.name();
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z})
-            line += " " + std::to_string(std::bit_cast<uint32_t>(f));
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) line += " " + std::to_string(floatBits(f));
         out.push_back(line);
     });
     return out;
