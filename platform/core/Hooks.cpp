@@ -40,7 +40,10 @@ void reportHookFault(Component& c, std::string_view hook, std::string_view via) 
         if (!via.empty()) line.append(via).append(" ");
         line.append(c.classInfo().name).append(".").append(hook);
         line.append(" on '").append(c.gameObject().path()).append("' failed: ").append(currentWhat());
-        line.append(" (reported once; the game goes on)");
+        // A component whose making failed is disabled by Hooks (see Hooks.h).
+        const bool making = hook == "onCreate" || hook == "onFieldsLoaded" || hook == "onStart";
+        line.append(making ? " (the component is disabled; the game goes on)"
+                           : " (reported once; the game goes on)");
         logError(line);
     } catch (...) {
         // Out of memory while reporting: nothing more can be said.

@@ -34,14 +34,16 @@ inline bool guardHook(Component& c, std::string_view hook, Fn&& fn, std::string_
 
 // Every hook call of the engine goes through these (see the contract in Component.h).
 struct Hooks {
+    // A component whose making failed (fields, creation or start) is half made: it is disabled,
+    // so that no later hook runs on it; the report says so.
     static void create(Component& c) {
-        guardHook(c, "onCreate", [&] { c.onCreate(); });
+        if (!guardHook(c, "onCreate", [&] { c.onCreate(); })) c.setEnabled(false);
     }
     static void fieldsLoaded(Component& c) {
-        guardHook(c, "onFieldsLoaded", [&] { c.onFieldsLoaded(); });
+        if (!guardHook(c, "onFieldsLoaded", [&] { c.onFieldsLoaded(); })) c.setEnabled(false);
     }
     static void start(Component& c) {
-        guardHook(c, "onStart", [&] { c.onStart(); });
+        if (!guardHook(c, "onStart", [&] { c.onStart(); })) c.setEnabled(false);
     }
     static void update(Component& c) {
         guardHook(c, "update", [&] { c.update(); });

@@ -97,8 +97,8 @@ void SceneManager::markPersistent(GameObject* object) {
     if (root->persistent_) return;
     auto it = std::find(sceneRoots_.begin(), sceneRoots_.end(), root);
     if (it != sceneRoots_.end()) sceneRoots_.erase(it);
-    auto bt = std::find(builtRoots_.begin(), builtRoots_.end(), root);
-    if (bt != builtRoots_.end()) builtRoots_.erase(bt);
+    // A root made persistent while its scene is built (a scene file's "persistent": true) stays
+    // among the built roots, so that it is activated with the rest of its scene.
     persistentRoots_.push_back(root);
     auto mark = [](GameObject& o, auto& self) -> void {
         o.persistent_ = true;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
@@ -73,7 +74,11 @@ bool Collider::ensureShape(bool forBody) {
     if (!shape_ && !shapeDirty_) return false;  // the data made no shape; refresh() retries
     Vec3 scale = glm::abs(transform().lossyScale());
     shapeOffset_ = Vec3(0.0f);
-    shape_ = buildShape(scale, forBody);
+    // Built from inside the physics step: a shape whose data fails (a terrain whose heights
+    // could not be made) is reported once and leaves the collider without a shape, as bad data
+    // does, instead of ending the step; refresh() tries again.
+    shape_.reset();
+    guardHook(*this, "buildShape", [&] { shape_ = buildShape(scale, forBody); });
     shapeForBody_ = forBody;
     shapeDirty_ = false;
     return shape_ != nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/BulletWorld.h"
@@ -58,7 +59,8 @@ void PhysicsWorld::step(float seconds) {
     w.world.stepSimulation(seconds, 0, seconds);
     ++w.steps;
     w.writeBack();
-    for (ParticleSystem* p : w.particles) p->simulate(seconds, *this);
+    // Particles are components: a fault of one is reported against it and the step goes on.
+    for (ParticleSystem* p : w.particles) guardHook(*p, "simulate", [&] { p->simulate(seconds, *this); });
     w.collectContacts();
 }
 

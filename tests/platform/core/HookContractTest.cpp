@@ -87,6 +87,9 @@ TEST_P(HookFaults, AreReportedOnceWithClassHookAndObjectAndTheFrameGoesOn) {
             ++frames;
         };
         for (int i = 0; i < 3; ++i) frame();
+        // A component whose making failed is half made: it is disabled, so no later hook runs.
+        const bool making = std::string(hc.hook) == "onCreate" || std::string(hc.hook) == "onStart";
+        EXPECT_EQ(t->enabled(), !making);
         holder->setActive(false);
         holder->setActive(true);
         t->invoke("Boom", 0);

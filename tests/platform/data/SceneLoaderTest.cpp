@@ -606,3 +606,54 @@ TEST_F(SceneLoaderTest, ComponentsHearWhenTheirFieldsAreLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the hooks it hears.
+class Lively : public Component {
+public:
+    int created = 0, started = 0, updates = 0;
+    void onCreate() override { ++created; }
+    void onStart() override { ++started; }
+    void update() override { ++updates; }
+};
+
+}  // namespace
+
+BH_REGISTER(Lively) {}
+
+namespace {
+
+// An object a scene file marks persistent is made, activated and run like any other of its scene,
+// and stays, still running, when the next scene comes; so do its children and an instance's.
+TEST_F(SceneLoaderTest, PersistentObjectsOfASceneFileAreActiveAndRun) {
+    write("prefabs/p.json", R"({"objects": [{"id": "root", "name": "Kept", "components": {"Lively": {}}},
+      {"id": "inner", "name": "KeptInner", "parent": "#root", "components": {"Lively": {}}}]})");
+    std::string err = load(R"({"objects": [
+      {"id": "p", "name": "Stays", "persistent": true, "components": {"Lively": {}},
+       "children": [{"id": "c", "name": "StaysChild", "components": {"Lively": {}}}]},
+      {"id": "i", "prefab": "prefabs/p.json", "persistent": true},
+      {"id": "o", "name": "Goes", "components": {"Lively": {}}}]})");
+    ASSERT_EQ(err, "");
+    test::stepFrames(engine, 3);
+    for (const char* name : {"Stays", "StaysChild", "Kept", "KeptInner", "Goes"}) {
+        SCOPED_TRACE(name);
+        GameObject* o = engine.scenes().findByName(name);
+        ASSERT_NE(o, nullptr) << "found only when active";
+        const Lively* l = o->getComponent<Lively>();
+        EXPECT_EQ(l->created, 1);
+        EXPECT_EQ(l->started, 1);
+        EXPECT_EQ(l->updates, 3);
+    }
+    engine.scenes().loadScene(0);
+    test::stepFrames(engine, 2);
+    for (const char* name : {"Stays", "StaysChild", "Kept", "KeptInner"}) {
+        SCOPED_TRACE(name);
+        GameObject* o = engine.scenes().findByName(name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->persistent());
+        EXPECT_EQ(o->getComponent<Lively>()->updates, 5) << "the object that stayed runs on";
+    }
+}
+
+}  // namespace
