@@ -3,6 +3,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Services.h"
+#include "platform/input/Input.h"
 #include "platform/vehicle/VehicleController.h"
 
 BH_REGISTER(SteeringControlsView) {
@@ -18,8 +20,11 @@ void SteeringControlsView::update() {
     const bool wheelOn = vehicle->wheelSteering;
     const bool tiltOn = !wheelOn && vehicle->tiltSteering;
     const bool touch = vehicle->touchControls;
+    // Tilt that no sensor has read steers by the arrows (the vehicle's own rule): show them,
+    // and leave the tilt line to the instructions, which say why.
+    const bool tiltRead = bh::services().input && bh::services().input->devices().tiltSensor;
     if (wheel) wheel->setActive(touch && wheelOn);
-    if (arrows) arrows->setActive(touch && !wheelOn && !tiltOn);
-    if (tiltHint) tiltHint->setActive(touch && tiltOn);
+    if (arrows) arrows->setActive(touch && !wheelOn && (!tiltOn || !tiltRead));
+    if (tiltHint) tiltHint->setActive(touch && tiltOn && tiltRead);
     if (pedals) pedals->setActive(touch);
 }

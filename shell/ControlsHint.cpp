@@ -22,7 +22,9 @@ std::string keyName(size_t row) {
 
 std::string touchSteering(const bh::Input::Devices& d, int32_t steering) {
     if (steering == kWheel) return "turn the on-screen wheel to steer";
-    if (steering == kTilt) return d.tiltSensor ? "tilt the device to steer" : "Q and E steer";
+    if (steering == kTilt)
+        return d.tiltSensor ? "tilt the device to steer"
+                            : "no tilt reading has come, so the on-screen arrows steer";
     return "the on-screen arrows steer";
 }
 }  // namespace
@@ -40,6 +42,7 @@ std::string ControlsHint::driveLine(const bh::Input::Devices& d, int32_t steerin
 
 std::string ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steering) {
     if (steering == kTilt && d.touch && d.tiltSensor) return "TILT TO STEER";
+    if (steering == kTilt && d.touch) return "NO TILT READING: THE ARROWS STEER";
     if (steering == kTilt && d.keyboard) return "STEER WITH Q / E OR LEFT / RIGHT";
     if (d.pad && !d.keyboard) return "LEFT STICK TO STEER";
     return "STEER WITH LEFT / RIGHT OR " + keyName(2) + " / " + keyName(3);

@@ -39,9 +39,11 @@ public:
     // without a window has the keyboard alone, so scripted runs read the same hints everywhere.
     struct Devices {
         bool keyboard = true;
-        bool pad = false;         // a controller is connected
-        bool touch = false;       // a touch screen
-        bool tiltSensor = false;  // an accelerometer (tilt steering without Q / E)
+        bool pad = false;    // a controller is connected
+        bool touch = false;  // a touch screen
+        // A tilt sensor has given a reading in this run (tilt steering without Q / E). Until
+        // one comes, tilt steering is worked by the on-screen arrows.
+        bool tiltSensor = false;
         bool operator==(const Devices&) const = default;
     };
     void setDevices(const Devices& devices) { devices_ = devices; }

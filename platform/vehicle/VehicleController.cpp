@@ -240,6 +240,7 @@ VehicleControls VehicleController::readInput() const {
         in.vertical = input->axis("Vertical");
         in.horizontal = input->axis("Horizontal");
         in.tilt = input->tilt();
+        in.tiltReading = input->devices().tiltSensor;
     }
     auto held = [](const HoldButton* b) {
         return b && b->held && b->interactable && b->isActiveAndEnabled();

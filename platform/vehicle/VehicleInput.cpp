@@ -15,8 +15,10 @@ VehicleControls selectVehicleControls(const VehicleFlags& flags, const VehicleIn
         out.throttle = (in.gas ? 1.0f : 0.0f) - (in.brake ? 1.0f : 0.0f);
         if (flags.wheelSteering)
             out.steer = in.wheel;
-        else if (flags.tiltSteering)
+        else if (flags.tiltSteering && in.tiltReading)
             out.steer = in.tilt;
+        else if (flags.tiltSteering)
+            out.steer = in.right || in.left ? (in.right ? 1.0f : 0.0f) - (in.left ? 1.0f : 0.0f) : in.tilt;
         else
             out.steer = (in.right ? 1.0f : 0.0f) - (in.left ? 1.0f : 0.0f);
         // Keys and sticks join in where the screen gives nothing.

@@ -18,6 +18,10 @@ struct VehicleInputSources {
     float tilt = 0;                                                // device tilt, -1..1
     float wheel = 0;                                               // on-screen steering wheel, -1..1
     bool gas = false, brake = false, left = false, right = false;  // on-screen pedals and arrows
+    // Tilt steering with no reading from a sensor (none, a denied permission, a desktop) would
+    // leave the player unable to steer: the arrows steer then, and Q / E's lean where they give
+    // nothing.
+    bool tiltReading = true;
 };
 
 // Throttle -1..1 (below 0: brake, then reverse) and steering -1 (left) .. 1 (right).

@@ -8,7 +8,7 @@
 namespace {
 
 struct ViewCase {
-    bool touch, tilt, wheel;
+    bool touch, tilt, wheel, tiltRead;
     bool arrowsShown, wheelShown, tiltHintShown, pedalsShown;
 };
 
@@ -28,6 +28,7 @@ TEST_P(SteeringView, ShowsTheControlOfTheFlags) {
     vehicle->touchControls = c.touch;
     vehicle->tiltSteering = c.tilt;
     vehicle->wheelSteering = c.wheel;
+    engine.input().setDevices({true, false, c.touch, c.tiltRead});
     engine.tick(1.0f / 60.0f);
     EXPECT_EQ(view->arrows->activeSelf(), c.arrowsShown);
     EXPECT_EQ(view->wheel->activeSelf(), c.wheelShown);
@@ -35,13 +36,17 @@ TEST_P(SteeringView, ShowsTheControlOfTheFlags) {
     EXPECT_EQ(view->pedals->activeSelf(), c.pedalsShown);
 }
 
-// The wheel wins over tilt, as in the vehicle's own choice of input.
+// The wheel wins over tilt, as in the vehicle's own choice of input; tilt that no sensor has
+// read steers by the arrows, so they show.
 INSTANTIATE_TEST_SUITE_P(Flags, SteeringView,
-                         ::testing::Values(ViewCase{true, false, false, true, false, false, true},
-                                           ViewCase{true, true, false, false, false, true, true},
-                                           ViewCase{true, false, true, false, true, false, true},
-                                           ViewCase{true, true, true, false, true, false, true},
-                                           ViewCase{false, true, false, false, false, false, false},
-                                           ViewCase{false, false, false, false, false, false, false}));
+                         ::testing::Values(ViewCase{true, false, false, true, true, false, false, true},
+                                           ViewCase{true, true, false, true, false, false, true, true},
+                                           ViewCase{true, true, false, false, true, false, false, true},
+                                           ViewCase{true, false, true, true, false, true, false, true},
+                                           ViewCase{true, true, true, true, false, true, false, true},
+                                           ViewCase{true, true, true, false, false, true, false, true},
+                                           ViewCase{false, true, false, true, false, false, false, false},
+                                           ViewCase{false, true, false, false, false, false, false, false},
+                                           ViewCase{false, false, false, true, false, false, false, false}));
 
 }  // namespace

@@ -37,8 +37,10 @@ TEST(ControlsHintTest, EachDeviceAndSteeringTypeGetsTheControlsThatWorkThere) {
          "STEER WITH LEFT / RIGHT OR A / D"},
         {"phone, arrows", kPhone, 0, "GAS and BRAKE drive; the on-screen arrows steer.",
          "STEER WITH LEFT / RIGHT OR A / D"},
-        {"touch without a sensor, tilt", kTabletNoSensor, 1, "GAS and BRAKE drive; Q and E steer.",
-         "STEER WITH LEFT / RIGHT OR A / D"},
+        // No tilt reading: the arrows take over tilt's place, and the hints say so.
+        {"touch without a tilt reading, tilt", kTabletNoSensor, 1,
+         "GAS and BRAKE drive; no tilt reading has come, so the on-screen arrows steer.",
+         "NO TILT READING: THE ARROWS STEER"},
         {"a pad alone", Devices{false, true, false, false}, 0, pad, "LEFT STICK TO STEER"},
     };
     for (const Case& c : cases) {

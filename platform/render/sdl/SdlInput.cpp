@@ -395,10 +395,10 @@ void SdlInput::frame(float dt) {
         keyTilt_ = std::max(target, keyTilt_ - stepSize);
 
     float deviceTilt = 0;
-    bool tiltSensor = accel_ != nullptr;
     if (accel_) {
         float data[3] = {0, 0, 0};
-        if (SDL_SensorGetData(accel_, data, 3) == 0) {
+        if (SDL_SensorGetData(accel_, data, 3) == 0 && (data[0] != 0 || data[1] != 0 || data[2] != 0)) {
+            tiltReading_ = true;
             // Landscape: the device's long axis runs across the screen.
             SDL_DisplayOrientation o = SDL_GetDisplayOrientation(0);
             float across = o == SDL_ORIENTATION_LANDSCAPE           ? data[1]
@@ -408,14 +408,14 @@ void SdlInput::frame(float dt) {
         }
     } else if (float across = 0; deviceTiltAcross(across)) {
         deviceTilt = across / kTiltFullLock;
-        tiltSensor = true;  // the page's sensor gave a reading: the hints may name tilting
+        tiltReading_ = true;  // the page's sensor gave a reading: the hints may name tilting
     }
     float tilt = stickTilt != 0                   ? stickTilt
                  : (keyTilt_ != 0 || target != 0) ? keyTilt_
                  : padTilt != 0                   ? padTilt
                                                   : deviceTilt;
     setTilt(tilt);
-    engine_.input().setDevices({true, !controllers_.empty(), touchScreenPresent(), tiltSensor});
+    engine_.input().setDevices({true, !controllers_.empty(), touchScreenPresent(), tiltReading_});
 }
 
 }  // namespace bh

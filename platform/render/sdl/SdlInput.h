@@ -71,6 +71,9 @@ private:
     bool horizontalActive_ = false, verticalActive_ = false;
     bool tiltLeft_ = false, tiltRight_ = false;
     float keyTilt_ = 0, tilt_ = 0;
+    // A sensor has given a reading in this run: a sensor that is there but silent (a denied
+    // permission, a desktop's page) cannot steer, and the game must not count on it.
+    bool tiltReading_ = false;
     Vec2 pointer_{-1, -1};
     bool mouseDown_ = false;
     std::map<long, Finger> fingers_;

@@ -60,6 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"wheel_before_tilt", {true, true, true, true}, {1, -0.9f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Tilt with no reading from a sensor steers by the arrows; where they are let go, Q / E's lean
+// (the tilt value) still steers, so neither way of steering is lost.
+TEST(InputSelection, TiltWithoutAReadingSteersByTheArrows) {
+    struct Case {
+        const char* name;
+        bool reading, left, right;
+        float tilt, steer;
+    };
+    const Case cases[] = {
+        {"a reading: tilt steers, the arrows do not", true, false, true, 0.3f, 0.3f},
+        {"no reading, right arrow held", false, false, true, 0.3f, 1.0f},
+        {"no reading, left arrow held", false, true, false, 0.0f, -1.0f},
+        {"no reading, arrows let go: Q / E lean", false, false, false, -0.4f, -0.4f},
+        {"no reading, both arrows: they cancel", false, true, true, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        VehicleInputSources in;
+        in.tiltReading = c.reading;
+        in.left = c.left;
+        in.right = c.right;
+        in.tilt = c.tilt;
+        in.gas = true;
+        VehicleControls got = selectVehicleControls({true, true, true, false}, in);
+        EXPECT_FLOAT_EQ(got.steer, c.steer) << c.name;
+        EXPECT_FLOAT_EQ(got.throttle, 1.0f) << c.name;
+    }
+}
+
 TEST(InputSelection, KeysWithTouchFillInOnlyWhatTheScreenLeavesEmpty) {
     VehicleInputSources in;
     in.vertical = 0.75f;
