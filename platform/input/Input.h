@@ -48,6 +48,10 @@ public:
     };
     void setDevices(const Devices& devices) { devices_ = devices; }
     const Devices& devices() const { return devices_; }
+    // A finger has touched the screen in this run. Until then the on-screen pedals, arrows and
+    // wheel stay small and faint: on a desktop they would only cover the road.
+    void noteTouch() { touched_ = true; }
+    bool touched() const { return touched_; }
 
     void setKey(Key key, bool down);
     // An analog value (stick, or the script's `axis`), -1..1. Clear it with clearAnalog.
@@ -118,6 +122,7 @@ private:
     bool pointerDownRaw_ = false, pointerDown_ = false, pointerPrev_ = false;
     std::vector<PointerEvent> pointerQueue_, pointerEvents_;
     Devices devices_;
+    bool touched_ = false;
     bool capturing_ = false;
     int captured_ = -1;
 };

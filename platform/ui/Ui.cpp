@@ -38,7 +38,9 @@ BH_REGISTER(Button) {
         .op("click", &Button::click);
 }
 BH_REGISTER(HoldButton) {
-    c.field("interactable", &HoldButton::interactable).field("held", &HoldButton::held, Access::Private);
+    c.field("interactable", &HoldButton::interactable)
+        .field("held", &HoldButton::held, Access::Private)
+        .field("lit", &HoldButton::lit, Access::Private);
 }
 BH_REGISTER(SteeringWheel) {
     c.field("interactable", &SteeringWheel::interactable)

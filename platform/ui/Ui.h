@@ -99,6 +99,9 @@ class HoldButton : public Component {
 public:
     bool interactable = true;
     bool held = false;
+    // The keys or a stick work what this control does (set by the vehicle it drives): it is
+    // drawn lit, so that a player on keys sees the pedals answer.
+    bool lit = false;
 };
 
 // The on-screen steering wheel: dragging it sideways turns it; released, it springs back.

@@ -305,8 +305,25 @@ void VehicleController::fixedUpdate() {
     if (isPlayer && services().audio) services().audio->setEngineSpeed(speed());
 }
 
+void VehicleController::lightControls() {
+    Input* input = services().input;
+    const bool on = inputEnabled && input;
+    const float v = on ? input->axis("Vertical") : 0.0f, h = on ? input->axis("Horizontal") : 0.0f;
+    // Q / E lean the truck where tilt steers by the arrows (no tilt reading): the arrows show it.
+    const float lean = on && tiltSteering && !input->devices().tiltSensor ? input->tilt() : 0.0f;
+    constexpr float kLitFrom = 0.1f;
+    auto light = [](HoldButton* b, bool lit) {
+        if (b) b->lit = lit;
+    };
+    light(gasPedal, v > kLitFrom);
+    light(brakePedal, v < -kLitFrom);
+    light(steerLeft, h < -kLitFrom || lean < -kLitFrom);
+    light(steerRight, h > kLitFrom || lean > kLitFrom);
+}
+
 void VehicleController::update() {
     placeWheelObjects();
+    lightControls();
     // While the player drives, the arrows steer: the menu highlight leaves them alone. Game
     // time stopped (a pause panel) gives them back to the menus.
     Time* time = services().time;

@@ -128,6 +128,8 @@ private:
     void detachFromBody();
     void leaveWorld();
     VehicleControls readInput() const;
+    // Lights the on-screen pedals and arrows that the keys or a stick are working now.
+    void lightControls();
     void uprightNow();
     void applyControls();
     void placeWheelObjects();

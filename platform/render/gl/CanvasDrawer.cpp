@@ -21,6 +21,8 @@ struct ControlState {
     bool focused = false;
     float wheelDegrees = 0;
     const GameObject* owner = nullptr;
+    bool drives = false;  // a pedal, an arrow or the wheel
+    bool lit = false;     // worked by the keys or a stick
 };
 
 ControlState controlOf(const GameObject& o) {
@@ -29,9 +31,11 @@ ControlState controlOf(const GameObject& o) {
         if (auto* b = p->getComponent<Button>()) {
             s = {true, b->interactable && b->enabled(), b->hovered, b->pressed, b->focused, 0, p};
         } else if (auto* h = p->getComponent<HoldButton>()) {
-            s = {true, h->interactable && h->enabled(), false, h->held, false, 0, p};
+            s = {true, h->interactable && h->enabled(), false, h->held, false, 0, p, true, h->lit};
         } else if (auto* w = p->getComponent<SteeringWheel>()) {
-            s = {true, w->interactable && w->enabled(), false, w->held, false, w->value * w->maxAngle, p};
+            s = {true,  w->interactable && w->enabled(), false, w->held,
+                 false, w->value * w->maxAngle,          p,     true,
+                 false};
         } else {
             continue;
         }
@@ -102,6 +106,7 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
     std::swap(drawn_, lastDrawn_);
     drawn_.clear();
     Fingerprint whole;
+    whole.add(touched_);
     for (GameObject* o : list_) {
         Fingerprint f;
         f.add(o);
@@ -116,7 +121,7 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
             f.add(b->interactable), f.add(b->enabled()), f.add(b->hovered), f.add(b->pressed),
                 f.add(b->focused);
         if (auto* h = o->getComponent<HoldButton>())
-            f.add(h->interactable), f.add(h->enabled()), f.add(h->held);
+            f.add(h->interactable), f.add(h->enabled()), f.add(h->held), f.add(h->lit);
         if (auto* w = o->getComponent<SteeringWheel>())
             f.add(w->interactable), f.add(w->enabled()), f.add(w->held), f.add(w->value), f.add(w->maxAngle);
         whole.add(f.h);
@@ -157,7 +162,12 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
         Rect r = reachEdges(*o, layoutRect(*o), window);
         ControlState cs = controlOf(*o);
         bool self = cs.owner == o;
-        if (cs.isControl && cs.pressed && cs.interactable) {
+        // Until a finger comes, the driving controls keep to a small, faint corner of
+        // themselves; worked by a finger, the keys or a stick they show in full.
+        const bool worked = cs.pressed || cs.lit;
+        const float faint = cs.drives && !touched_ && !worked ? 0.35f : 1.0f;
+        if (cs.drives && !touched_) r = shrinkAbout(r, layoutRect(*cs.owner).centre(), 0.6f);
+        if (cs.isControl && worked && cs.interactable) {
             Rect owner = layoutRect(*cs.owner);
             r = shrinkAbout(r, owner.centre(), 0.95f);
         }
@@ -169,9 +179,12 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
                     c = greyOut(c);
                 else if (cs.pressed)
                     c = darken(c, 0.18f);
+                else if (cs.lit)
+                    c = Vec4(Vec3(lighten(c, 0.3f)), std::max(c.a, 0.95f));
                 else if (cs.hovered || cs.focused)
                     c = lighten(c, 0.12f);
             }
+            c.a *= faint;
             const std::string& shape = image->shape;
             if (shape.rfind("icon:", 0) == 0) {
                 ui.icon(r, std::string_view(shape).substr(5), c, self ? cs.wheelDegrees : 0);
@@ -205,6 +218,7 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
         if (text && text->enabled() && !text->text.empty()) {
             Vec4 c = text->color;
             if (cs.isControl && !cs.interactable) c.a *= 0.55f;
+            c.a *= faint;
             // A little inner margin so left- or right-aligned text does not touch its edge.
             Rect tr = r;
             if (text->align != 1) {

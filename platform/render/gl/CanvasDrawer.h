@@ -14,6 +14,11 @@ class UiSystem;
 
 class CanvasDrawer {
 public:
+    // Whether a finger has touched the screen in this run: until then the on-screen driving
+    // controls (pedals, arrows, wheel) are drawn small and faint, lit only while the keys work
+    // them, since on a desktop they would cover a quarter of the road.
+    void setTouched(bool touched) { touched_ = touched; }
+
     // Draws every shown canvas, back to front, through `ui` (which must be between begin/end).
     void draw(UiSystem& system, UiRenderer& ui);
     // A fingerprint of everything draw() would draw: equal fingerprints draw equal pictures.
@@ -33,6 +38,7 @@ private:
     };
     std::vector<GameObject*> list_;
     std::vector<Drawn> drawn_, lastDrawn_;
+    bool touched_ = true;
 };
 
 }  // namespace bh

@@ -53,6 +53,7 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
     bool adsUp = ads && (ads->screens().fullScreen.showing || ads->screens().debugger.open ||
                          (ads->screens().banner.created && ads->screens().banner.shown));
     const bool notice = noticeShowing(engine);
+    canvases_.setTouched(engine.input().touched());
     uint64_t sig = canvases_.signature(engine.ui(), placement_.windowInReference());
     bool same = uiValid_ && sig == uiSignature_ && uiWidth_ == width && uiHeight_ == height;
     uiChanges_ = same ? 0 : std::min(uiChanges_ + 1, kAnimatingAfter);

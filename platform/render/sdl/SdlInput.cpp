@@ -234,6 +234,7 @@ void SdlInput::handle(const SDL_Event& e, const CanvasPlacement& placement, Vec2
                     e.tfinger.y * static_cast<float>(placement.windowHeight));
             Vec2 ref = placement.toReference(px);
             auto id = static_cast<long>(e.tfinger.fingerId & 0x3fffffff);
+            if (e.type == SDL_FINGERDOWN) engine_.input().noteTouch();
             if (e.type == SDL_FINGERDOWN)
                 pointerDown(id, ref);
             else if (e.type == SDL_FINGERUP)

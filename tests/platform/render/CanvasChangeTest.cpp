@@ -82,4 +82,23 @@ TEST_F(CanvasChangeTest, ObjectsShownOrHiddenRedrawEverything) {
     EXPECT_FALSE(drawer.changedArea(area));
 }
 
+// The driving controls are drawn small and faint until a finger comes, and lit while keys work
+// them: each of these changes what is drawn, so the kept layer must be drawn again.
+TEST_F(CanvasChangeTest, TheFirstTouchAndALitPedalDrawTheLayerAgain) {
+    HoldButton* pedal = gas->addComponent<HoldButton>();
+    drawer.setTouched(false);
+    drawer.signature(engine.ui(), window);
+    uint64_t faint = drawer.signature(engine.ui(), window);
+    pedal->lit = true;
+    uint64_t lit = drawer.signature(engine.ui(), window);
+    EXPECT_NE(lit, faint);
+    Rect area;
+    ASSERT_TRUE(drawer.changedArea(area));
+    EXPECT_TRUE(inside(layoutRect(*gas), area));
+    pedal->lit = false;
+    EXPECT_EQ(drawer.signature(engine.ui(), window), faint);
+    drawer.setTouched(true);
+    EXPECT_NE(drawer.signature(engine.ui(), window), faint);
+}
+
 }  // namespace

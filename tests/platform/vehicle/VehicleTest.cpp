@@ -275,3 +275,39 @@ INSTANTIATE_TEST_SUITE_P(Tipping, ResetVehicle,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A player on keys sees the on-screen controls answer: each lights while its key works it,
+// and none stays lit once the keys are let go or the vehicle stops taking input.
+TEST_F(VehicleTest, TheOnScreenControlsLightWhileTheKeysWorkThem) {
+    HoldButton* gas = engine.scenes().createObject("Gas")->addComponent<HoldButton>();
+    HoldButton* brake = engine.scenes().createObject("Brake")->addComponent<HoldButton>();
+    HoldButton* left = engine.scenes().createObject("Left")->addComponent<HoldButton>();
+    HoldButton* right = engine.scenes().createObject("Right")->addComponent<HoldButton>();
+    controller->gasPedal = gas;
+    controller->brakePedal = brake;
+    controller->steerLeft = left;
+    controller->steerRight = right;
+    struct Case {
+        const char* name;
+        float vertical, horizontal;
+        bool enabled;
+        bool gasLit, brakeLit, leftLit, rightLit;
+    };
+    const Case cases[] = {
+        {"nothing held", 0, 0, true, false, false, false, false},
+        {"up", 1, 0, true, true, false, false, false},
+        {"down and left", -1, -1, true, false, true, true, false},
+        {"right", 0, 1, true, false, false, false, true},
+        {"input disabled", 1, 1, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        controller->inputEnabled = c.enabled;
+        axis("Vertical", c.vertical);
+        axis("Horizontal", c.horizontal);
+        run(0.1f);
+        EXPECT_EQ(gas->lit, c.gasLit) << c.name;
+        EXPECT_EQ(brake->lit, c.brakeLit) << c.name;
+        EXPECT_EQ(left->lit, c.leftLit) << c.name;
+        EXPECT_EQ(right->lit, c.rightLit) << c.name;
+    }
+}
