@@ -57,7 +57,11 @@ def sleigh():
     """Santa's sleigh as the scene lays it out: a 1.8 x 1.0 x 3.2 box over two curled runners."""
     P = [box((1.8, 0.9, 3.2), at=(0, 0.75, 0), mat="santa_red", bevel=0.12, seg=2,
              recess={"+y": (0.12, 0.5, "sleigh_inside")}, taper=(1.0, -0.15, 0.0))]
-    P.append(box((1.82, 0.1, 3.22), at=(0, 0.95, 0), mat="gold", bevel=0.03, seg=1))
+    # A gold rim round the top edge, open in the middle where the seat and the presents go.
+    for x in (-0.86, 0.86):
+        P.append(box((0.12, 0.1, 3.22), at=(x, 1.2, 0), mat="gold", bevel=0.03, seg=1))
+    for z in (-1.56, 1.56):
+        P.append(box((1.82, 0.1, 0.12), at=(0, 1.2, z), mat="gold", bevel=0.03, seg=1))
     P.append(box((1.8, 0.9, 0.3), at=(0, 1.3, -1.1), mat="gold", bevel=0.08, seg=2))
     for x in (-0.8, 0.8):
         P.append(box((0.1, 0.1, 3.6), at=(x, 0.1, 0), mat="gold", bevel=0.03, seg=1))
