@@ -1,4 +1,8 @@
 // PhysicsWorld: the Bullet world behind rigid bodies, colliders, triggers and queries.
+// Its code is in three files, one job each: PhysicsWorld.cpp registers bodies and colliders and
+// keeps Bullet in step with the scene around each step; Contacts.cpp finds this step's new
+// touching pairs and sends the notices (dispatchNotices); Queries.cpp answers the overlap and ray
+// queries. The Bullet side they share (PhysicsWorld::Impl) is in internal/BulletWorld.h.
 #pragma once
 
 #include <memory>
@@ -81,7 +85,7 @@ public:
     size_t colliderCount() const;
     size_t stepCount() const;
 
-    // Bullet's side; defined in BulletWorld.h for platform code.
+    // Bullet's side; defined in internal/BulletWorld.h for platform code.
     struct Impl;
     Impl& impl() { return *impl_; }
 

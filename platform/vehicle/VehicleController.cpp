@@ -11,7 +11,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/physics/BulletWorld.h"
+#include "platform/physics/internal/BulletWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
