@@ -99,9 +99,13 @@ def markers():
 GREENS = [[0.13, 0.38, 0.18, 1], [0.10, 0.32, 0.16, 1], [0.18, 0.42, 0.20, 1], [0.22, 0.40, 0.16, 1]]
 
 
+TREE_MODELS = ["trees/pine_forest%d.glb" % (k + 1) for k in range(4)]
+
+
 def tree_of(green):
-    """Matches the trees whose lower crown has this green: one prefab a green."""
-    return lambda o: named("Tree")(o) and o["children"][1]["components"]["MeshRenderer"]["color"] == tidy(green)
+    """Matches the trees of this green's kind: one prefab a kind."""
+    path = "models/" + TREE_MODELS[GREENS.index(green)]
+    return lambda o: named("Tree")(o) and o["components"]["MeshRenderer"]["model"] == path
 
 
 def trees():
@@ -122,19 +126,17 @@ def trees():
         hgt = random.uniform(6, 11)
         g = random.choice(GREENS)
         i = len(out)
-        out.append(obj(f"tree{i}", "Tree", {"CapsuleCollider": {"radius": 0.45, "height": 4, "center": [0, 2, 0]}}, [
-            part(f"tree{i}Trunk", "cylinder", [0.38, 0.26, 0.16, 1], [0, hgt * 0.2, 0], [0.55, hgt * 0.4, 0.55]),
-            part(f"tree{i}Low", "cone", g, [0, hgt * 0.48, 0], [hgt * 0.45, hgt * 0.5, hgt * 0.45]),
-            part(f"tree{i}High", "cone", [g[0] * 1.1, g[1] * 1.1, g[2] * 1.1, 1], [0, hgt * 0.8, 0],
-                 [hgt * 0.32, hgt * 0.4, hgt * 0.32]),
-        ], pos=[x, y, z], rot=[0, random.uniform(0, 360), 0]))
+        # Each green is a kind of pine, modelled 10 m tall and scaled to the tree's height.
+        out.append(obj(f"tree{i}", "Tree", {"CapsuleCollider": {"radius": 0.45, "height": 4, "center": [0, 2, 0]},
+                                            **model(TREE_MODELS[GREENS.index(g)], size=[hgt / 10] * 3)},
+                       pos=[x, y, z], rot=[0, random.uniform(0, 360), 0]))
     for k in range(40):
         x, z = random.uniform(-half, half), random.uniform(-half, half)
         if ground.road_distance(x, z) < TERRAIN["roadWidth"] / 2 + 3:
             continue
         sz = random.uniform(0.8, 2.2)
-        out.append(part(f"rock{k}", "sphere", [0.5, 0.5, 0.52, 1], [x, ground.height(x, z), z], [sz * 1.4, sz, sz * 1.2],
-                        name="Rock"))
+        out.append(obj(f"rock{k}", "Rock", model("nature/rock1.glb", size=[sz * 1.4, sz, sz * 1.2]),
+                       pos=[x, ground.height(x, z), z]))
     return out
 
 
@@ -144,12 +146,9 @@ def cabins():
     ends = [M1, M2, M3[1], M4[1], M5[1], M3[0], M4[0], M5[0]]
     for i, (s, l) in enumerate(ends):
         pos, h = on_road(s + l + 6, 13, 0)
-        wall = [0.62, 0.42, 0.26, 1] if i < 5 else [0.55, 0.55, 0.58, 1]
-        out.append(obj(f"cabin{i}", "Cabin", {"BoxCollider": {"size": [8, 5, 6], "center": [0, 2.5, 0]}}, [
-            part(f"cabin{i}Wall", "box", wall, [0, 2.0, 0], [8, 4.5, 6]),
-            part(f"cabin{i}Roof", "box", [0.35, 0.18, 0.12, 1], [0, 4.6, 0], [8.8, 0.9, 7]),
-            part(f"cabin{i}Door", "box", [0.3, 0.2, 0.1, 1], [0, 1.1, -3.02], [1.3, 2.2, 0.08]),
-        ], pos=[pos[0], pos[1] - 0.3, pos[2]], rot=[0, h, 0]))
+        out.append(obj(f"cabin{i}", "Cabin", {"BoxCollider": {"size": [8, 5, 6], "center": [0, 2.5, 0]},
+                                              **model("buildings/cabin.glb")},
+                       pos=[pos[0], pos[1] - 0.3, pos[2]], rot=[0, h, 0]))
     return out
 
 

@@ -52,12 +52,8 @@ scene = {"objects": [
     obj("sun", "Sun", {"Light": {"intensity": 1.1, "shadowDistance": 30}}, rot=[55, 35, 0]),
     obj("camera", "Camera", {"Camera": {"fieldOfView": 42}}, pos=[0, 4.6, 12.5], rot=[15, 180, 0]),
     obj("floor", "Floor", mesh("plane", [0.20, 0.21, 0.24, 1], [60, 1, 60])),
-    obj("turntable", "Turntable", mesh("cylinder", [0.55, 0.57, 0.62, 1], [8.5, 0.25, 8.5])),
-    obj("turntableRing", "Ring", mesh("cylinder", ORANGE, [8.8, 0.12, 8.8]), pos=[0, -0.02, 0]),
-    obj("wall", "BackWall", mesh("box", [0.26, 0.28, 0.33, 1], [40, 12, 0.5]), pos=[0, 6, -12]),
-    obj("wallStripe", "Stripe", mesh("box", ORANGE, [40, 0.4, 0.55]), pos=[0, 2.2, -12]),
-    obj("wallL", "LeftWall", mesh("box", [0.24, 0.26, 0.30, 1], [0.5, 12, 30]), pos=[-14, 6, 0]),
-    obj("wallR", "RightWall", mesh("box", [0.24, 0.26, 0.30, 1], [0.5, 12, 30]), pos=[14, 6, 0]),
+    # The walls (roller doors, a tool wall, shelves) and the turntable the vehicles turn on.
+    obj("garageSet", "GarageSet", model("backdrops/garage.glb")),
 ] + [obj(f"lamp{i}", "Lamp", mesh("box", [1, 0.97, 0.85, 1], [6, 0.15, 0.6], shadows=False), pos=[-9 + 9 * i, 9, -4])
      for i in range(3)] + [vehicle(i, s) for i, s in enumerate(SPECS)] + [
     obj("garage", "Garage", {"VehicleSelection": {

@@ -1,7 +1,7 @@
 # The three games' main menus (scenes/menu_*.json): one menu, with each game's tagline and play
 # buttons. The set, the trees and rocks, the loading panel and the options panel are shared: the
 # options panel is kept by hand in prefabs/main_menu_options.json.
-from ui import obj, rt, image, text
+from ui import obj, rt, image, text, model
 from instancing import instance, named
 from scenefile import write
 
@@ -44,10 +44,11 @@ def play(id, name, y, h, caption, size, scene):
 
 
 def tree(i, pos, crown):
+    # The menu pine is modelled as the small tree (its crown's top 5.6 m up) and stretched upwards
+    # to the others' tops.
     crown_y, crown_h, green = crown
-    return obj("tree%d" % i, "Tree", pos=pos, children=[
-        obj("tree%dTrunk" % i, "Trunk", mesh("cylinder", [0.4, 0.28, 0.16, 1], [0.4, 1.6, 0.4]), pos=[0, 0.8, 0]),
-        obj("tree%dCrown" % i, "Crown", mesh("cone", green, [2.6, crown_h, 2.6]), pos=[0, crown_y, 0])])
+    return obj("tree%d" % i, "Tree", model("trees/pine_menu.glb", size=[1, round((crown_y + crown_h / 2) / 5.6, 3), 1]),
+               pos=pos)
 
 
 SMALL, MID, TALL = (3.6, 4, [0.2, 0.42, 0.22, 1]), (4.1, 5, [0.2, 0.46, 0.22, 1]), (4.6, 6, [0.2, 0.5, 0.22, 1])
@@ -62,7 +63,7 @@ CRATES = [([-0.45, 1.43, -0.55], 8, [0.72, 0.5, 0.26, 1]), ([0.45, 1.43, -0.6], 
 def scenery():
     truck = {"id": "truck", "prefab": "prefabs/vehicle_lolvo_look.json", "position": [2.8, 0, 1.0],
              "rotation": [0, 250, 0], "children": [
-                 obj("crate%d" % (i + 1), "Crate", mesh("box", c, [0.7, 0.7, 0.7]), pos=p, rot=[0, r, 0])
+                 obj("crate%d" % (i + 1), "Crate", model("props/crate.glb", size=[0.7, 0.7, 0.7]), pos=p, rot=[0, r, 0])
                  for i, (p, r, c) in enumerate(CRATES)]}
     return [
         obj("sky", "Sky", {"Sky": {"topColor": [0.22, 0.42, 0.76, 1], "horizonColor": [0.94, 0.76, 0.56, 1],
@@ -75,8 +76,10 @@ def scenery():
         obj("road", "Road", mesh("plane", [0.52, 0.42, 0.3, 1], [6, 1, 160]), pos=[2.2, 0.01, 0], rot=[0, 14, 0]),
         truck,
     ] + [tree(i, p, c) for i, (p, c) in enumerate(TREES)] + [
-        obj("rock%d" % i, "Rock", mesh("sphere", [0.5, 0.48, 0.45, 1], [round(1.4 * s, 2), round(0.8 * s, 2), s]),
-            pos=p) for i, (p, s) in enumerate(ROCKS)]
+        obj("rock%d" % i, "Rock", model("nature/rock2.glb", size=[round(1.4 * s, 2), round(0.8 * s, 2), s]),
+            pos=p) for i, (p, s) in enumerate(ROCKS)] + [
+        # A farm yard far up the road, its barn doors towards the camera.
+        obj("farm", "Farm", model("backdrops/farm.glb"), pos=[-14, 0, 48], rot=[0, 200, 0])]
 
 
 def loading():

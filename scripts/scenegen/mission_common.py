@@ -149,17 +149,9 @@ def cut_scene_canvas():
     ])
 
 
-def figure(id, pos, coat, hat=None, scale=1.0, rot=0):
-    s = scale
-    kids = [
-        part(id + "Legs", "cylinder", [0.2, 0.2, 0.3, 1], [0, 0.35 * s, 0], [0.35 * s, 0.7 * s, 0.3 * s]),
-        part(id + "Body", "cylinder", coat, [0, 0.95 * s, 0], [0.55 * s, 0.75 * s, 0.45 * s]),
-        part(id + "Head", "sphere", SKIN, [0, 1.55 * s, 0], [0.42 * s, 0.42 * s, 0.42 * s]),
-        part(id + "ArmL", "box", coat, [-0.36 * s, 1.15 * s, 0], [0.14 * s, 0.5 * s, 0.14 * s], rot=[0, 0, -35]),
-        part(id + "ArmR", "box", coat, [0.36 * s, 1.15 * s, 0], [0.14 * s, 0.5 * s, 0.14 * s], rot=[0, 0, 35]),
-    ]
-    if hat: kids.append(part(id + "Hat", "cone", hat, [0, 1.85 * s, 0], [0.4 * s, 0.35 * s, 0.4 * s]))
-    return obj(id, "Figure", None, kids, pos=pos, rot=[0, rot, 0])
+def figure(id, pos, kid, rot=0):
+    """One of the five children (assets/models/figures.py: coat colours and hats as before)."""
+    return obj(id, "Figure", model("figures/child%d.glb" % kid), pos=pos, rot=[0, rot, 0])
 
 
 def celebration(base, town):
@@ -167,37 +159,19 @@ def celebration(base, town):
     bx, by, bz = base
     gifts = [[0.9, 0.2, 0.2, 1], [0.2, 0.6, 0.9, 1], [0.3, 0.8, 0.3, 1], [0.95, 0.8, 0.2, 1], [0.7, 0.3, 0.8, 1]]
     santa = obj("santa", "Santa", None, [
-        obj("santaFig", "SantaFigure", None, [
-            part("sBody", "cylinder", SANTA_RED, [0, 1.1, 0], [1.0, 1.2, 0.9]),
-            part("sBelt", "cylinder", [0.1, 0.1, 0.1, 1], [0, 1.0, 0], [1.02, 0.15, 0.92]),
-            part("sLegs", "cylinder", [0.1, 0.1, 0.1, 1], [0, 0.3, 0], [0.7, 0.6, 0.6]),
-            part("sHead", "sphere", SKIN, [0, 2.0, 0], [0.62, 0.62, 0.62]),
-            part("sBeard", "sphere", SNOW, [0, 1.8, 0.18], [0.62, 0.55, 0.45]),
-            part("sHat", "cone", SANTA_RED, [0, 2.45, 0], [0.6, 0.6, 0.6]),
-            part("sPom", "sphere", SNOW, [0, 2.8, 0], [0.2, 0.2, 0.2]),
-            part("sArmL", "box", SANTA_RED, [-0.62, 1.7, 0], [0.22, 0.8, 0.22], rot=[0, 0, -140]),
-            part("sArmR", "box", SANTA_RED, [0.62, 1.3, 0], [0.22, 0.8, 0.22], rot=[0, 0, 20]),
-        ], pos=[bx, by, bz]),
-        part("sleigh", "box", SANTA_RED, [bx + 2.8, by + 0.7, bz - 0.5], [1.8, 1.0, 3.2]),
-        part("sleighSeat", "box", [0.95, 0.8, 0.2, 1], [bx + 2.8, by + 1.3, bz - 1.6], [1.8, 0.9, 0.3]),
-        part("runnerL", "box", [0.95, 0.8, 0.2, 1], [bx + 2.0, by + 0.1, bz - 0.5], [0.1, 0.12, 3.6]),
-        part("runnerR", "box", [0.95, 0.8, 0.2, 1], [bx + 3.6, by + 0.1, bz - 0.5], [0.1, 0.12, 3.6]),
-    ] + [part(f"gift{i}", "box", gifts[i], [bx - 2.0 + (i % 3) * 0.8, by + 0.35 + (i // 3) * 0.7, bz + 0.6], [0.7, 0.7, 0.7])
-         for i in range(5)] + [
+        obj("santaFig", "SantaFigure", model("figures/santa.glb"), pos=[bx, by, bz]),
+        obj("sleigh", "sleigh", model("figures/sleigh.glb"), pos=[bx + 2.8, by, bz - 0.5]),
+    ] + [obj(f"gift{i}", f"gift{i}", model("props/gift%d.glb" % i),
+             pos=[bx - 2.0 + (i % 3) * 0.8, by + 0.35 + (i // 3) * 0.7, bz + 0.6]) for i in range(5)] + [
         obj("santaCam", "SantaCamera", {"Camera": {"fieldOfView": 45, "depth": 3}}, pos=[bx + 1, by + 4.5, bz + 8],
             rot=[15, 188, 0]),
     ], active=False)
     cx, cz = bx + 30, bz
-    tree = [part("xTrunk", "cylinder", [0.4, 0.26, 0.14, 1], [cx, by + 0.6, cz - 3], [0.5, 1.2, 0.5]),
-            part("xTree1", "cone", [0.12, 0.45, 0.2, 1], [cx, by + 2.0, cz - 3], [3.2, 2.4, 3.2]),
-            part("xTree2", "cone", [0.14, 0.5, 0.22, 1], [cx, by + 3.4, cz - 3], [2.4, 2.0, 2.4]),
-            part("xStar", "sphere", GOLD, [cx, by + 4.6, cz - 3], [0.4, 0.4, 0.4])]
-    coats = [[0.2, 0.5, 0.9, 1], [0.9, 0.4, 0.2, 1], [0.3, 0.75, 0.35, 1], [0.85, 0.3, 0.6, 1], [0.95, 0.8, 0.2, 1]]
-    kids = [figure(f"kid{i}", [cx - 3 + i * 1.5, by, cz + (i % 2) * 0.6], coats[i], [0.9, 0.1, 0.1, 1] if i % 2 else None, 0.7,
-                   180 + (i - 2) * 10) for i in range(5)]
-    house = [part("hWall", "box", [0.92, 0.86, 0.74, 1], [cx + 7, by + 2, cz - 6], [7, 4, 6]),
-             part("hRoof", "box", [0.6, 0.2, 0.15, 1], [cx + 7, by + 4.4, cz - 6], [7.6, 0.8, 6.6]),
-             part("hDoor", "box", [0.45, 0.28, 0.15, 1], [cx + 7, by + 1, cz - 2.95], [1.2, 2, 0.1])]
+    tree = [obj("xTree", "xTree", model("trees/xmas_tree.glb"), pos=[cx, by, cz - 3])]
+    kids = [figure(f"kid{i}", [cx - 3 + i * 1.5, by, cz + (i % 2) * 0.6], i, 180 + (i - 2) * 10) for i in range(5)]
+    # The cottage model on the old 7 x 6 plan, 4.8 m to its ridge; its door faces the children.
+    house = [obj("house", "house", model("buildings/cottage.glb", size=[7 / 12, 0.8, 6 / 10.5]),
+                 pos=[cx + 7, by + 2.4, cz - 6])]
     children_cam = obj("childrenCam", "ChildrenCamera", {"Camera": {"fieldOfView": 50, "depth": 3}},
                        pos=[cx, by + 2.2, cz + 9], rot=[6, 180, 0], active=False)
     stage = [part("stage", "box", [0.92, 0.94, 0.98, 1], [bx + 15, by - 0.5, bz], [60, 1, 30], name="Snow"),
@@ -208,16 +182,15 @@ def celebration(base, town):
 
 def town_street(cx, by, cz):
     """The town's own end view: a snowy street of houses and lamps behind the children, not open snow."""
-    walls = [[0.85, 0.55, 0.45, 1], [0.55, 0.65, 0.80, 1], [0.90, 0.80, 0.55, 1], [0.60, 0.75, 0.60, 1]]
     out = [part("streetRoad", "box", [0.32, 0.33, 0.36, 1], [cx, by + 0.02, cz - 9], [60, 0.05, 5], name="Road")]
+    kinds = ["cottage", "townhouse", "shop", "cottage"]
     for i, x in enumerate([-22, -13, 16, 25]):
-        w = walls[i % len(walls)]
-        out += [part(f"streetHouse{i}", "box", w, [cx + x, by + 3, cz - 15], [7, 6, 6]),
-                part(f"streetRoof{i}", "box", [0.92, 0.94, 0.98, 1], [cx + x, by + 6.3, cz - 15], [7.6, 0.6, 6.6]),
-                part(f"streetWindow{i}", "box", [1.0, 0.86, 0.45, 1], [cx + x, by + 3.4, cz - 11.95], [2.2, 1.4, 0.1])]
+        h = {"cottage": 6, "townhouse": 8, "shop": 10}[kinds[i]]
+        out.append(obj(f"streetHouse{i}", "house", model("buildings/%s.glb" % kinds[i], size=[7 / 12, 1, 6 / 10.5]),
+                       pos=[cx + x, by + h / 2, cz - 15]))
     for i, x in enumerate([-8, 4, 12]):
-        out += [part(f"streetLamp{i}", "cylinder", [0.2, 0.2, 0.24, 1], [cx + x, by + 1.6, cz - 6.5], [0.15, 3.2, 0.15]),
-                part(f"streetLight{i}", "sphere", [1.0, 0.9, 0.6, 1], [cx + x, by + 3.3, cz - 6.5], [0.5, 0.5, 0.5])]
+        out.append(obj(f"streetLamp{i}", "lamp", model("street/lamp.glb", size=[0.65, 0.65, 0.65]),
+                       pos=[cx + x, by, cz - 6.5]))
     return out
 
 
@@ -241,32 +214,20 @@ def sound_cue(id, sound):
 def coin(id, pos):
     return obj(id, "Coin", {"SphereCollider": {"isTrigger": True, "radius": 1.1}, "CoinsCollection": {},
                             "AudioCue": {"sound": "coin", "when": "hidden"}}, [
-        obj(id + "Spin", "Visual", {**mesh("cylinder", GOLD, [0.9, 0.12, 0.9]),
+        obj(id + "Spin", "Visual", {**model("props/coin_large.glb"),
                                     "Animation": {"clip": "bob", "playOnStart": True, "clips": {"bob": {"loop": True, "keys": [
                                         {"t": 0, "position": [0, 0, 0]}, {"t": 0.8, "position": [0, 0.35, 0]},
                                         {"t": 1.6, "position": [0, 0, 0]}]}}}}, rot=[90, 0, 0])], pos=pos)
 
 
 def goal(id, name, pos, heading, fields, width=12):
-    """A gate across the road: the trigger, two posts, a banner and a glowing floor."""
-    return obj(id, name, {"BoxCollider": {"isTrigger": True, "size": [width, 4, 3]}, "MissionPass": fields}, [
-        part(id + "PostL", "box", [1.0, 0.62, 0.15, 1], [-width / 2, 1.0, 0], [0.5, 6, 0.5]),
-        part(id + "PostR", "box", [1.0, 0.62, 0.15, 1], [width / 2, 1.0, 0], [0.5, 6, 0.5]),
-        part(id + "CapL", "sphere", WHITE, [-width / 2, 4.2, 0], [0.8, 0.8, 0.8]),
-        part(id + "CapR", "sphere", WHITE, [width / 2, 4.2, 0], [0.8, 0.8, 0.8]),
-        part(id + "Banner", "box", [0.25, 0.88, 0.42, 1], [0, 3.6, 0], [width + 0.4, 1.0, 0.25]),
-        part(id + "Check1", "box", WHITE, [-width / 4, 3.6, 0.14], [width / 4, 0.5, 0.02]),
-        part(id + "Check2", "box", WHITE, [width / 4, 3.6, 0.14], [width / 4, 0.5, 0.02]),
-        part(id + "Floor", "box", [0.3, 0.95, 0.45, 1], [0, -1.95, 0], [width, 0.06, 3], extra=None),
-    ], pos=pos, rot=[0, heading, 0])
+    """A gate across the road: the trigger, and the gate model of its width (posts, banner, floor)."""
+    return obj(id, name, {"BoxCollider": {"isTrigger": True, "size": [width, 4, 3]}, "MissionPass": fields,
+                          **model("gates/goal_%d.glb" % width)}, pos=pos, rot=[0, heading, 0])
 
 
 def arrow_sign(id, pos, heading):
-    return obj(id, "Arrow", None, [
-        part(id + "Pole", "cylinder", [0.5, 0.5, 0.55, 1], [0, 1.2, 0], [0.15, 2.4, 0.15]),
-        part(id + "Board", "box", [0.1, 0.45, 0.9, 1], [0, 2.4, 0], [1.4, 0.7, 0.1]),
-        part(id + "Tip", "cone", [1, 1, 1, 1], [0, 2.4, 0.15], [0.5, 0.6, 0.1], rot=[0, 0, -90]),
-    ], pos=pos, rot=[0, heading + 90, 0])
+    return obj(id, "Arrow", model("street/arrow_sign.glb"), pos=pos, rot=[0, heading + 90, 0])
 
 
 def route_prefabs(scene):

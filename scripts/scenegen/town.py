@@ -68,6 +68,11 @@ PALETTE = [[0.93, 0.86, 0.74, 1], [0.80, 0.45, 0.35, 1], [0.55, 0.65, 0.80, 1], 
            [0.70, 0.72, 0.70, 1], [0.60, 0.78, 0.62, 1], [0.85, 0.60, 0.55, 1]]
 
 
+# The building models, one a height the lots use, all on one plan (assets/models/houses.py).
+BUILDING_BY_HEIGHT = {6: "cottage", 8: "townhouse", 10: "shop", 12: "shop_tall", 16: "block", 22: "block_tall"}
+PLAN = (12.0, 10.5)
+
+
 def buildings():
     out, placed = [], []
     s = 0.0
@@ -84,11 +89,12 @@ def buildings():
                 continue
             placed.append((x, z))
             y0 = min(ground.height(x + dx, z + dz) for dx in (-w / 2, w / 2) for dz in (-d / 2, d / 2)) - 0.5
-            col = random.choice(PALETTE)
-            b = obj(f"bld{i}", "Building", {**mesh("box", col, [w, hgt, d]), "BoxCollider": {"size": [w, hgt, d]}}, [
-                part(f"bld{i}Roof", "box", [0.35, 0.33, 0.35, 1], [0, hgt / 2 + 0.2, 0], [w + 0.4, 0.4, d + 0.4]),
-                part(f"bld{i}Win", "box", [0.25, 0.35, 0.5, 1], [0, 0.5, -side * 0.0], [w * 0.8, hgt * 0.45, d + 0.05]),
-                part(f"bld{i}Door", "box", [0.35, 0.22, 0.15, 1], [0, -hgt / 2 + 1.2, 0], [1.4, 2.4, d + 0.08]),
+            random.choice(PALETTE)  # still drawn, so every later lot keeps its place in the sequence
+            # The model's front (+z) turns to the road, on the lot's -x side when it lies right of
+            # travel; turned, its 12 m plan width runs along the lot's depth.
+            b = obj(f"bld{i}", "Building", {"BoxCollider": {"size": [w, hgt, d]}}, [
+                obj(f"bld{i}Look", "Look", model("buildings/%s.glb" % BUILDING_BY_HEIGHT[hgt],
+                                                 size=[d / PLAN[0], 1, w / PLAN[1]]), rot=[0, -90 * side, 0]),
             ], pos=[x, y0 + hgt / 2, z], rot=[0, h, 0])
             out.append(b)
             i += 1
@@ -100,11 +106,7 @@ def lamps():
     out = []
     for k in range(int(path.length // 45)):
         pos, h = on_road(k * 45 + 20, TERRAIN["roadWidth"] / 2 + 1.2, 0)
-        out.append(obj(f"lamp{k}", "StreetLamp", None, [
-            part(f"lamp{k}Pole", "cylinder", [0.3, 0.3, 0.33, 1], [0, 2.5, 0], [0.18, 5, 0.18]),
-            part(f"lamp{k}Arm", "box", [0.3, 0.3, 0.33, 1], [-0.6, 5, 0], [1.3, 0.12, 0.12]),
-            part(f"lamp{k}Light", "box", [1, 0.95, 0.7, 1], [-1.1, 4.9, 0], [0.5, 0.15, 0.3], extra=None),
-        ], pos=pos, rot=[0, h, 0]))
+        out.append(obj(f"lamp{k}", "StreetLamp", model("street/lamp.glb"), pos=pos, rot=[0, h, 0]))
     return out
 
 

@@ -122,6 +122,16 @@ def mesh(primitive, color, size=None, offset=None, shadows=True):
     return {"MeshRenderer": d}
 
 
+def model(path, node=None, size=None, shadows=True):
+    """A MeshRenderer drawing a model of assets/models (see assets/models/README.md): its own
+    metres at size 1, or the unit-box models stretched to the primitive's size they replace."""
+    d = {"model": "models/" + path}
+    if node is not None: d["node"] = node
+    if size is not None: d["size"] = size
+    if not shadows: d["castShadows"] = False
+    return {"MeshRenderer": d}
+
+
 def part(id, primitive, color, pos, size, rot=None, name=None, extra=None, active=True, tag=None):
     c = mesh(primitive, color, size)
     if extra: c.update(extra)

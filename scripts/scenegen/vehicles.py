@@ -2,14 +2,6 @@
 from ui import *
 from instancing import instance, named
 
-GLASS = [0.16, 0.24, 0.34, 1]
-DARK = [0.14, 0.14, 0.16, 1]
-CHROME = [0.80, 0.82, 0.85, 1]
-LAMP = [1.0, 0.95, 0.75, 1]
-TAIL = [0.85, 0.10, 0.08, 1]
-WOOD = [0.55, 0.38, 0.22, 1]
-CARDBOARD = [0.76, 0.58, 0.36, 1]
-TAPE = [0.90, 0.80, 0.60, 1]
 
 # key, display name, body colour, accent, wheel radius, cab length, cab height, cab style, drive stats
 SPECS = [
@@ -53,77 +45,13 @@ def wheel_positions(s):
     return [("WheelFL", [-x, r, zf]), ("WheelFR", [x, r, zf]), ("WheelRL", [-x, r, zr]), ("WheelRR", [x, r, zr])]
 
 
-def cab_parts(s):
-    r, yb, L, rear, bed_front, front, zb = dims(s)
-    c, a, lc, hc = s["color"], s["accent"], s["lc"], s["hc"]
-    z0 = bed_front + 0.05
-    cz = z0 + lc / 2
-    base = yb - 0.35
-    P = []
-    st = s["style"]
-    if st in ("van", "bus", "truck"):
-        P.append(part("cab", "box", c, [0, base + hc / 2, cz], [W, hc, lc]))
-        P.append(part("windscreen", "box", GLASS, [0, base + hc * 0.70, front - 0.02], [W - 0.25, hc * 0.38, 0.06]))
-        P.append(part("sideWinL", "box", GLASS, [-W / 2 - 0.01, base + hc * 0.70, cz + 0.2], [0.04, hc * 0.34, lc * 0.55]))
-        P.append(part("sideWinR", "box", GLASS, [W / 2 + 0.01, base + hc * 0.70, cz + 0.2], [0.04, hc * 0.34, lc * 0.55]))
-        P.append(part("stripe", "box", a, [0, base + hc * 0.35, cz], [W + 0.02, 0.16, lc + 0.02]))
-        if st == "bus":
-            for i in range(3):
-                zz = z0 + 0.45 + i * 0.8
-                P.append(part(f"busWinL{i}", "box", GLASS, [-W / 2 - 0.015, base + hc * 0.68, zz], [0.04, 0.5, 0.6]))
-                P.append(part(f"busWinR{i}", "box", GLASS, [W / 2 + 0.015, base + hc * 0.68, zz], [0.04, 0.5, 0.6]))
-        if st == "truck":
-            P.append(part("grille", "box", CHROME, [0, base + 0.45, front + 0.02], [1.3, 0.6, 0.06]))
-            P.append(part("visor", "box", a, [0, base + hc + 0.05, cz + 0.2], [W - 0.1, 0.12, lc * 0.7]))
-            P.append(part("hornL", "cylinder", CHROME, [-0.6, base + hc + 0.2, cz - 0.4], [0.12, 0.3, 0.12]))
-            P.append(part("hornR", "cylinder", CHROME, [0.6, base + hc + 0.2, cz - 0.4], [0.12, 0.3, 0.12]))
-    else:
-        # A bonnet in front and a cabin behind it.
-        bonnet = lc * 0.42
-        cabin = lc - bonnet
-        P.append(part("bonnet", "box", c, [0, base + 0.35, front - bonnet / 2], [W, 0.7, bonnet]))
-        P.append(part("cab", "box", c, [0, base + hc / 2, z0 + cabin / 2], [W, hc, cabin]))
-        P.append(part("windscreen", "box", GLASS, [0, base + hc * 0.72, z0 + cabin + 0.01], [W - 0.25, hc * 0.36, 0.06]))
-        P.append(part("sideWinL", "box", GLASS, [-W / 2 - 0.01, base + hc * 0.72, z0 + cabin / 2], [0.04, hc * 0.32, cabin * 0.75]))
-        P.append(part("sideWinR", "box", GLASS, [W / 2 + 0.01, base + hc * 0.72, z0 + cabin / 2], [0.04, hc * 0.32, cabin * 0.75]))
-        P.append(part("grille", "box", a, [0, base + 0.35, front + 0.01], [1.4, 0.35, 0.05]))
-        if st == "suv":
-            P.append(part("roofBarL", "box", DARK, [-0.8, base + hc + 0.08, z0 + cabin / 2], [0.08, 0.08, cabin]))
-            P.append(part("roofBarR", "box", DARK, [0.8, base + hc + 0.08, z0 + cabin / 2], [0.08, 0.08, cabin]))
-            P.append(part("bullBar", "box", DARK, [0, base + 0.3, front + 0.12], [1.8, 0.5, 0.1]))
-        if st == "sedan":
-            P.append(part("spoiler", "box", a, [0, base + hc + 0.02, z0 + cabin / 2], [W - 0.3, 0.05, cabin * 0.8]))
-        if st == "round":
-            P.append(part("roofDome", "sphere", a, [0, base + hc, z0 + cabin / 2], [W - 0.2, 0.5, cabin * 0.9]))
-        if st == "pickup":
-            P.append(part("lightBar", "box", [1, 0.55, 0.1, 1], [0, base + hc + 0.06, z0 + cabin / 2], [1.2, 0.1, 0.2]))
-    P.append(part("lampL", "box", LAMP, [-W / 2 + 0.3, base + 0.5, front + 0.03], [0.35, 0.18, 0.05],
-                  extra=None))
-    P.append(part("lampR", "box", LAMP, [W / 2 - 0.3, base + 0.5, front + 0.03], [0.35, 0.18, 0.05]))
-    P.append(part("bumperF", "box", DARK, [0, base + 0.12, front + 0.05], [W + 0.05, 0.22, 0.12]))
-    return P
-
-
-def bed_parts(s):
-    r, yb, L, rear, bed_front, front, zb = dims(s)
-    c = s["color"]
-    return [
-        part("frame", "box", DARK, [0, r + 0.12, 0], [1.5, 0.3, L - 0.5]),
-        part("bedFloor", "box", WOOD, [0, yb - 0.08, zb], [W, 0.16, BED_LEN]),
-        part("railL", "box", c, [-W / 2 + 0.06, yb + 0.16, zb], [0.12, 0.32, BED_LEN]),
-        part("railR", "box", c, [W / 2 - 0.06, yb + 0.16, zb], [0.12, 0.32, BED_LEN]),
-        part("tailgate", "box", c, [0, yb + 0.16, rear + 0.06], [W, 0.32, 0.12]),
-        part("headboard", "box", DARK, [0, yb + 0.45, bed_front - 0.04], [W, 0.9, 0.1]),
-        part("tailL", "box", TAIL, [-W / 2 + 0.25, yb - 0.1, rear - 0.01], [0.3, 0.15, 0.04]),
-        part("tailR", "box", TAIL, [W / 2 - 0.25, yb - 0.1, rear - 0.01], [0.3, 0.15, 0.04]),
-        part("bumperR", "box", DARK, [0, yb - 0.3, rear - 0.05], [W + 0.05, 0.2, 0.1]),
-    ]
-
-
 def look(s):
-    r = s["r"]
-    wheels = [obj("w" + n[5:], n, mesh("wheel", DARK, [0.36, 2 * r, 2 * r]), pos=p) for n, p in wheel_positions(s)]
-    return {"objects": [obj("look", "Body", None, bed_parts(s) + cab_parts(s))] + wheels}
+    # The body and its wheels are one model (assets/models/vehicles.py, which reads dims() and
+    # wheel_positions() from here); each wheel object draws its own node of it, so it spins and
+    # steers with its simulated wheel.
+    path = "vehicles/%s.glb" % s["key"]
+    wheels = [obj("w" + n[5:], n, model(path, "wheel_" + n[5:].lower()), pos=p) for n, p in wheel_positions(s)]
+    return {"objects": [obj("look", "Body", model(path))] + wheels}
 
 
 def box_positions(s):
@@ -136,8 +64,7 @@ def cargo_box(i, p):
     return obj(f"cargo{i}", f"Cargo{i + 1}", {
         "RigidBody": {"mass": 15, "angularDrag": 0.2},
         "BoxCollider": {"size": [0.7, 0.7, 0.7], "friction": 0.55},
-        **mesh("box", CARDBOARD, [0.7, 0.7, 0.7])}, [
-        part(f"cargo{i}Tape", "box", TAPE, [0, 0, 0], [0.72, 0.12, 0.72], name="Tape")], tag="box", pos=p, parent="#cargo")
+        **model("props/cargo_box_taped.glb")}, tag="box", pos=p, parent="#cargo")
 
 
 def driving(s, idx):

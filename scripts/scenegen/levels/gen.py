@@ -75,6 +75,17 @@ def mesh(prim, color, size, offset=None, shadows=True):
     return m
 
 
+def model(path, size=None, shadows=True):
+    """A MeshRenderer of a model under assets/models; the course's models fill the unit box of the
+    primitive they replace, so `size` is that primitive's size."""
+    m = {"model": "models/" + path}
+    if size is not None:
+        m["size"] = r3(size)
+    if not shadows:
+        m["castShadows"] = False
+    return m
+
+
 class Level:
     def __init__(self, name, road, look):
         self.name, self.road, self.look = name, road, look
@@ -116,7 +127,7 @@ class Level:
                              "components": {"MeshRenderer": mesh("box", lk["edge"], [0.3, 0.02, own + 0.4], shadows=False)}})
             objs.append({"id": self.id("road"), "name": "road", "position": r3(mid), "rotation": r3([pitch, yaw, 0]),
                          "components": {"BoxCollider": {"size": r3([rd.w, DECK, L]), "friction": 0.9},
-                                        "MeshRenderer": mesh("box", lk["road"], [rd.w, DECK, L])},
+                                        "MeshRenderer": model("course/deck.glb", [rd.w, DECK, L])},
                          "children": kids})
             # Pillars under the deck, for looks only: a falling truck passes them to the ground.
             if length > 14 and not joint:
@@ -124,7 +135,7 @@ class Level:
                     p = [a[k] + (b[k] - a[k]) * t for k in range(3)]
                     hgt = p[1] - DECK - lk["groundY"] + 1
                     objs.append({"id": self.id("pillar"), "name": "pillar", "position": r3([p[0], p[1] - DECK - hgt / 2, p[2]]),
-                                 "components": {"MeshRenderer": mesh("cylinder", lk["pillar"], [2.2, hgt, 2.2])}})
+                                 "components": {"MeshRenderer": model(lk["pillar_model"], [2.2, hgt, 2.2])}})
         for (pi, side) in rd.rails:
             a, b, yaw, _ = rd.pieces[pi]
             _, pitch, length = yaw_pitch(a, b)
@@ -133,31 +144,20 @@ class Level:
             mid = [(a[0] + b[0]) / 2 + px * (rd.w / 2 - 0.25), (a[1] + b[1]) / 2 + 0.35, (a[2] + b[2]) / 2 + pz * (rd.w / 2 - 0.25)]
             objs.append({"id": self.id("rail"), "name": "rail", "position": r3(mid), "rotation": r3([pitch, yaw, 0]),
                          "components": {"BoxCollider": {"size": r3([0.4, 0.7, length + rd.w / 2])},
-                                        "MeshRenderer": mesh("box", lk["rail"], [0.4, 0.7, length + rd.w / 2])}})
+                                        "MeshRenderer": model(lk["rail_model"], [0.4, 0.7, length + rd.w / 2])}})
         for (x, y, z, h) in rd.bumps:
             objs.append({"id": self.id("bump"), "name": "bump", "position": r3([x, y + 0.06, z]), "rotation": [0, round(h, 2), 0],
                          "components": {"BoxCollider": {"size": r3([rd.w - 1.0, 0.18, 0.9])},
-                                        "MeshRenderer": mesh("box", [0.95, 0.75, 0.15, 1], [rd.w - 1.0, 0.18, 0.9])}})
-        # The finish: a trigger across the road with a chequered arch over it.
+                                        "MeshRenderer": model("course/bump.glb", [rd.w - 1.0, 0.18, 0.9])}})
+        # The finish: a trigger across the road, drawn as a chequered arch over it.
         a, b, yaw, _ = rd.pieces[-1]
         hx, hz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
         fx, fy, fz = b[0] + hx * 4, b[1], b[2] + hz * 4
-        arch = []
-        for side in (-1, 1):
-            arch.append({"id": self.id("post"), "name": "post", "position": r3([side * (rd.w / 2 + 0.4), 3.0, 0]),
-                         "components": {"MeshRenderer": mesh("cylinder", [0.92, 0.92, 0.95, 1], [0.5, 6.0, 0.5])}})
-        tiles = 10
-        for t in range(tiles):
-            for row in range(2):
-                c = [0.08, 0.08, 0.08, 1] if (t + row) % 2 == 0 else [0.97, 0.97, 0.97, 1]
-                tw = (rd.w + 0.8) / tiles
-                arch.append({"id": self.id("tile"), "name": "tile",
-                             "position": r3([-(rd.w + 0.8) / 2 + tw * (t + 0.5), 5.6 + 0.45 * row, 0]),
-                             "components": {"MeshRenderer": mesh("box", c, [tw, 0.45, 0.3], shadows=False)}})
         objs.append({"id": self.name + "_finish", "name": "finish", "position": r3([fx, fy, fz]), "rotation": [0, round(yaw, 2), 0],
                      "components": {"BoxCollider": {"isTrigger": True, "size": r3([rd.w, 5, 3]), "center": [0, 2.5, 0]},
-                                    "triggerDetect": {"brains": "#brains"}},
-                     "children": arch})
+                                    "triggerDetect": {"brains": "#brains"},
+                                    # The arch model spans a 9 m road (posts 0.4 m beyond its edges).
+                                    "MeshRenderer": model("gates/finish_levels.glb", [(rd.w / 2 + 0.4) / 4.9, 1, 1])}})
         # The ground under the level: hills whose touch ends the run.
         xs = [p[0] for p in rd.path]
         zs = [p[2] for p in rd.path]
@@ -180,14 +180,10 @@ class Level:
             if lk.get("rocks"):
                 objs.append({"id": self.id("rock"), "name": "rock", "position": r3(base),
                              "rotation": [0, round(rnd.uniform(0, 360), 1), 0],
-                             "components": {"MeshRenderer": mesh("sphere", [0.58, 0.31, 0.2, 1], [4.0 * s, 2.6 * s, 3.2 * s])}})
+                             "components": {"MeshRenderer": model("nature/rock_red.glb", [4.0 * s, 2.6 * s, 3.2 * s])}})
                 continue
             objs.append({"id": self.id("tree"), "name": "tree", "position": r3(base),
-                         "children": [
-                             {"id": self.id("trunk"), "name": "trunk", "position": [0, 1.2 * s, 0],
-                              "components": {"MeshRenderer": mesh("cylinder", [0.42, 0.28, 0.16, 1], [0.5 * s, 2.4 * s, 0.5 * s])}},
-                             {"id": self.id("crown"), "name": "crown", "position": r3([0, 4.2 * s, 0]),
-                              "components": {"MeshRenderer": mesh("cone", lk["tree"], [3.2 * s, 5.0 * s, 3.2 * s])}}]})
+                         "components": {"MeshRenderer": model(lk["tree_model"], [s, s, s])}})
         start_h = rd.pieces[0][2]
         sx, sy, sz = rd.path[0]
         marker = {"id": self.name + "_start", "name": "start", "position": r3([sx, sy + TRUCK_LIFT, sz]),
@@ -210,6 +206,8 @@ def scene(index):
     if index == 1:
         look = {"road": [0.24, 0.25, 0.28, 1], "line": [0.95, 0.85, 0.3, 1], "edge": [0.92, 0.92, 0.92, 1],
                 "pillar": [0.62, 0.6, 0.56, 1], "rail": [0.85, 0.2, 0.18, 1], "tree": [0.2, 0.5, 0.22, 1],
+                "pillar_model": "course/pillar_grey.glb", "rail_model": "course/rail_red.glb",
+                "tree_model": "trees/cypress_levels.glb",
                 "groundY": -5.0, "hills": 5.0, "trees": 70,
                 "terrain": {"groundColor": [0.36, 0.54, 0.24, 1], "slopeColor": [0.46, 0.44, 0.36, 1], "variation": 0.14}}
         Y = 8.0
@@ -234,6 +232,8 @@ def scene(index):
     else:
         look = {"road": [0.3, 0.26, 0.24, 1], "line": [0.98, 0.98, 0.96, 1], "edge": [0.95, 0.6, 0.2, 1],
                 "pillar": [0.55, 0.38, 0.26, 1], "rail": [0.95, 0.75, 0.15, 1], "tree": [0.45, 0.52, 0.2, 1],
+                "pillar_model": "course/pillar_clay.glb", "rail_model": "course/rail_gold.glb",
+                "tree_model": "trees/cypress_levels.glb",
                 "groundY": -8.0, "hills": 7.0, "trees": 45, "rocks": True,
                 "terrain": {"groundColor": [0.74, 0.43, 0.25, 1], "slopeColor": [0.6, 0.3, 0.19, 1], "variation": 0.16}}
         Y = 10.0
