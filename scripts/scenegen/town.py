@@ -73,8 +73,28 @@ BUILDING_BY_HEIGHT = {6: "cottage", 8: "townhouse", 10: "shop", 12: "shop_tall",
 PLAN = (12.0, 10.5)
 
 
+def garden_fence(i, side, w, d, hgt, x, z, h):
+    """A picket fence along the front of a house with a garden (the two lowest kinds), a gap at the
+    door, where the lot leaves room for it before the shoulder; for looks only, no collider."""
+    front = (d - w) / 2 + 2  # the house front's distance from the shoulder's outer edge
+    if hgt > 8 or front < 1.8:
+        return []
+    out = []
+    sections = int(d // 2)
+    r = math.radians(h)
+    for k in range(sections):
+        lz = -sections + 1 + 2 * k
+        if abs(lz) < 1.2:
+            continue  # the path to the door
+        lx = -side * (w / 2 + 1.2)
+        fx, fz = x + lx * math.cos(r) + lz * math.sin(r), z - lx * math.sin(r) + lz * math.cos(r)
+        out.append(obj(f"fence{i}_{k}", "Fence", model("street/fence.glb"), pos=[fx, ground.height(fx, fz) - 0.05, fz],
+                       rot=[0, h + 90, 0]))
+    return out
+
+
 def buildings():
-    out, placed = [], []
+    out, placed, fences = [], [], []
     s = 0.0
     i = 0
     while s < path.length:
@@ -96,10 +116,11 @@ def buildings():
                 obj(f"bld{i}Look", "Look", model("buildings/%s.glb" % BUILDING_BY_HEIGHT[hgt],
                                                  size=[d / PLAN[0], 1, w / PLAN[1]]), rot=[0, -90 * side, 0]),
             ], pos=[x, y0 + hgt / 2, z], rot=[0, h, 0])
+            fences += garden_fence(i, side, w, d, hgt, x, z, h)
             out.append(b)
             i += 1
         s += 16
-    return out
+    return out + fences
 
 
 def lamps():
@@ -143,6 +164,7 @@ scene = {"objects": [
 ]}
 
 write_instanced("scenes/missions_town.json", tidy(scene), [
-    ("prefabs/town_building.json", named("Building")), ("prefabs/town_lamp.json", named("StreetLamp"))] +
+    ("prefabs/town_building.json", named("Building")), ("prefabs/town_lamp.json", named("StreetLamp")),
+    ("prefabs/town_fence.json", named("Fence"))] +
     route_prefabs("town"), write)
 print("ring", round(path.length), "m; missions", MISSIONS, "buildings", len(scene["objects"][9]["children"]))
