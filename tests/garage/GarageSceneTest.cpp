@@ -58,10 +58,13 @@ TEST_F(GarageSceneTest, ShowsSevenDistinctVehiclesInGarageOrderStartingWithTheVa
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->name(), names[i]);
         EXPECT_EQ(v->activeSelf(), i == 0) << names[i];
-        // Distinct looks: the parts' shapes and colours differ from vehicle to vehicle.
+        // Distinct looks: each vehicle draws a model of its own (or parts whose shapes and colours
+        // differ from vehicle to vehicle).
         std::string look;
         for (bh::MeshRenderer* part : v->getComponentsInChildren<bh::MeshRenderer>(true))
-            look += part->primitive + glm::to_string(part->color) + glm::to_string(part->size);
+            look += part->model.empty()
+                        ? part->primitive + glm::to_string(part->color) + glm::to_string(part->size)
+                        : part->model + "#" + part->node;
         EXPECT_FALSE(look.empty()) << names[i];
         looks.insert(look);
     }
