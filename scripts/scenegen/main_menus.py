@@ -78,8 +78,9 @@ def scenery():
     ] + [tree(i, p, c) for i, (p, c) in enumerate(TREES)] + [
         obj("rock%d" % i, "Rock", model("nature/rock2.glb", size=[round(1.4 * s, 2), round(0.8 * s, 2), s]),
             pos=p) for i, (p, s) in enumerate(ROCKS)] + [
-        # A farm yard far up the road, its barn doors towards the camera.
-        obj("farm", "Farm", model("backdrops/farm.glb"), pos=[-14, 0, 48], rot=[0, 200, 0])]
+        # A farm yard up the road, right of it where the menu's panel leaves the view open, its
+        # barn doors towards the camera.
+        obj("farm", "Farm", model("backdrops/farm.glb"), pos=[24, 0, 44], rot=[0, 215, 0])]
 
 
 def loading():

@@ -326,13 +326,11 @@ def scene(index):
     return {"objects": objects}
 
 
-def crate(i, pos, color):
+def crate(i, pos):
     return {"id": "box%d" % i, "name": "box%d" % i, "tag": "box", "position": pos,
             "components": {"RigidBody": {"mass": 40}, "BoxCollider": {"size": [1.0, 1.0, 1.0], "friction": 0.8},
-                           "MeshRenderer": mesh("box", color, [1.0, 1.0, 1.0]),
-                           "collisionDetection": {"brains": "#brains"}},
-            "children": [{"id": "box%dBand" % i, "name": "band",
-                          "components": {"MeshRenderer": mesh("box", [0.35, 0.22, 0.1, 1], [1.04, 0.16, 1.04], shadows=False)}}]}
+                           "MeshRenderer": model("props/crate.glb"),
+                           "collisionDetection": {"brains": "#brains"}}}
 
 
 # Only the chassis answers to "car": the finish counts every entry of a car collider, and the
@@ -359,7 +357,7 @@ def truck():
                 rail("railL", [-1.0, 1.37, -0.55], [0.1, 0.45, 4.1]), rail("railR", [1.0, 1.37, -0.55], [0.1, 0.45, 4.1]),
                 rail("tailgate", [0, 1.37, -2.58], [2.1, 0.45, 0.1]),
                 {"id": "boxes", "name": "boxes", "position": BOXES_AT, "children": [
-                crate(0, [0, 1, 0], [0.78, 0.55, 0.3, 1]), crate(1, [-0.67, 1, -2.49], [0.72, 0.5, 0.26, 1])]}]}
+                crate(0, [0, 1, 0]), crate(1, [-0.67, 1, -2.49])]}]}
 
 
 if __name__ == "__main__":
