@@ -34,6 +34,8 @@ set(WEB_RAW ${CMAKE_BINARY_DIR}/web-raw)
 target_link_options(boxhaul PRIVATE ${WEB_GL_FLAGS} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','IDBFS','ccall']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  # The models' Blender scripts live beside their .glb files; the game reads only the .glb.
+  "SHELL:--exclude-file *.py"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@${WEB_FONTS}/DejaVuSans.ttf"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf@${WEB_FONTS}/DejaVuSans-Bold.ttf")
 set_target_properties(boxhaul PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_RAW})
