@@ -131,6 +131,17 @@ def lamps():
     return out
 
 
+def signs():
+    """Road signs on the verge across from the lamps: a warning of the bumps every few hundred
+    metres, boards pointing on between them; for looks only, no collider."""
+    out = []
+    for k in range(int(path.length // 160)):
+        pos, h = on_road(k * 160 + 70, -(TERRAIN["roadWidth"] / 2 + 1.6), 0)
+        kind = "sign_warning" if k % 2 == 0 else "sign_board"
+        out.append(obj(f"sign{k}", "Sign", model("street/%s.glb" % kind), pos=pos, rot=[0, h + 180, 0]))
+    return out
+
+
 def cargo_drop():
     pos, h = on_road(MISSIONS[0][0] + 30, 25, 1.0)
     return obj("cargoDrop", "CargoDrop", pos=pos)
@@ -157,7 +168,7 @@ scene = {"objects": [
     obj("cargoWatch", "CargoWatch", {"PartsMissionLogic": {"Target": "#cargoBadge"}}),
     obj("markers", "Markers", None, markers()),
     obj("missions", "Missions", None, [mission(n, s, l) for n, (s, l) in enumerate(MISSIONS)]),
-    obj("town", "Town", None, buildings() + lamps()),
+    obj("town", "Town", None, buildings() + lamps() + signs()),
     cargo_drop(),
 ] + vehicles("Town Car Collider", [-60, ground.height(-60, 0) + 1, 0]) + celebration([0, -40, -320], True) + [
     hud(), cut_scene_canvas(), panels(True, *INFO),
