@@ -1,11 +1,13 @@
 // Data files in time linear in their size: a wide settings file, a scene of many objects and a
 // save of many keys, each at two sizes four times apart (linear time gives a ratio of 4, caches
 // aside; the quadratic time of a depth check that rescans its container gives 16), and against
-// the library's own parse of the same bytes.
+// the library's own parse of the same bytes. Each measured piece of work is checked to be the one
+// named: the settings text read to its end, every scene object made, every key saved.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
@@ -51,12 +54,21 @@ std::string sceneOf(int objects) {
     return s + "]}";
 }
 
+[[noreturn]] void notTheNamedWork(const std::string& why) {
+    std::fprintf(stderr, "data_files: the timed work was not the one named: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// The text is a list, so the reader must parse all of it and refuse only its shape; a refusal
+// for its size or depth would have stopped early and timed less.
 double parseSettings(const std::string& text) {
     return medianOf(5, [&] {
         std::map<std::string, int32_t, std::less<>> values;
         std::vector<std::string> skipped;
         std::string why;
-        bh::parseSettingsText(text, values, skipped, why);
+        if (bh::parseSettingsText(text, values, skipped, why) || why != "is not a JSON object")
+            notTheNamedWork("the settings reader said \"" + why + "\" of " + std::to_string(text.size()) +
+                            " bytes");
     });
 }
 
@@ -79,17 +91,26 @@ double loadScene(const fs::path& root, int objects) {
             if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
             return ok;
         });
-        engine.scenes().loadNow(0);
+        size_t made = 0;
+        if (engine.scenes().loadNow(0)) engine.scenes().forEachObject([&](bh::GameObject&) { ++made; });
+        if (made != static_cast<size_t>(objects))
+            notTheNamedWork("the scene of " + std::to_string(objects) + " objects made " +
+                            std::to_string(made));
     });
 }
 
 double saveKeys(const fs::path& dir, int keys) {
-    return medianOf(3, [&] {
+    const double time = medianOf(3, [&] {
         bh::SettingsStore store(dir.string());
         // Short keys, so that 50,000 of them stay within the file's 1 MiB.
         for (int i = 0; i < keys; ++i) store.setInt(std::to_string(i), i);
-        if (!store.save()) std::abort();
+        if (!store.save()) notTheNamedWork("the save of " + std::to_string(keys) + " keys failed");
     });
+    bh::SettingsStore back(dir.string());
+    if (!back.load() || back.values().size() != static_cast<size_t>(keys))
+        notTheNamedWork("the save of " + std::to_string(keys) + " keys read back " +
+                        std::to_string(back.values().size()));
+    return time;
 }
 
 }  // namespace

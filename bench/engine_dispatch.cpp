@@ -1,9 +1,11 @@
 // Per-frame dispatch of 10,000 components' update hooks with 1,000 pending delayed calls,
 // against a plain loop of virtual calls over a vector: the median ratio of alternating rounds.
+// Fails unless a measured frame ran every update hook once, with the delayed calls still pending.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,20 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualLoop);
 
+// The frame the figure names: every hook once, no delayed call run, all of them still waiting.
+void checkTheFrame(EngineRig& rig) {
+    const int before = sink;
+    rig.engine.tick(0.0f);
+    const int calls = sink - before;
+    const size_t pending = rig.engine.scheduler().pending();
+    if (calls != kComponents || pending != static_cast<size_t>(kPending)) {
+        std::fprintf(
+            stderr, "engine_dispatch: a frame made %d calls with %zu delayed calls pending, not %d with %d\n",
+            calls, pending, kComponents, kPending);
+        std::exit(1);
+    }
+}
+
 double secondsPerRun(void (*body)(int), int runs) {
     auto t0 = std::chrono::steady_clock::now();
     body(runs);
@@ -94,6 +110,7 @@ int main(int argc, char** argv) {
             200);
         ratios.push_back(e / p);
     }
+    checkTheFrame(*rig);
     figures::report("engine_dispatch_vs_virtual_loop", "engine frame dispatch / plain virtual loop",
                     figures::median(ratios), figures::Aim::atMost(2));
     benchmark::Shutdown();

@@ -2,19 +2,23 @@
 // Bullet, write-back, contacts, the follow camera) against the same bodies, colliders, vehicle
 // and terrain in a bare btDiscreteDynamicsWorld built from the engine's scene: the sandbox
 // drive, and town mission 1 started from the menus as a player does. Prints the median ratio
-// of alternating rounds and the engine's headless speed as a multiple of real time.
+// of alternating rounds and the engine's headless speed as a multiple of real time. Fails
+// unless both vehicles were under way at the end of every round, and the town mission still
+// running.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/Figures.h"
+#include "missions/GameManager.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Startup.h"
@@ -353,6 +357,26 @@ struct Result {
     double ratio, frame;  // medians
 };
 
+// The state the figures name: both vehicles driving, and in town a mission that has not ended.
+void checkDriving(Rigs& rigs, Case which, int round) {
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "physics_engine_vs_bare: round %d did not time a drive: %s\n", round,
+                     why.c_str());
+        std::exit(1);
+    };
+    float engineSpeed = 0;
+    for (bh::VehicleController* v : rigs.engine->scenes().findObjectsOfType<bh::VehicleController>())
+        engineSpeed = std::max(engineSpeed, v->speed());
+    const float bareSpeed =
+        rigs.bare->vehicle ? std::abs(rigs.bare->vehicle->getCurrentSpeedKmHour()) / 3.6f : 0;
+    if (engineSpeed < 1 || bareSpeed < 1)
+        fail("the engine's vehicle at " + std::to_string(engineSpeed) + " m/s, the bare one at " +
+             std::to_string(bareSpeed) + " m/s");
+    if (which == Case::Town && (!GameManager::GameStart || GameManager::GameOver || GameManager::time <= 0))
+        fail("the mission's clock stood at " + std::to_string(GameManager::time) + " s, started " +
+             std::to_string(GameManager::GameStart));
+}
+
 // Short alternating rounds, so that both sides see the same machine, each from the same start.
 // A round is two seconds, and all of them together stay inside the town mission's clock.
 Result measure(Case which, bool withCamera) {
@@ -362,6 +386,7 @@ Result measure(Case which, bool withCamera) {
         fresh.restart();
         double e = secondsPerFrame([&] { fresh.engineFrame(); }, 120);
         double b = secondsPerFrame([&] { fresh.bare->frame(); }, 120);
+        checkDriving(fresh, which, round);
         ratios.push_back(e / b);
         frames.push_back(e);
     }

@@ -46,11 +46,21 @@ double seconds(F f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The figures name loaded scenes: a load that failed part way would have timed less.
+void mustHaveLoaded(bool loaded, bh::Engine& engine, const std::string& scene) {
+    if (loaded && !engine.scenes().sceneRoots().empty()) return;
+    std::fprintf(stderr, "scene_load: %s did not load\n", scene.c_str());
+    std::exit(1);
+}
+
 // A first load: a fresh engine, nothing kept from before.
 double loadOnce() {
     bh::Engine engine{bh::EngineOptions{}};
     useScene(engine, kForest);
-    return seconds([&] { engine.scenes().loadNow(0); });
+    bool loaded = false;
+    const double time = seconds([&] { loaded = engine.scenes().loadNow(0); });
+    mustHaveLoaded(loaded, engine, kForest);
+    return time;
 }
 
 double parseOnce(const std::string& text) {
@@ -132,7 +142,11 @@ int main(int argc, char** argv) {
     useScene(engine, kTown);
     engine.scenes().loadNow(0);
     std::vector<double> reloads;
-    for (int round = 0; round < 15; ++round) reloads.push_back(seconds([&] { engine.scenes().loadNow(0); }));
+    for (int round = 0; round < 15; ++round) {
+        bool loaded = false;
+        reloads.push_back(seconds([&] { loaded = engine.scenes().loadNow(0); }));
+        mustHaveLoaded(loaded, engine, kTown);
+    }
     figures::report("scene_reload_town_ms", "reload of " + kTown + ", ms", figures::median(reloads) * 1e3,
                     figures::Aim::none());
     // Overrides of four times the objects, in alternating rounds: a load that scans the override

@@ -2,8 +2,10 @@
 // from before: what a first load of that scene spends on its ground, measured alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,7 +46,18 @@ double generateOnce(const nlohmann::json& fields) {
     for (const auto& p : fields.at("road")) t.road.push_back(vec3(p));
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(t.heights().data());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The figure names a whole generated ground: every height made, and not a flat one.
+    const std::vector<float>& h = t.heights();
+    const auto [low, high] = std::minmax_element(h.begin(), h.end());
+    if (h.size() != static_cast<size_t>(t.resolution) * static_cast<size_t>(t.resolution) ||
+        *high - *low <= 0) {
+        std::fprintf(stderr,
+                     "terrain_generate: %zu heights made for a resolution of %d, not the whole ground\n",
+                     h.size(), t.resolution);
+        std::exit(1);
+    }
+    return seconds;
 }
 
 void BM_GenerateForestTerrain(benchmark::State& state) {
