@@ -607,6 +607,7 @@ TEST_F(SettingsStoreTest, SavesMergeWithWhatAnotherGameSaved) {
 // A backup that already is the current file (its last save failed after the backup step) makes
 // the backup's rename a no-op; the link made for it must not stay behind.
 TEST_F(SettingsStoreTest, BackupThatIsAlreadyTheFileLeavesNoTempBehind) {
+    SKIP_IN_BROWSER_BUILD("the browser's file system has no hard links");
     saveValues(kGood);
     fs::remove(backupFile());
     fs::create_hard_link(mainFile(), backupFile());
