@@ -8,7 +8,9 @@
 #include "platform/settings/SettingsStore.h"
 
 BH_REGISTER(ControlsHint) {
-    c.field("Drive", &ControlsHint::Drive).field("Steer", &ControlsHint::Steer);
+    c.field("Drive", &ControlsHint::Drive)
+        .field("Steer", &ControlsHint::Steer)
+        .field("Settings", &ControlsHint::Settings);
 }
 
 namespace {
@@ -48,6 +50,12 @@ std::string ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steerin
     return "STEER WITH LEFT / RIGHT OR " + keyName(2) + " / " + keyName(3);
 }
 
+std::string ControlsHint::settingsLine(const bh::Input::Devices& d) {
+    if (d.touch) return "Tap a setting to change it";
+    if (d.pad && !d.keyboard) return "Press A on a setting to change it";
+    return "Click a setting, or pick it with the arrows and press Enter";
+}
+
 void ControlsHint::onEnable() {
     update();
 }
@@ -57,4 +65,5 @@ void ControlsHint::update() {
     const int32_t steering = bh::services().settings->getInt(keys::kController, 0);
     if (Drive) Drive->text = driveLine(devices, steering);
     if (Steer) Steer->text = steerLine(devices, steering);
+    if (Settings) Settings->text = settingsLine(devices);
 }

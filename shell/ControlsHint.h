@@ -11,12 +11,15 @@
 
 class ControlsHint : public bh::Component {
 public:
-    bh::Text* Drive = nullptr;  // an instruction panel's line: every control that drives here
-    bh::Text* Steer = nullptr;  // a short HUD line where the steering type has no control on screen
+    bh::Text* Drive = nullptr;     // an instruction panel's line: every control that drives here
+    bh::Text* Steer = nullptr;     // a short HUD line where the steering type has no control on screen
+    bh::Text* Settings = nullptr;  // the options card's line on how a setting is changed
 
     // Steering types as the settings store keeps them: 0 arrows, 1 tilt, 2 wheel.
     static std::string driveLine(const bh::Input::Devices& devices, int32_t steering);
     static std::string steerLine(const bh::Input::Devices& devices, int32_t steering);
+    // Taps on a touch screen, clicks or keys on a desktop, the A button on a controller alone.
+    static std::string settingsLine(const bh::Input::Devices& devices);
 
     // Every frame: a controller can be plugged in while a panel is up.
     void onEnable() override;

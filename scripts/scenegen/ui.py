@@ -4,7 +4,9 @@ from scenefile import tidy, write
 # Palette
 NAVY = [0.07, 0.10, 0.16, 0.94]
 NAVY2 = [0.12, 0.17, 0.26, 1]
-PANEL = [0.10, 0.14, 0.22, 0.96]
+# The one card of every panel in every mode. Opaque: a card hides what lies under it (with
+# colours blended in linear light, even a few per cent of a white text below would show).
+PANEL = [0.10, 0.13, 0.20, 1.0]
 ORANGE = [1.0, 0.60, 0.12, 1]
 GREEN = [0.20, 0.68, 0.34, 1]
 RED = [0.84, 0.24, 0.20, 1]

@@ -50,6 +50,22 @@ TEST(ControlsHintTest, EachDeviceAndSteeringTypeGetsTheControlsThatWorkThere) {
     }
 }
 
+// "Tap" only where there is a screen to tap.
+TEST(ControlsHintTest, TheOptionsLineFitsTheDeviceInUse) {
+    struct Case {
+        const char* what;
+        Devices devices;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"desktop", kDesktop, "Click a setting, or pick it with the arrows and press Enter"},
+        {"desktop with a pad", kDesktopPad, "Click a setting, or pick it with the arrows and press Enter"},
+        {"phone", kPhone, "Tap a setting to change it"},
+        {"a pad alone", Devices{false, true, false, false}, "Press A on a setting to change it"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ControlsHint::settingsLine(c.devices), c.line) << c.what;
+}
+
 TEST(ControlsHintTest, FollowsTheStoredSteeringAndAControllerPluggedInLater) {
     bh::Engine engine{bh::EngineOptions{}};
     engine.settings().setInt(keys::kController, 1);

@@ -4,7 +4,7 @@ W, H = 1280, 720
 TITLE = [1.0, 0.82, 0.25, 1]
 WHITE = [1, 1, 1, 1]
 SOFT = [0.86, 0.9, 0.96, 1]
-CARD = [0.09, 0.12, 0.19, 0.97]
+from ui import PANEL as CARD  # noqa: E402  the card every mode shares
 DIM = [0.02, 0.03, 0.06, 0.62]
 GREEN = [0.2, 0.68, 0.32, 1]
 ORANGE = [0.96, 0.58, 0.14, 1]
