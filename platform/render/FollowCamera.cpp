@@ -10,6 +10,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Terrain.h"
 #include "platform/settings/SettingsStore.h"
@@ -24,6 +25,7 @@ BH_REGISTER(FollowCamera) {
         .field("smoothing", &FollowCamera::smoothing)
         .field("groundClearance", &FollowCamera::groundClearance)
         .field("mode", &FollowCamera::mode)
+        .field("seePast", &FollowCamera::seePast)
         .order(1000);
 }
 
@@ -122,6 +124,61 @@ View viewOf(int32_t mode, float distance, float height) {
 }
 }  // namespace
 
+bool FollowCamera::seenPast(const GameObject* o) const {
+    for (; o; o = o->parent())
+        if (std::find(seePast.begin(), seePast.end(), o) != seePast.end()) return true;
+    return false;
+}
+
+Vec3 FollowCamera::outOfColliders(Vec3 pos, Vec3 look) const {
+    PhysicsWorld* physics = services().physics;
+    if (!physics) return pos;
+    // Room around the eye: more than the near clip plane, which would otherwise cut into a wall
+    // or the underside of a road overhead and fill the picture with it.
+    constexpr float kRoom = 0.5f;
+    constexpr float kStep = 0.4f;
+    constexpr int kMostSteps = 16;
+    for (int i = 0; i < kMostSteps; ++i) {
+        bool inScenery = false, inLoad = false;
+        for (Collider* c : physics->overlapSphereColliders(pos, kRoom)) {
+            if (c->isTrigger || c->kind() == Collider::Kind::Terrain) continue;
+            // The truck, its load and what the sight passes: rise over them. Scenery: come
+            // closer to the truck, in front of it, as the sight line does.
+            if (c->attachedRigidbody() || seenPast(&c->gameObject()))
+                inLoad = true;
+            else
+                inScenery = true;
+        }
+        if (!inScenery && !inLoad) break;
+        const Vec3 toLook = look - pos;
+        const float d = glm::length(toLook);
+        if (inScenery && d > kNearestToLook)
+            pos += toLook / d * std::min(kStep, d - kNearestToLook);
+        else
+            pos.y += kStep;
+    }
+    return pos;
+}
+
+float FollowCamera::clearSightPast(Vec3 from, Vec3 dir, float span) const {
+    PhysicsWorld* physics = services().physics;
+    if (!physics || span <= 0) return span;
+    auto passable = [&](const GameObject* o) { return seenPast(o); };
+    // A ray that starts inside a shape does not hit it, so each cast goes on from just past
+    // what it may pass. A few are enough: the load on one truck.
+    constexpr int kMostPassed = 4;
+    constexpr float kStepPast = 0.05f;
+    float travelled = 0;
+    for (int i = 0; i <= kMostPassed; ++i) {
+        RaycastHit hit;
+        if (!physics->raycastScenery(from + dir * travelled, dir, span - travelled, hit)) return span;
+        if (!passable(hit.object)) return travelled + hit.distance;
+        travelled += hit.distance + kStepPast;
+        if (travelled >= span) return span;
+    }
+    return travelled;
+}
+
 void FollowCamera::onStart() {
     if (SettingsStore* settings = services().settings) {
         const int32_t stored = settings->getInt(kCameraModeKey, ChaseNear);
@@ -187,12 +244,14 @@ void FollowCamera::place(float follow) {
     const float span = glm::length(back);
     if (span > kNearestToLook) {
         back /= span;
-        const float clear = clearSight(look, back, span);
+        const float clear = clearSightPast(look, back, span);
         if (clear < span) {
             pos = look + back * std::max(kNearestToLook, clear - kObstacleGap);
             pos.y = std::max(pos.y, groundBelow(pos, ground) + groundClearance);
         }
     }
+
+    pos = outOfColliders(pos, look);
 
     Vec3 dir = look - pos;
     if (glm::length(dir) < 1e-4f) dir = heading_;
