@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -183,6 +185,67 @@ TEST(ChildWalks, HooksMayAddAndMoveSiblingsWhileTheParentIsShown) {
     EXPECT_EQ(parent->childCount(), 43);
     for (GameObject* kid : {kids[0], kids[2], kids[3]}) EXPECT_TRUE(kid->activeInHierarchy()) << kid->name();
     EXPECT_EQ(kids[1]->parent(), nullptr);
+}
+
+}  // namespace
+
+// ---- A component that goes takes its fault records with it ----
+
+namespace {
+
+// Every one lives in the same storage, as a new component often does in the memory of one that
+// just went: what was remembered of the old one's faults must not silence the new one's.
+class SameAddress : public Component {
+public:
+    void update() override { throw std::runtime_error("fault of " + gameObject().name()); }
+    static void* operator new(std::size_t size) {
+        EXPECT_LE(size, sizeof(storage));
+        return storage;
+    }
+    static void operator delete(void*) {}
+    alignas(std::max_align_t) static inline unsigned char storage[1024];
+};
+
+}  // namespace
+
+BH_REGISTER(SameAddress) {}
+
+namespace {
+
+TEST(FaultRecords, GoWithTheirComponent) {
+    test::ErrorCapture errors;
+    Engine engine{EngineOptions{}};
+    SceneManager& scenes = engine.scenes();
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&, Component&)> remove;
+    };
+    const Case cases[] = {
+        {"the component is removed", [&](GameObject& o, Component& c) { o.removeComponent(&c); }},
+        {"its object is destroyed", [&](GameObject& o, Component&) { scenes.destroy(&o); }},
+    };
+    const void* address = nullptr;
+    size_t reported = 0;
+    for (const Case& c : cases) {
+        for (const char* name : {"first", "second"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name);
+            GameObject* o = scenes.createObject(name);
+            auto* comp = o->addComponent<SameAddress>();
+            if (address) {
+                ASSERT_EQ(static_cast<const void*>(comp), address) << "the fixture gives one address";
+            }
+            address = comp;
+            engine.tick(1.0f / 60);
+            engine.tick(1.0f / 60);
+            ASSERT_EQ(errors.lines.size(), ++reported) << errors.all();
+            EXPECT_NE(errors.lines.back().find(std::string("fault of ") + name), std::string::npos)
+                << errors.all();
+            c.remove(*o, *comp);
+            engine.tick(1.0f / 60);
+            if (std::string(name) == "first") scenes.destroy(o);
+            engine.tick(1.0f / 60);
+        }
+    }
 }
 
 }  // namespace

@@ -74,4 +74,27 @@ TEST(Scheduler, CallsMadeByADelayedCallRunInTheNextPass) {
     EXPECT_EQ(caller->calls, (std::vector<std::string>{"chain@2", "ping@3", "after@3"}));
 }
 
+// Frame times of common rates are not exact in float: 50 frames of float(1/50) s add up to
+// 0.99999998 s. A call due after a whole number of frames runs on that frame, never one late.
+TEST(Scheduler, ACallDueAfterWholeFramesRunsOnThatFrame) {
+    struct Case {
+        int hertz;
+        float delay;
+    };
+    for (const Case& c :
+         {Case{50, 1.0f}, Case{50, 3.0f}, Case{60, 1.0f}, Case{30, 2.0f}, Case{144, 1.0f}, Case{50, 0.1f}}) {
+        SCOPED_TRACE(std::to_string(c.hertz) + " Hz, " + std::to_string(c.delay) + " s");
+        Engine engine{EngineOptions{}};
+        auto* caller = engine.scenes().createObject("caller")->addComponent<Caller>();
+        caller->invoke("Ping", c.delay);
+        caller->after(c.delay,
+                      [caller] { caller->calls.push_back("after@" + std::to_string(caller->frame)); });
+        const int due = static_cast<int>(std::lround(c.delay * static_cast<float>(c.hertz)));
+        const float dt = 1.0f / static_cast<float>(c.hertz);
+        for (caller->frame = 1; caller->frame <= due + 1; ++caller->frame) engine.tick(dt);
+        const std::string at = "@" + std::to_string(due);
+        EXPECT_EQ(caller->calls, (std::vector<std::string>{"ping" + at, "after" + at}));
+    }
+}
+
 }  // namespace

@@ -213,6 +213,35 @@ TEST_F(SettingsStoreTest, PreviousGoodFileIsKeptAsBackupAndUsedWhenTheFileIsDama
     EXPECT_EQ(s.values(), older);
 }
 
+// The file may be damaged on disk after the game read it (another program, a disk fault): the
+// next save must not make that file the backup in place of the last good one.
+TEST_F(SettingsStoreTest, ASaveNeverMakesAFileDamagedSinceTheLoadTheBackup) {
+    using namespace std::string_literals;
+    const Values older = {{"Coins", 1}};
+    const Values newer = {{"Coins", 2}, {"Level?Unlocked", 1}};
+    const std::string damages[] = {"garbage \x01\xff"s, "{\"format\": 1, \"val"s, ""s,
+                                   "{\"format\": 1, \"values\": {\"Coins\": 9}}\0tail"s};
+    for (const std::string& damage : damages) {
+        SCOPED_TRACE(damage);
+        fs::remove_all(dir_);
+        saveValues(older);
+        saveValues(newer);
+        SettingsStore s(dir_.string());
+        ErrorCapture errors;
+        ASSERT_TRUE(s.load());
+        writeFile(mainFile(), damage);
+        s.setInt("Coins", 3);
+        ASSERT_TRUE(s.save()) << errors.all();
+        Values read, want = newer;
+        want["Coins"] = 3;
+        std::vector<std::string> skipped;
+        std::string why;
+        EXPECT_TRUE(parseSettingsText(readFile(backupFile()), read, skipped, why)) << why;
+        EXPECT_EQ(read, older) << "the last good backup stays";
+        EXPECT_EQ(valuesInFile(mainFile()), want);
+    }
+}
+
 // Saves killed at arbitrary instants must leave a complete old or new file behind every time.
 TEST_F(SettingsStoreTest, KilledSavesLeaveTheOldOrTheNewMap) {
     SKIP_IN_BROWSER_BUILD("kills saving child processes");
