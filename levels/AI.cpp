@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/SettingsKeys.h"
+#include "levels/FailureCause.h"
 #include "levels/retainInformation.h"
 #include "levels/truckMaxSpeedControl.h"
 #include "platform/core/GameObject.h"
@@ -361,6 +362,7 @@ void AI::update() {
     const float remaining = static_cast<float>(timerCount) - x;
     counter = static_cast<int32_t>(std::trunc(remaining));
     if (counter < 0) {
+        FailureCause::note(*this, FailureCause::Cause::TimeRanOut);
         gameOver();  // the label keeps its last text, the 0
         return;
     }

@@ -2,6 +2,7 @@
 #include "levels/collisionDetection.h"
 
 #include "levels/AI.h"
+#include "levels/FailureCause.h"
 #include "platform/core/GameObject.h"
 
 BH_REGISTER(collisionDetection) {
@@ -14,5 +15,9 @@ void collisionDetection::onCreate() {
 
 void collisionDetection::onCollisionEnter(const bh::Collision& collision) {
     if (!collision.other || collision.other->tag() != "ground") return;
-    if (ps) ps->gameOver();
+    if (!ps) return;
+    // The cargo watch sits on the crates too: say which touched the ground.
+    FailureCause::note(*ps, gameObject().tag() == "box" ? FailureCause::Cause::CargoFell
+                                                        : FailureCause::Cause::TruckTouchedGround);
+    ps->gameOver();
 }

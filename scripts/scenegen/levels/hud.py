@@ -92,13 +92,14 @@ def button(id, caption, x, y, w, h, color, actions, ax=0.5, ay=0.5, size=34, int
     return obj(id, rect=C(x, y, w, h, ax, ay), image=img(color, "round"), button=bt, children=kids)
 
 
-def panel(id, card_w, card_h, title, title_color, children, active=False, dim=DIM):
+def panel(id, card_w, card_h, title, title_color, children, active=False, dim=DIM, extra=None):
     # A dimmed screen that swallows presses, with a card in its middle.
     card = obj(id + "Card", rect=C(0, 0, card_w, card_h), image=img(CARD, "round"),
                children=[obj(id + "Band", rect=rt([0, 0, 1, 0], [0, 6, -0, 12]), image=img(title_color, "rect", False)),
                          label(id + "Title", title, 56, title_color, rect=rt([0, 0, 1, 0], [0, 62, -40, 70]))]
                + children)
-    return obj(id, rect=FULL, image=img(dim), extra={"PanelSwitch": {}}, children=[card], active=active)
+    return obj(id, rect=FULL, image=img(dim), extra=dict({"PanelSwitch": {}}, **(extra or {})), children=[card],
+               active=active)
 
 
 def loading(id, tip):
@@ -160,7 +161,7 @@ def hud(scene_title, scene_sub, level_notes):
         button("overLevels", "LEVELS", -100, 128, 180, 70, BLUE, [ai("selectLevel"), sw("gameOverPanel", "hide")],
                size=30),
         button("overMenu", "MENU", 100, 128, 180, 70, GREY, [ai("backButton")], size=30),
-    ])
+    ], extra={"FailureCause": {"reason": "#overText"}})
     done = panel("levelCompletePanel", 640, 470, "LEVEL COMPLETE!", GREEN, [
         label("doneText", "Both crates delivered on time.", 32, WHITE, False, C(0, -60, 560, 44)),
         label("doneHint", "Pick your next run on the level map.", 26, [0.98, 0.85, 0.45, 1], False,
