@@ -100,8 +100,8 @@ def block(h=16.0, wall="wall_sage", trim="white"):
     floors = int((h - 1.5) // 3.0)
     for k in range(floors):
         y = g + 2.0 + k * 3.0
-        for face, z, sgn in (("+z", d / 2, 1), ("-z", -d / 2, -1)):
-            for x in (-4.2, -1.6, 1.6, 4.2):
+        for face, z, xs in (("+z", d / 2, (-4.2, -1.6, 1.6, 4.2)), ("-z", -d / 2, (-3.0, 3.0))):
+            for x in xs:
                 if k == 0 and face == "+z" and abs(x) < 2:
                     continue  # the entrance
                 P += window(face, (x, y, z), w=1.5, h=1.5, cross=False, sill=False)
