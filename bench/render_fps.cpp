@@ -1,9 +1,10 @@
 // Frame time of the window renderer at 1280x720 on every drivable scene (town, forest, both level
 // scenes, a tour level), each reached through its start-up script in bench/drive and measured
-// while the vehicle drives, with the median and 99th-percentile frame time against the aim of
-// 60 fps, and an empty frame (clear and present) measured in the same run. The scenes take turns
-// for a few rounds (`--rounds N`, 5 unless told) and each figure is the median of its rounds, so
-// a burst of work elsewhere on the machine lands in one round of one scene, not in the figure.
+// while the vehicle drives (kept under way, and failing when it was not), with the median and
+// 99th-percentile frame time against the aim of 60 fps, and an empty frame (clear and present)
+// measured in the same run. The scenes take turns for a few rounds (`--rounds N`, 5 unless told)
+// and each figure is the median of its rounds, so a burst of work elsewhere on the machine lands
+// in one round of one scene, not in the figure.
 // Needs a display: without one it runs itself again under xvfb-run, with llvmpipe on 2 threads
 // unless LP_NUM_THREADS says otherwise. `--only LABEL` measures one scene.
 //
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
+#include "bench/support/DriveKeeper.h"
 #include "bench/support/DriveStage.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Log.h"
@@ -50,6 +52,7 @@ struct Stage {
     std::unique_ptr<bh::Engine> engine;
     bh::GlWindow* window = nullptr;
     std::unique_ptr<bh::GameRenderer> renderer;
+    std::unique_ptr<bh::bench::DriveKeeper> keeper;  // while a scene is driven
 };
 
 Stage& stage() {
@@ -128,6 +131,7 @@ void runFrames(benchmark::State& state, bool drawScene, Summary& out) {
         state.SetIterationTime(t);
         times.push_back(t);
         draws.push_back(draw);
+        if (drawScene && stage().keeper) stage().keeper->afterFrame(1.0f / 60.0f);
     }
     std::string label = out.label;
     out = summarise(label, times);
@@ -162,7 +166,14 @@ void drive(benchmark::State& state, const bh::bench::DriveScene* scene) {
         return;
     }
     Summary round{scene->label};
+    s.keeper = std::make_unique<bh::bench::DriveKeeper>(*s.engine);
     runFrames(state, true, round);
+    // The figures name a drive: a round whose vehicle stood measured something else.
+    if (!s.keeper->droveAllTheWay(error)) {
+        std::fprintf(stderr, "render_fps: %s was not driven: %s\n", scene->label.c_str(), error.c_str());
+        std::exit(1);
+    }
+    s.keeper.reset();
     roundsOf(scene->label).rounds.push_back(round);
     state.SetLabel(scene->game + " " + scene->label);
     s.renderer.reset();

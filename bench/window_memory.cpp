@@ -1,8 +1,9 @@
 // Peak memory of the windowed game on every drivable scene, split into the GL driver's share
 // (its libraries' code and data), the game's own (heap and other anonymous memory) and the
 // rest (the program's and other libraries' files). Each scene runs in a fresh process of this
-// program (`--one LABEL`): it is driven for some seconds while /proc/self/smaps is read, and
-// the split at the largest resident size is printed with the process's peak (VmHWM).
+// program (`--one LABEL`): it is driven for some seconds (kept under way, and failing when it
+// was not) while /proc/self/smaps is read, and the split at the largest resident size is
+// printed with the process's peak (VmHWM).
 // Needs a display: without one it runs itself again under xvfb-run, as the render benchmark.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
+#include "bench/support/DriveKeeper.h"
 #include "bench/support/DriveStage.h"
 #include "platform/render/gl/GameRenderer.h"
 
@@ -86,14 +88,20 @@ int runOne(const std::string& label) {
     int w = 0, h = 0;
     window->drawableSize(w, h);
     Split atPeak;
+    bh::bench::DriveKeeper keeper(*engine);
     for (int i = 0; i < kFrames; ++i) {
         engine->tick(1.0f / 60.0f);
+        keeper.afterFrame(1.0f / 60.0f);
         renderer->draw(*engine, w, h);
         window->swap();
         if (i % kSampleEvery == kSampleEvery - 1) {
             Split s = readSplit();
             if (s.total() > atPeak.total()) atPeak = s;
         }
+    }
+    if (!keeper.droveAllTheWay(error)) {
+        std::fprintf(stderr, "window_memory: %s was not driven: %s\n", label.c_str(), error.c_str());
+        return 1;
     }
     std::printf("memory %s %.0f %.0f %.0f %.0f\n", label.c_str(), peakKb(), atPeak.driver, atPeak.game,
                 atPeak.other);
