@@ -465,6 +465,23 @@ struct FileEntry {
 
 }  // namespace
 
+bool decodePng(const uint8_t* data, size_t size, ModelTexture& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = size <= kMaxFileBytes
+                          ? stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4)
+                          : nullptr;
+    if (!pixels) {
+        error = std::string("not a PNG the game can read (") +
+                (size > kMaxFileBytes ? "too large" : stbi_failure_reason()) + ")";
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
 bool parseModel(const uint8_t* data, size_t size, const std::string& node, ModelLook& out,
                 std::string& error) {
     tinygltf::Model model;

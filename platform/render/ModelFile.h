@@ -56,6 +56,9 @@ struct ModelLook {
     int triangles = 0;
 };
 
+// Decodes a PNG file's bytes (any colour type) into 8-bit RGBA; false with `error` otherwise.
+bool decodePng(const uint8_t* data, size_t size, ModelTexture& out, std::string& error);
+
 // Reads a .glb from memory and flattens `node` ("" for the scene). False with `error` for a
 // file that is not a well-formed binary glTF 2.0, a node not found (or found twice), or any
 // mesh, accessor or texture that does not hold what it claims.

@@ -14,6 +14,7 @@ BH_REGISTER(TerrainLook) {
         .field("roadColor", &TerrainLook::roadColor)
         .field("slopeColor", &TerrainLook::slopeColor)
         .field("variation", &TerrainLook::variation)
+        .field("roadMarkings", &TerrainLook::roadMarkings)
         .onePerObject();
 }
 

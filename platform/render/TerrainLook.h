@@ -13,6 +13,7 @@ public:
     Vec4 roadColor{0.56f, 0.49f, 0.38f, 1.0f};
     Vec4 slopeColor{0.50f, 0.46f, 0.40f, 1.0f};  // steep ground
     float variation = 0.12f;                     // how much the colour wanders, 0..1
+    bool roadMarkings = false;                   // painted edge and centre lines (high quality)
 };
 
 // Colour of one terrain vertex: `road` is its road weight, `normal` its (local) normal, `p` its

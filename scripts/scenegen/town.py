@@ -153,7 +153,8 @@ INFO = ("MISSION 1  -  CORNER SHOP", "Deliver the five boxes before the clock ru
 scene = {"objects": [
     obj("sky", "Sky", {"Sky": {"fogStart": 90, "fogEnd": 380, "ambientColor": [0.58, 0.60, 0.66, 1]}}),
     obj("sun", "Sun", {"Light": {"intensity": 1.05, "shadowDistance": 70}}, rot=[48, -40, 0]),
-    obj("terrain", "Terrain", {"Terrain": {**TERRAIN, "resolution": 241, "road": road}}),
+    obj("terrain", "Terrain", {"Terrain": {**TERRAIN, "resolution": 241, "road": road},
+                               "TerrainLook": {"roadMarkings": True}}),
     obj("mainCamera", "MainCamera", {"Camera": {"fieldOfView": 55, "depth": 0}}, pos=[0, 120, -260], rot=[30, 0, 0]),
     obj("clock", "GameManager", {"GameManager": {"TimeCountTxt": "#timeText", "CoinCountText": "#coinText",
                                                   "GameOverPanel": "#gameOver", "TimeChanging": "TimeChanging"}}),

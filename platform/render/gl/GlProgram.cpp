@@ -43,13 +43,13 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource,
-                      std::string& error, const std::string& prelude) {
+                      std::string& error, const std::string& prelude, const std::string& fragmentPrelude) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, prelude, error);
     if (!vs) {
         error = std::string(name) + ": " + error;
         return false;
     }
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, prelude, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, prelude + fragmentPrelude, error);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string(name) + ": " + error;

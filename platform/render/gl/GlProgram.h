@@ -17,10 +17,10 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     // False with `error` holding the compiler's or linker's message and the stage. `prelude`
-    // goes right after each stage's version line: defines that choose a variant, and functions
-    // both stages share.
+    // goes right after each stage's version line (defines that choose a variant, and functions
+    // both stages share), then `fragmentPrelude` in the fragment stage alone.
     bool build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error,
-               const std::string& prelude = "");
+               const std::string& prelude = "", const std::string& fragmentPrelude = "");
     void use() const { glUseProgram(id_); }
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     GLuint id() const { return id_; }

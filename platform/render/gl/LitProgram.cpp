@@ -5,9 +5,15 @@
 
 namespace bh {
 
-bool LitProgram::build(const char* name, const char* fragment, const std::string& prelude,
-                       std::string& error) {
-    if (!program_.build(name, shaders::kLitVertex, fragment, error, prelude + shaders::kSkyColour))
+bool LitProgram::build(const char* name, const char* fragment, Surface surface, std::string& error) {
+    const std::string defines = surface == Surface::Plain   ? ""
+                                : surface == Surface::Model ? "#define TEXTURED\n"
+                                                            : "#define TEXTURED\n#define GROUND\n";
+    const char* surfaceCode = surface == Surface::Plain   ? ""
+                              : surface == Surface::Model ? shaders::kModelSurface
+                                                          : shaders::kGroundSurface;
+    if (!program_.build(name, shaders::kLitVertex, fragment, error, defines + shaders::kSkyColour,
+                        surfaceCode))
         return false;
     const GlProgram& p = program_;
     viewProj_ = p.uniform("uViewProj");
@@ -32,6 +38,8 @@ bool LitProgram::build(const char* name, const char* fragment, const std::string
     sunColor_ = p.uniform("uSunColor");
     sun_ = p.uniform("uSun");
     groundScale_ = p.uniform("uGroundScale");
+    roadHalfWidth_ = p.uniform("uRoadHalfWidth");
+    markings_ = p.uniform("uMarkings");
     return true;
 }
 

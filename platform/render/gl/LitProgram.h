@@ -36,20 +36,27 @@ inline Vec4 linear(Vec4 c) {
 
 class LitProgram {
 public:
-    // `prelude` chooses the variant (see the shaders); the sky's colour function is always in.
-    bool build(const char* name, const char* fragment, const std::string& prelude, std::string& error);
+    // The variants: untextured; textured models (`surface` ModelSurface); the textured ground
+    // (GroundSurface). The sky's colour function is in every one.
+    enum class Surface { Plain, Model, Ground };
+    bool build(const char* name, const char* fragment, Surface surface, std::string& error);
     void use() const { program_.use(); }
     const GlProgram& program() const { return program_; }
     // In use afterwards. Texture unit 0 is the shadow map, 1 the surface texture.
     void set(const LitFrame& f) const;
     void setAlpha(float a) const { setUniform(alpha_, a); }
+    // The textured ground's road: half its width in metres, and whether lines are painted on it.
+    void setRoad(float halfWidth, bool markings) const {
+        setUniform(roadHalfWidth_, halfWidth);
+        setUniform(markings_, markings ? 1.0f : 0.0f);
+    }
 
 private:
     GlProgram program_;
     GLint viewProj_ = -1, lightViewProj_ = -1, toLight_ = -1, lightColor_ = -1, ambient_ = -1,
           groundAmbient_ = -1, eye_ = -1, fog_ = -1, shadows_ = -1, shadowMap_ = -1, alpha_ = -1,
           shadowBias_ = -1, soft_ = -1, shadowTexel_ = -1, base_ = -1, top_ = -1, horizon_ = -1, ground_ = -1,
-          fogColor_ = -1, sunColor_ = -1, sun_ = -1, groundScale_ = -1;
+          fogColor_ = -1, sunColor_ = -1, sun_ = -1, groundScale_ = -1, roadHalfWidth_ = -1, markings_ = -1;
 };
 
 }  // namespace bh

@@ -15,6 +15,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Sky.h"
+#include "platform/render/gl/GroundTexture.h"
 #include "platform/render/gl/LitProgram.h"
 #include "platform/render/gl/ModelMeshes.h"
 #include "platform/render/gl/ShaderSources.h"
@@ -31,7 +32,8 @@ constexpr float kNearMeshes = 40.0f;
 
 struct SceneRenderer::Gpu {
     // With the shadow lookup and without; each with a textured twin for model parts.
-    LitProgram lit, plain, litModel, plainModel;
+    LitProgram lit, plain, litModel, plainModel, litGround, plainGround;
+    GLuint groundTexture = 0;  // the detail the textured ground lays over its colours
     GlProgram depth, particles;
     GLint depthViewProj = -1;
     GLint partViewProj = -1, partRight = -1, partUp = -1;
@@ -53,12 +55,35 @@ struct SceneRenderer::Gpu {
     Mat4 viewProj{1};
 
     ~Gpu() {
+        if (groundTexture) glDeleteTextures(1, &groundTexture);
         for (auto& p : primitives) release(p);
         release(flat);
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
         if (particleVao) glDeleteVertexArrays(1, &particleVao);
         if (particleQuad) glDeleteBuffers(1, &particleQuad);
         if (particleVbo) glDeleteBuffers(1, &particleVbo);
+    }
+
+    // The embedded PNG, mipmapped, repeating; its values are detail factors, not colours, so
+    // they are taken as they are (not as sRGB).
+    bool uploadGroundTexture(std::string& error) {
+        ModelTexture t;
+        if (!decodePng(embedded::kGroundPng, sizeof embedded::kGroundPng, t, error)) {
+            error = "ground texture: " + error;
+            return false;
+        }
+        glGenTextures(1, &groundTexture);
+        glBindTexture(GL_TEXTURE_2D, groundTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return true;
     }
 
     // Uploads `data` into the shared instance buffer, growing it when needed.
@@ -79,11 +104,23 @@ SceneRenderer::~SceneRenderer() = default;
 bool SceneRenderer::init(std::string& error) {
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
-    if (!g.lit.build("lit", shaders::kLitFragment, "", error)) return false;
-    if (!g.plain.build("plain", shaders::kPlainFragment, "", error)) return false;
-    if (!g.litModel.build("lit textured", shaders::kLitFragment, shaders::kModelSurface, error)) return false;
-    if (!g.plainModel.build("plain textured", shaders::kPlainFragment, shaders::kModelSurface, error))
-        return false;
+    using Surface = LitProgram::Surface;
+    const struct {
+        LitProgram* program;
+        const char* name;
+        const char* fragment;
+        Surface surface;
+    } programs[] = {
+        {&g.lit, "lit", shaders::kLitFragment, Surface::Plain},
+        {&g.plain, "plain", shaders::kPlainFragment, Surface::Plain},
+        {&g.litModel, "lit textured", shaders::kLitFragment, Surface::Model},
+        {&g.plainModel, "plain textured", shaders::kPlainFragment, Surface::Model},
+        {&g.litGround, "lit ground", shaders::kLitFragment, Surface::Ground},
+        {&g.plainGround, "plain ground", shaders::kPlainFragment, Surface::Ground},
+    };
+    for (const auto& p : programs)
+        if (!p.program->build(p.name, p.fragment, p.surface, error)) return false;
+    if (!g.uploadGroundTexture(error)) return false;
     if (!g.depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!g.sky.init(error)) return false;
     if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
@@ -422,7 +459,11 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     frame.soft = quality_ == RenderQuality::High;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowsOn ? g.shadow.texture() : 0);
-    for (const LitProgram* p : {&g.plainModel, &g.litModel, &g.plain, &g.lit}) p->set(frame);
+    frame.groundScale = 1.0f / 6.0f;
+    for (const LitProgram* p : {&g.plainGround, &g.litGround, &g.plainModel, &g.litModel, &g.plain, &g.lit})
+        p->set(frame);
+    // On high quality the ground is textured; low keeps its colours alone, a pixel's cheapest.
+    const bool texturedGround = quality_ == RenderQuality::High;
 
     // Small on the screen (under about 30 pixels across) is drawn coarse, large (over about
     // 300) smooth.
@@ -457,7 +498,13 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     for (bool shadowed : {false, true}) {
         if (shadowed && !shadowsOn) continue;
         drawMeshes(true, shadowed);
-        g.terrain.draw(shadowed, shadowsOn, stats_);
+        if (texturedGround) {  // unit 1 may hold a model's texture since the last ground
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, g.groundTexture);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        g.terrain.draw(shadowed, shadowsOn,
+                       texturedGround ? (shadowed ? &g.litGround : &g.plainGround) : nullptr, stats_);
         drawMeshes(false, shadowed);
     }
 

@@ -27,8 +27,11 @@ using TerrainTile = TerrainPass::Tile;
 
 // Each tile has, for each step, its own block of just the vertices that step uses (the lowered
 // skirt copies included), so that a draw shades no vertex it does not need.
-void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours, int n,
-                      std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices,
+// `road` gives each grid vertex its place on the road (see roadPlaces); `roadOut` gets it for
+// every vertex made.
+void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
+                      const std::vector<Vec2>& road, int n, std::vector<MeshVertex>& vertices,
+                      std::vector<Vec2>& roadOut, std::vector<uint32_t>& indices,
                       std::vector<TerrainTile>& tiles) {
     float lo = 1e30f, hi = -1e30f;
     for (const Vec3& p : mesh.positions) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
@@ -37,6 +40,7 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
         return static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i);
     };
     vertices.clear();
+    roadOut.clear();
     indices.clear();
     tiles.clear();
     std::map<std::pair<size_t, bool>, uint32_t> local;  // (grid index, lowered) -> vertex
@@ -65,6 +69,7 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
                         Vec3 p = mesh.positions[k] - Vec3(0, lowered ? drop : 0.0f, 0);
                         vertices.push_back(
                             {p, k < mesh.normals.size() ? mesh.normals[k] : Vec3(0, 1, 0), colours[k]});
+                        roadOut.push_back(road[k]);
                     }
                     return it->second;
                 };
@@ -105,10 +110,48 @@ void buildTerrainMesh(const TerrainMesh& mesh, const std::vector<Vec4>& colours,
         }
 }
 
+// Each vertex's place against the road's centre line: metres across it and metres along it (for
+// the painted lines), from the nearest point of the polyline.
+std::vector<Vec2> roadPlaces(const std::vector<Vec3>& positions, const std::vector<Vec3>& line) {
+    std::vector<Vec2> out(positions.size(), Vec2(1e4f, 0.0f));
+    if (line.size() < 2) return out;
+    std::vector<float> start(line.size(), 0.0f);
+    for (size_t i = 1; i < line.size(); ++i)
+        start[i] = start[i - 1] + glm::length(Vec2(line[i].x - line[i - 1].x, line[i].z - line[i - 1].z));
+    for (size_t v = 0; v < positions.size(); ++v) {
+        Vec2 p(positions[v].x, positions[v].z);
+        float best = 1e30f;
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            Vec2 a(line[i].x, line[i].z), b(line[i + 1].x, line[i + 1].z);
+            Vec2 ab = b - a;
+            float len2 = glm::dot(ab, ab);
+            float t = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+            float d = glm::length(p - (a + ab * t));
+            if (d < best) best = d, out[v] = Vec2(d, start[i] + t * std::sqrt(len2));
+        }
+    }
+    return out;
+}
+
+GLuint uploadRoadPlaces(GLuint vao, const std::vector<Vec2>& places) {
+    GLuint vbo = 0;
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(places.size() * sizeof(Vec2)), places.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kGroundRoadAttribute);
+    glVertexAttribPointer(kGroundRoadAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    return vbo;
+}
 }  // namespace
 
 TerrainPass::~TerrainPass() {
-    for (auto& [id, t] : grounds_) release(t.buffers);
+    for (auto& [id, t] : grounds_) {
+        release(t.buffers);
+        if (t.roadVbo) glDeleteBuffers(1, &t.roadVbo);
+    }
 }
 
 void TerrainPass::collect(SceneManager& scenes) {
@@ -123,26 +166,36 @@ void TerrainPass::collect(SceneManager& scenes) {
         const TerrainMesh& mesh = terrain->mesh();
         auto* lookComp = terrain->gameObject().getComponent<TerrainLook>();
         const TerrainLook& look = lookComp ? *lookComp : defaults;
+        // The colour's alpha carries the road weight to the textured ground (the ground is drawn
+        // with a white instance colour, so the other programs give its colour as it is).
         std::vector<Vec4> colours(mesh.positions.size());
         for (size_t i = 0; i < colours.size(); ++i) {
             Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
             float road = i < mesh.road.size() ? mesh.road[i] : 0.0f;
-            colours[i] = Vec4(linear(terrainColour(look, road, n, mesh.positions[i])), 0.0f);
+            colours[i] =
+                Vec4(linear(terrainColour(look, road, n, mesh.positions[i])), std::clamp(road, 0.0f, 1.0f));
         }
+        const std::vector<Vec2> places = roadPlaces(mesh.positions, terrain->road);
         int n = terrain->samples();
         std::vector<MeshVertex> vertices;
+        std::vector<Vec2> vertexPlaces;
         std::vector<uint32_t> indices;
         if (n >= 2 && mesh.positions.size() == static_cast<size_t>(n) * static_cast<size_t>(n)) {
-            buildTerrainMesh(mesh, colours, n, vertices, indices, t.tiles);
+            buildTerrainMesh(mesh, colours, places, n, vertices, vertexPlaces, indices, t.tiles);
         } else {
             t.tiles.clear();
             vertices.resize(mesh.positions.size());
             for (size_t i = 0; i < vertices.size(); ++i)
                 vertices[i] = {mesh.positions[i], i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0),
                                colours[i]};
+            vertexPlaces = places;
             indices = mesh.indices;
         }
         upload(t.buffers, vertices, indices);
+        if (t.roadVbo) glDeleteBuffers(1, &t.roadVbo);
+        t.roadVbo = uploadRoadPlaces(t.buffers.vao, vertexPlaces);
+        t.roadHalfWidth = terrain->roadWidth * 0.5f;
+        t.markings = look.roadMarkings;
         t.indices.clear();
         if (kJoinDraws && !t.tiles.empty()) t.indices = std::move(indices);
         t.revision = terrain->revision();
@@ -154,6 +207,7 @@ void TerrainPass::collect(SceneManager& scenes) {
             continue;
         }
         release(it->second.buffers);
+        if (it->second.roadVbo) glDeleteBuffers(1, &it->second.roadVbo);
         it = grounds_.erase(it);
     }
 }
@@ -230,9 +284,11 @@ void TerrainPass::prepare(const Mat4& viewProj, Vec3 eye, const ShadowPass& shad
     }
 }
 
-void TerrainPass::draw(bool shadowed, bool shadowsOn, SceneStats& stats) {
+void TerrainPass::draw(bool shadowed, bool shadowsOn, const LitProgram* textured, SceneStats& stats) {
+    if (textured) textured->use();
     for (auto& [id, t] : grounds_) {
         if (!t.buffers.vao) continue;
+        if (textured) textured->setRoad(t.roadHalfWidth, t.markings);
         if (t.tiles.empty()) {
             // Drawn whole, with the shadow lookup whenever there are shadows.
             if (shadowed != shadowsOn) continue;

@@ -12,6 +12,10 @@
 
 namespace bh {
 
+// Where the ground's vertices carry their place against the road (metres across, along).
+inline constexpr GLuint kGroundRoadAttribute = 11;
+
+class LitProgram;
 class SceneManager;
 class ShadowPass;
 struct SceneStats;
@@ -27,8 +31,10 @@ public:
     void collect(SceneManager& scenes);
     // The visible tiles and their steps, once a frame; then draw() takes each program's part.
     void prepare(const Mat4& viewProj, Vec3 eye, const ShadowPass& shadows, SceneStats& stats);
-    // The part that needs the shadow lookup (`shadowed`) or the rest, with the program in use.
-    void draw(bool shadowed, bool shadowsOn, SceneStats& stats);
+    // The part that needs the shadow lookup (`shadowed`) or the rest. With `textured` (the
+    // textured ground program, its detail texture bound) that program draws and is left in
+    // use, each terrain giving it its road; else the program in use draws.
+    void draw(bool shadowed, bool shadowsOn, const LitProgram* textured, SceneStats& stats);
 
     // The terrain is cut into square tiles, each with index ranges at 1, 2, 4 and 8 grid steps.
     static constexpr int kSteps = 4;
@@ -46,6 +52,9 @@ public:
 private:
     struct Ground {
         MeshBuffers buffers;
+        GLuint roadVbo = 0;  // each vertex's metres across and along the road
+        float roadHalfWidth = 4.0f;
+        bool markings = false;
         uint32_t revision = 0;
         Mat4 model{1};
         bool seen = false;

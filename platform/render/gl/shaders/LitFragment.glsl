@@ -11,6 +11,12 @@ in vec3 vSunLight;
 in vec3 vSheen;
 in vec4 vFog;
 in vec2 vUv;
+#ifdef GROUND
+in vec3 vRoad;
+#define ROAD vRoad
+#else
+#define ROAD vec3(0.0)
+#endif
 #else
 in vec3 vLit;
 in vec3 vShaded;
@@ -40,7 +46,7 @@ float sunlight() {
 void main() {
     float sun = sunlight();
 #ifdef TEXTURED
-    vec3 c = surface(vUv, vAlbedo) * (vAmbientLight + vSunLight * sun) + vSheen * sun;
+    vec3 c = surface(vUv, vAlbedo, ROAD) * (vAmbientLight + vSunLight * sun) + vSheen * sun;
     outColor = vec4(mix(encode(c), vFog.rgb, vFog.a), uAlpha);
 #else
     outColor = vec4(mix(vShaded, vLit, sun), uAlpha);

@@ -36,6 +36,9 @@ out vec3 vSunLight;  // the part a shadow takes away
 out vec3 vSheen;     // the sun's highlight, shadowed too, not tinted by the surface
 out vec4 vFog;       // the sky's screen colour behind, and how much of it the fog lays over
 out vec2 vUv;
+#ifdef GROUND
+out vec3 vRoad;  // metres across the road, metres along it, road weight
+#endif
 #else
 out vec3 vLit;     // screen colour in full sun
 out vec3 vShaded;  // screen colour in shadow
@@ -44,7 +47,11 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+#ifdef GROUND
+    vec3 albedo = aTint.rgb;
+#else
     vec3 albedo = aTint.a > 0.5 ? aTint.rgb * iColor.rgb : aTint.rgb;
+#endif
     vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
     float ndl = max(dot(n, uToLight), 0.0);
     // A little sheen towards the sun keeps flat faces from looking dead.
@@ -66,7 +73,9 @@ void main() {
     vFog = vec4(fog, f);
     vUv = aUv;
 #ifdef GROUND
+    // The ground repeats its texture over the world's plan; its vertices bring their road.
     vUv = w.xz * uGroundScale;
+    vRoad = vec3(aUv, aTint.a);
 #endif
 #else
     vec3 base = albedo * ambient;

@@ -7,6 +7,12 @@ in vec3 vSunLight;
 in vec3 vSheen;
 in vec4 vFog;
 in vec2 vUv;
+#ifdef GROUND
+in vec3 vRoad;
+#define ROAD vRoad
+#else
+#define ROAD vec3(0.0)
+#endif
 #else
 in vec3 vLit;
 #endif
@@ -14,7 +20,7 @@ uniform float uAlpha;
 out vec4 outColor;
 void main() {
 #ifdef TEXTURED
-    vec3 c = surface(vUv, vAlbedo) * (vAmbientLight + vSunLight) + vSheen;
+    vec3 c = surface(vUv, vAlbedo, ROAD) * (vAmbientLight + vSunLight) + vSheen;
     outColor = vec4(mix(encode(c), vFog.rgb, vFog.a), uAlpha);
 #else
     outColor = vec4(vLit, uAlpha);
