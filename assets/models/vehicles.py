@@ -28,7 +28,7 @@ def wheel(r, width=0.36):
                (r * 0.88, w), (rim * 1.04, w), (rim, w * 0.92), (rim * 0.95, w * 0.70), (r * 0.30, w * 0.55)]
     mats = ["rim", "rim", "rubber", "rubber", "rubber", "rubber", "rubber", "rubber", "rubber", "rubber", "rim", "rim",
             "rim"]
-    parts = [lathe(profile, n=18, axis="x", mats=mats)]
+    parts = [lathe(profile, n=15, axis="x", mats=mats)]
     # The hub on both faces, so one wheel serves either side.
     for side in (-1, 1):
         parts.append(cylinder(r * 0.3, 0.05, at=(side * w * 0.55, 0, 0), mat="chrome", n=12, axis="x"))
