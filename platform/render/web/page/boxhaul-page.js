@@ -190,13 +190,14 @@
 
   // Without the browser's storage the game still starts, and the player is told plainly that
   // nothing will be kept.
-  function storageLost(why) {
-    window.boxhaulStorageLost = why;
-    console.warn("boxhaul: progress will not be kept: " + why);
-    const text = "Progress will not be kept: " + why + ". You can play, but nothing is saved when the page closes.";
+  function storageLost(plain, detail) {
+    window.boxhaulStorageLost = detail;
+    console.warn("boxhaul: progress will not be kept: " + detail);
+    const text = "Progress will not be kept: " + plain + ". You can play, but nothing is saved when the page closes.";
     notice.textContent = notice.classList.contains("hidden") ? text : notice.textContent + " " + text;
     notice.classList.remove("hidden");
     notice.addEventListener("click", () => notice.classList.add("hidden"));
+    setTimeout(() => notice.classList.add("hidden"), 20000);
   }
 
   function mountData() {
@@ -212,14 +213,14 @@
     let idb = null;
     try { idb = window.indexedDB; } catch (e) { /* a browser that refuses even to say */ }
     if (!idb) {
-      storageLost("this browser gives the page no storage (no IndexedDB)");
+      storageLost("this browser does not let the page keep anything", "no IndexedDB");
       return;
     }
     FS.mount(IDBFS, {}, dir);
     Module.addRunDependency("boxhaul-data");
     FS.syncfs(true, (err) => {
       if (err) {
-        storageLost("the browser's storage could not be opened (" + err + ")");
+        storageLost("the browser's storage would not open", "opening IndexedDB failed: " + err);
       } else {
         window.boxhaulDataMounted = true;
         storeBase = localSettings() || {};
