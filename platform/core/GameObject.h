@@ -22,7 +22,6 @@ public:
 
     ObjectId id() const { return id_; }
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);  // counted in SceneManager::tagEdits()
 

@@ -7,40 +7,6 @@
 
 namespace bh {
 
-const char* fieldKindName(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::Bool:
-            return "bool";
-        case FieldKind::Int:
-            return "int";
-        case FieldKind::Float:
-            return "float";
-        case FieldKind::String:
-            return "string";
-        case FieldKind::Vec3:
-            return "vector of 3 numbers";
-        case FieldKind::Color:
-            return "colour of 4 numbers";
-        case FieldKind::Object:
-            return "object reference";
-        case FieldKind::ComponentRef:
-            return "component reference";
-        case FieldKind::ObjectList:
-            return "list of object references";
-        case FieldKind::ComponentList:
-            return "list of component references";
-        case FieldKind::IntList:
-            return "list of ints";
-        case FieldKind::FloatList:
-            return "list of floats";
-        case FieldKind::StringList:
-            return "list of strings";
-        case FieldKind::Vec3List:
-            return "list of 3-number vectors";
-    }
-    return "?";
-}
-
 namespace detail {
 std::string classNameOf(std::type_index type) {
     int status = 0;
@@ -63,12 +29,6 @@ const OpInfo* ClassInfo::findOp(std::string_view n) const {
     for (const ClassInfo* c = this; c; c = c->base)
         for (const auto& o : c->ops)
             if (o.name == n) return &o;
-    return nullptr;
-}
-
-const StaticInfo* ClassInfo::findStatic(std::string_view n) const {
-    for (const auto& s : statics)
-        if (s.name == n) return &s;
     return nullptr;
 }
 

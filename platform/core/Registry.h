@@ -45,7 +45,6 @@ enum class FieldKind {
     StringList,
     Vec3List
 };
-const char* fieldKindName(FieldKind kind);
 
 struct FieldInfo {
     std::string name;
@@ -101,7 +100,6 @@ struct ClassInfo {
 
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
-    const StaticInfo* findStatic(std::string_view n) const;
     // Fields including the base classes', base first.
     std::vector<const FieldInfo*> allFields() const;
     // The reference fields (with dropGone), base classes' included; worked out once.

@@ -201,11 +201,6 @@ void SceneManager::refreshDispatch() {
     dispatchDirty_ = false;
 }
 
-const std::vector<Component*>& SceneManager::componentsInOrder() {
-    refreshDispatch();
-    return dispatch_;
-}
-
 // ---- frame steps ----
 
 void SceneManager::runStarts() {

@@ -78,8 +78,6 @@ public:
     void runFixedUpdates();
     void runUpdates();
     void endOfFrame();
-    // Snapshot of live, created components in execution order (for notices and printing).
-    const std::vector<Component*>& componentsInOrder();
 
 private:
     friend class GameObject;
@@ -87,7 +85,6 @@ private:
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
     void unregisterGoing();
-    void wantStart(Component* c) { pendingStart_.push_back(c); }
     void activateBuiltScene(const std::vector<GameObject*>& newRoots);
     void beginDestroy(GameObject* object);
     void finishGoing();

@@ -92,7 +92,6 @@ void Input::ramp(Axis& a, float target, float dt) {
 }
 
 void Input::update(float dt) {
-    keysPrev_ = keys_;
     keys_ = keysRaw_;
     presses_ = pressesRaw_;
     pressesRaw_ = {};

@@ -71,7 +71,6 @@ public:
     // The key went down since the last frame (held or already let go again).
     bool keyPressed(Key k) const { return presses_[index(k)] > 0; }
     int keyPresses(Key k) const { return presses_[index(k)]; }
-    bool keyReleased(Key k) const { return !keys_[index(k)] && keysPrev_[index(k)]; }
     float tilt() const { return tilt_; }
 
     // Capture of the next key press, for choosing a key: while asked for, the window (or the
@@ -113,7 +112,6 @@ private:
 
     std::array<bool, static_cast<size_t>(Key::Count)> keysRaw_{};
     std::array<bool, static_cast<size_t>(Key::Count)> keys_{};
-    std::array<bool, static_cast<size_t>(Key::Count)> keysPrev_{};
     std::array<int, static_cast<size_t>(Key::Count)> pressesRaw_{};
     std::array<int, static_cast<size_t>(Key::Count)> presses_{};
     Axis horizontal_, vertical_;

@@ -138,24 +138,6 @@ void RigidBody::sleep() {
     body_->setActivationState(ISLAND_SLEEPING);
 }
 
-void RigidBody::addForce(Vec3 force) {
-    if (!body_ || kinematic_) return;
-    body_->applyCentralForce(toBt(force));
-    body_->activate(true);
-}
-
-void RigidBody::addImpulse(Vec3 impulse) {
-    if (!body_ || kinematic_) return;
-    body_->applyCentralImpulse(toBt(impulse));
-    body_->activate(true);
-}
-
-void RigidBody::addTorque(Vec3 torque) {
-    if (!body_ || kinematic_) return;
-    body_->applyTorque(toBt(torque));
-    body_->activate(true);
-}
-
 void RigidBody::teleport(Vec3 position, Quat rotation) {
     transform().setPositionAndRotation(position, rotation);
     if (world_ && inWorld_) world_->impl().teleportBody(*this);

@@ -61,11 +61,6 @@ public:
     void wakeUp();
     void sleep();
 
-    // Force in newtons for the next physics step; an impulse in N*s changes velocity at once.
-    void addForce(Vec3 force);
-    void addImpulse(Vec3 impulse);
-    void addTorque(Vec3 torque);
-
     // Moves the object and the body at once (world pose), keeping the velocity.
     void teleport(Vec3 position, Quat rotation);
 

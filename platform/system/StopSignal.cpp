@@ -31,8 +31,4 @@ int stopSignal() {
     return caught;
 }
 
-void requestStop(int signal) {
-    caught = signal;
-}
-
 }  // namespace bh

@@ -13,7 +13,5 @@ int stopSignal();
 inline int exitCodeOfSignal(int signal) {
     return 128 + signal;
 }
-// Tests raise a stop request without a signal, and clear it again with 0.
-void requestStop(int signal);
 
 }  // namespace bh

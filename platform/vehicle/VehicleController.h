@@ -113,7 +113,6 @@ public:
     void update() override;
 
     btRaycastVehicle* bulletVehicle() const;
-    RigidBody* chassisBody() const { return body_; }
 
 private:
     // The physics world's calls: the chassis body appears or goes, a step is due.

@@ -59,7 +59,6 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
     uiChanges_ = same ? 0 : std::min(uiChanges_ + 1, kAnimatingAfter);
     uiSignature_ = sig;
     adHits_ = {};
-    uiReused_ = false;
     if (adsUp || notice || uiChanges_ >= kAnimatingAfter) {
         uiValid_ = false;
         ui_.begin(placement_);
@@ -69,9 +68,7 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
         ui_.end();
         return;
     }
-    if (same) {
-        uiReused_ = true;
-    } else {
+    if (!same) {
         bool keptLayer = uiValid_ && uiFbo_ && uiWidth_ == width && uiHeight_ == height;
         if (!uiFbo_ || uiWidth_ != width || uiHeight_ != height) {
             if (!uiFbo_) {

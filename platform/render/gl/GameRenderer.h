@@ -31,10 +31,6 @@ public:
     const AdOverlayHits& adHits() const { return adHits_; }
     SceneRenderer& scene() { return scene_; }
     UiRenderer& ui() { return ui_; }
-    // Whether GL draws on the processor (then the automatic quality is low).
-    bool softwareRenderer() const { return software_; }
-    // Whether the last frame's interface came from the kept layer (for tests and benchmarks).
-    bool interfaceReused() const { return uiReused_; }
 
 private:
     // The interface is drawn into a layer and laid over the world again while nothing on it
@@ -55,7 +51,6 @@ private:
     uint64_t uiSignature_ = 0;
     bool uiValid_ = false;
     bool software_ = false;
-    bool uiReused_ = false;
     int uiChanges_ = 0;  // frames in a row with a changed interface
     std::vector<uint8_t> uiCoverage_;
     int uiColumns_ = 0;
