@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/SoundVolumes.h"
@@ -10,7 +11,10 @@
 
 namespace keys {
 
-inline constexpr const char* kController = "controller";    // steering type: 0 arrows, 1 tilt, 2 wheel
+inline constexpr const char* kController = "controller";  // steering type: one of the three below
+inline constexpr int32_t kSteerArrows = 0;
+inline constexpr int32_t kSteerTilt = 1;
+inline constexpr int32_t kSteerWheel = 2;
 inline constexpr const char* kAudio = "aud";                // 1 sound on, 0 off
 inline constexpr const char* kSelectedCar = "SelectedCar";  // garage index 0..6
 // Drawing quality, 1 high, 0 low: the renderer's own key, which the options' control flips.

@@ -73,10 +73,9 @@ BH_REGISTER(AI) {
 
 namespace {
 
-// Steering types of the "controller" key.
-constexpr int32_t kTilt = 1;
-constexpr int32_t kWheel = 2;
-constexpr int32_t kArrows = 0;
+using keys::kSteerArrows;
+using keys::kSteerTilt;
+using keys::kSteerWheel;
 
 // Where the two cargo boxes sit under `boxes` at every level start.
 const bh::Vec3 kBox0Start{0.0f, 1.0f, 0.0f};
@@ -93,7 +92,7 @@ void AI::onCreate() {
     if (store.hasKey(keys::kController))
         cntlr = store.getInt(keys::kController, 0);
     else
-        store.setInt(keys::kController, kTilt);  // the next level start reads it back
+        store.setInt(keys::kController, kSteerTilt);  // the next level start reads it back
 
     if (!timer) return;
     display = timer->getComponent<bh::Text>();
@@ -180,15 +179,15 @@ bool AI::levelStart() {
     bh::SettingsStore& store = *bh::services().settings;
     if (store.hasKey(keys::kController)) {
         cntlr = store.getInt(keys::kController, 0);
-        int32_t applied = kArrows;
-        if (cntlr == kTilt) {
+        int32_t applied = kSteerArrows;
+        if (cntlr == kSteerTilt) {
             carScript->tiltSteering = true;
             carScript->wheelSteering = false;
-            applied = kTilt;
-        } else if (cntlr == kWheel) {
+            applied = kSteerTilt;
+        } else if (cntlr == kSteerWheel) {
             carScript->tiltSteering = false;
             carScript->wheelSteering = true;
-            applied = kWheel;
+            applied = kSteerWheel;
         } else {
             carScript->tiltSteering = false;
             carScript->wheelSteering = false;
@@ -253,7 +252,7 @@ bool AI::completion() {
     if (!setBoxesKinematic(true)) return false;
     if (crbdy) crbdy->setKinematic(true);
     sg = false;
-    if (cntlr == kWheel) carScript->wheelSteering = false;
+    if (cntlr == kSteerWheel) carScript->wheelSteering = false;
     addDelay();
     return true;
 }
@@ -279,7 +278,7 @@ void AI::continueBtn() {
     if (!setBoxesKinematic(false)) return;
     if (!carScript) return;
     carScript->inputEnabled = true;
-    if (cntlr == kWheel) carScript->wheelSteering = true;
+    if (cntlr == kSteerWheel) carScript->wheelSteering = true;
 }
 
 void AI::gameOver() {
@@ -308,7 +307,7 @@ void AI::restartGame() {
 }
 
 void AI::restartGameBbutton() {
-    if (cntlr == kWheel && carScript) carScript->wheelSteering = false;
+    if (cntlr == kSteerWheel && carScript) carScript->wheelSteering = false;
     if (!loadingImg2) return;
     loadingImg2->setActive(true);
     showInterstitia();
@@ -319,7 +318,7 @@ void AI::selectLevel() {
     if (!starting || !carCamera) return;
     starting->setActive(true);
     carCamera->setActive(false);
-    if (cntlr == kWheel && carScript) carScript->wheelSteering = false;
+    if (cntlr == kSteerWheel && carScript) carScript->wheelSteering = false;
     showInterstitia();
 }
 

@@ -14,7 +14,6 @@ BH_REGISTER(ControlsHint) {
 }
 
 namespace {
-constexpr int32_t kTilt = 1, kWheel = 2;
 
 // The key the player has on an action (row of bh::bindableKeys(): 0 accelerate, 1 brake,
 // 2 steer left, 3 steer right): W, S, A, D unless moved on the controls page.
@@ -23,8 +22,8 @@ std::string keyName(size_t row) {
 }
 
 std::string touchSteering(const bh::Input::Devices& d, int32_t steering) {
-    if (steering == kWheel) return "turn the on-screen wheel to steer";
-    if (steering == kTilt)
+    if (steering == keys::kSteerWheel) return "turn the on-screen wheel to steer";
+    if (steering == keys::kSteerTilt)
         return d.tiltSensor ? "tilt the device to steer"
                             : "no tilt reading has come, so the on-screen arrows steer";
     return "the on-screen arrows steer";
@@ -43,9 +42,9 @@ std::string ControlsHint::driveLine(const bh::Input::Devices& d, int32_t steerin
 }
 
 std::string ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steering) {
-    if (steering == kTilt && d.touch && d.tiltSensor) return "TILT TO STEER";
-    if (steering == kTilt && d.touch) return "NO TILT READING: THE ARROWS STEER";
-    if (steering == kTilt && d.keyboard) return "STEER WITH Q / E OR LEFT / RIGHT";
+    if (steering == keys::kSteerTilt && d.touch && d.tiltSensor) return "TILT TO STEER";
+    if (steering == keys::kSteerTilt && d.touch) return "NO TILT READING: THE ARROWS STEER";
+    if (steering == keys::kSteerTilt && d.keyboard) return "STEER WITH Q / E OR LEFT / RIGHT";
     if (d.pad && !d.keyboard) return "LEFT STICK TO STEER";
     return "STEER WITH LEFT / RIGHT OR " + keyName(2) + " / " + keyName(3);
 }

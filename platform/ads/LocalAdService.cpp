@@ -105,15 +105,21 @@ const char* adUnitStateName(AdUnitState state) {
     return "?";
 }
 
+// The mediation service issues its keys as 86 characters and its ad units as 16 lower-case
+// hexadecimal digits: anything else was mistyped or cut short, and the service would refuse it
+// later, with a less clear message. build.json's reader (platform/system) holds the same shape.
+constexpr size_t kAdKeyLength = 86;
+constexpr size_t kAdUnitLength = 16;
+
 bool isValidAdKey(const std::string& key) {
-    if (key.size() != 86) return false;
+    if (key.size() != kAdKeyLength) return false;
     for (char ch : key)
         if (!isKeyChar(ch)) return false;
     return true;
 }
 
 bool isValidAdUnit(const std::string& unit) {
-    if (unit.size() != 16) return false;
+    if (unit.size() != kAdUnitLength) return false;
     for (char ch : unit)
         if (!isLowerHex(ch)) return false;
     return true;
@@ -126,7 +132,8 @@ bool validateAdConfig(const LocalAdConfig& config, std::string& error) {
         {"bannerUnit", &config.bannerUnit}};
     for (const auto& [field, value] : units) {
         if (!isValidAdUnit(*value)) {
-            error = std::string("ad unit ") + field + " must be 16 lower-case hexadecimal characters";
+            error = std::string("ad unit ") + field + " must be " + std::to_string(kAdUnitLength) +
+                    " lower-case hexadecimal characters";
             return false;
         }
     }
@@ -176,8 +183,9 @@ void LocalAdService::initialise() {
     if (!keyValid_) {
         // Said once: the key itself never appears in any message.
         if (!keyComplained_)
-            logError(std::string("ad service: the service key is ") + d.keyState +
-                     " (86 letters, digits, '_' or '-' expected); adverts stay off");
+            logError(std::string("ad service: the service key is ") + d.keyState + " (" +
+                     std::to_string(kAdKeyLength) +
+                     " letters, digits, '_' or '-' expected); adverts stay off");
         keyComplained_ = true;
         return;
     }

@@ -16,6 +16,8 @@ namespace {
 
 constexpr size_t kMaxUrlLength = 2048;
 constexpr size_t kMaxBuildFileBytes = 64u << 10;
+// The shapes the mediation service gives its keys and ad units (the ad service checks the same):
+// a value of another length was mistyped or cut short.
 constexpr size_t kAdKeyLength = 86;
 constexpr size_t kUnitLength = 16;
 

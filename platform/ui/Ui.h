@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/TextAlign.h"
 
 namespace bh {
 
@@ -43,7 +44,7 @@ public:
     std::string text;
     float fontSize = 32;
     Vec4 color{1, 1, 1, 1};
-    int32_t align = 1;  // 0 left, 1 centre, 2 right
+    int32_t align = kAlignCentre;  // a TextAlign; scene files write its number
     bool bold = false;
 };
 

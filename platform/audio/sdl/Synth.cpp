@@ -22,42 +22,43 @@ constexpr double kBeat = 60.0 / 104.0;
 
 Synth::Synth(int sampleRate) : rate_(std::max(sampleRate, 8000)), dt_(1.0 / std::max(sampleRate, 8000)) {}
 
-float Synth::wave(int kind, double phase) {
+float Synth::wave(Wave kind, double phase) {
     double p = phase - std::floor(phase);
     switch (kind) {
-        case 0:
+        case Wave::Square:
             return p < 0.5 ? 0.6f : -0.6f;
-        case 1:
+        case Wave::Triangle:
             return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
-        default:
-            return static_cast<float>(std::sin(kTau * p));
+        case Wave::Sine:
+            break;
     }
+    return static_cast<float>(std::sin(kTau * p));
 }
 
 void Synth::play(const std::string& name) {
     Voice v;
-    auto note = [&](double start, double len, int m, float gain, int w) {
+    auto note = [&](double start, double len, int m, float gain, Wave w) {
         v.notes.push_back({start, len, midi(m), gain, w});
     };
     if (name == "coin") {
-        note(0, 0.07, 83, 0.35f, 0);
-        note(0.07, 0.22, 88, 0.35f, 0);
+        note(0, 0.07, 83, 0.35f, Wave::Square);
+        note(0.07, 0.22, 88, 0.35f, Wave::Square);
     } else if (name == "button") {
-        note(0, 0.045, 76, 0.3f, 1);
-        note(0.045, 0.03, 81, 0.18f, 1);
+        note(0, 0.045, 76, 0.3f, Wave::Triangle);
+        note(0.045, 0.03, 81, 0.18f, Wave::Triangle);
     } else if (name == "finish") {
-        note(0, 0.11, 72, 0.3f, 0);
-        note(0.11, 0.11, 76, 0.3f, 0);
-        note(0.22, 0.11, 79, 0.3f, 0);
-        note(0.33, 0.5, 84, 0.32f, 0);
-        note(0.33, 0.5, 76, 0.18f, 1);
+        note(0, 0.11, 72, 0.3f, Wave::Square);
+        note(0.11, 0.11, 76, 0.3f, Wave::Square);
+        note(0.22, 0.11, 79, 0.3f, Wave::Square);
+        note(0.33, 0.5, 84, 0.32f, Wave::Square);
+        note(0.33, 0.5, 76, 0.18f, Wave::Triangle);
     } else if (name == "gameover") {
-        note(0, 0.22, 67, 0.32f, 1);
-        note(0.24, 0.22, 63, 0.32f, 1);
-        note(0.48, 0.22, 60, 0.32f, 1);
-        note(0.72, 0.6, 55, 0.36f, 1);
+        note(0, 0.22, 67, 0.32f, Wave::Triangle);
+        note(0.24, 0.22, 63, 0.32f, Wave::Triangle);
+        note(0.48, 0.22, 60, 0.32f, Wave::Triangle);
+        note(0.72, 0.6, 55, 0.36f, Wave::Triangle);
     } else {
-        note(0, 0.06, 72, 0.22f, 2);
+        note(0, 0.06, 72, 0.22f, Wave::Sine);
     }
     if (voices_.size() < 16) voices_.push_back(std::move(v));
 }
@@ -100,17 +101,17 @@ float Synth::musicSample() {
     double beatPos = std::fmod(inBar, kBeat) / kBeat;
     float bassEnv = static_cast<float>(std::exp(-beatPos * 3.0));
     musicPhase_[0] += midi(kBars[bar][0]) * dt_;
-    float bass = wave(1, musicPhase_[0]) * bassEnv * 0.5f;
+    float bass = wave(Wave::Triangle, musicPhase_[0]) * bassEnv * 0.5f;
     // Lead: eighth notes walking the chord.
     double eighth = kBeat * 0.5;
     int step = static_cast<int>(inBar / eighth) % 8;
     double stepPos = std::fmod(inBar, eighth) / eighth;
     float leadEnv = static_cast<float>(std::exp(-stepPos * 4.0)) * (step % 2 == 0 ? 1.0f : 0.7f);
     musicPhase_[1] += midi(kBars[bar][1] + 12 + kLead[step]) * dt_;
-    float lead = wave(0, musicPhase_[1]) * leadEnv * 0.16f;
+    float lead = wave(Wave::Square, musicPhase_[1]) * leadEnv * 0.16f;
     // A held pad on the chord's fifth.
     musicPhase_[2] += midi(kBars[bar][1] + 7) * dt_;
-    float pad = wave(2, musicPhase_[2]) * 0.12f;
+    float pad = wave(Wave::Sine, musicPhase_[2]) * 0.12f;
     return (bass + lead + pad) * 0.5f;
 }
 

@@ -29,12 +29,13 @@ public:
     void render(float* out, int frames);
 
 private:
+    enum class Wave { Square, Triangle, Sine };
     struct Note {
         double start = 0;  // seconds from the trigger
         double length = 0;
         float freq = 0;
         float gain = 0;
-        int wave = 0;  // 0 square, 1 triangle, 2 sine
+        Wave wave = Wave::Square;
     };
     struct Voice {
         std::vector<Note> notes;
@@ -44,7 +45,7 @@ private:
     };
     float engineSample();
     float musicSample();
-    static float wave(int kind, double phase);
+    static float wave(Wave kind, double phase);
 
     int rate_;
     double dt_;

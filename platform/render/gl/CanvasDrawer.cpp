@@ -221,7 +221,7 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
             c.a *= faint;
             // A little inner margin so left- or right-aligned text does not touch its edge.
             Rect tr = r;
-            if (text->align != 1) {
+            if (text->align != kAlignCentre) {
                 float pad = std::min(8.0f, r.w * 0.04f);
                 tr = {r.x + pad, r.y, r.w - 2 * pad, r.h};
             }

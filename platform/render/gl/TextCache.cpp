@@ -88,7 +88,7 @@ void TextCache::measure(const std::string& text, int pixels, bool bold, int& wid
 
 const TextImage& TextCache::get(const std::string& text, int pixels, bool bold, int wrapWidth, int align) {
     bool multiline = wrapWidth > 0 || text.find('\n') != std::string::npos;
-    Key key{text, pixels, bold, wrapWidth, multiline ? align : 0};
+    Key key{text, pixels, bold, wrapWidth, multiline ? align : kAlignLeft};
     auto it = images_.find(key);
     if (it != images_.end()) {
         it->second.lastUsed = frame_;
@@ -100,9 +100,9 @@ const TextImage& TextCache::get(const std::string& text, int pixels, bool bold, 
     if (!f || text.empty()) return e.image;
     SDL_Color white{255, 255, 255, 255};
     if (multiline)
-        TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                   : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                : TTF_WRAPPED_ALIGN_CENTER);
+        TTF_SetFontWrappedAlign(f, align == kAlignLeft    ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == kAlignRight ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* s = multiline ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
                                                                 static_cast<Uint32>(std::max(wrapWidth, 0)))
                                : TTF_RenderUTF8_Blended(f, text.c_str(), white);

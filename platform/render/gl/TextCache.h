@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/render/gl/Gl.h"
+#include "platform/ui/TextAlign.h"
 
 struct _TTF_Font;
 
@@ -31,7 +32,8 @@ public:
     // White text with alpha, `pixels` high; wrapped at `wrapWidth` pixels when it is above 0,
     // its lines aligned by `align` (0 left, 1 centre, 2 right). The image lives until a few
     // hundred frames pass without it being asked for.
-    const TextImage& get(const std::string& text, int pixels, bool bold, int wrapWidth, int align = 1);
+    const TextImage& get(const std::string& text, int pixels, bool bold, int wrapWidth,
+                         int align = kAlignCentre);
     // Size without making a texture.
     void measure(const std::string& text, int pixels, bool bold, int& width, int& height);
     int lineHeight(int pixels, bool bold);

@@ -320,9 +320,9 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
     const TextImage& img = text_->get(s, px, bold, wrap, align);
     if (!img.texture) return;
     float x0 = placement_.offset.x + r.x * scale, y0 = placement_.offset.y + r.y * scale;
-    float x = align == 0   ? x0
-              : align == 2 ? x0 + static_cast<float>(boxW - img.width)
-                           : x0 + static_cast<float>(boxW - img.width) * 0.5f;
+    float x = align == kAlignLeft    ? x0
+              : align == kAlignRight ? x0 + static_cast<float>(boxW - img.width)
+                                     : x0 + static_cast<float>(boxW - img.width) * 0.5f;
     float y = y0 + static_cast<float>(boxH - img.height) * 0.5f;
     x = std::round(x);
     y = std::round(y);
