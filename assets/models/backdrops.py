@@ -1,7 +1,5 @@
 # The menus' backdrops: the garage the vehicles turn in, and the farm yard behind the main menus.
-import math
-
-from common.geo import Model, Node, box, cylinder, lathe, prism
+from common.geo import Model, Node, box, cylinder, lathe
 from common.parts import gable_roof, window
 from common import materials
 from street import fence

@@ -1,7 +1,7 @@
 # The timed levels' course: the road deck of the bridges, their pillars, the guard rails and the
 # speed bumps. Each is made to fit the unit box of the primitive it replaces (a cylinder pillar as
 # the unit cylinder, the rest as the unit cube) because every one has its own length or height.
-from common.geo import Model, Node, box, cylinder, lathe, panel
+from common.geo import Model, Node, box, lathe, panel
 from common import materials
 
 

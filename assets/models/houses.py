@@ -1,7 +1,7 @@
 # The town's buildings and the forest's cabin. A town building replaces a box whose centre is the
 # object's origin: each kind is made for one of the heights the town uses, on a 12 x 10.5 m plan
 # that the scene stretches to each lot (its front, with the door, faces +z).
-from common.geo import Model, Node, box, cylinder, prism
+from common.geo import Model, Node, box, cylinder
 from common.parts import door, gable_roof, window
 from common import materials
 

@@ -1,7 +1,7 @@
 # Rocks and logs. Both replace primitives whose size differs from one object to the next, so each
 # is made to fit the unit cube as the primitive does (a rock as the unit sphere, a log as the unit
 # cylinder along y) and the scene's size stretches it.
-from common.geo import Model, Node, cylinder, lathe, sphere
+from common.geo import Model, Node, cylinder, sphere
 from common import materials
 
 

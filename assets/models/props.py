@@ -1,7 +1,7 @@
 # Things the player picks up or carries: cardboard boxes, the tour's crate and the coins.
 import math
 
-from common.geo import Model, Node, box, cylinder, lathe, prism
+from common.geo import Model, Node, box, lathe, prism
 from common import materials
 
 

@@ -1,7 +1,5 @@
 # A picture of a model for looking at it (never committed): Workbench, a three-quarter view from the
 # front left, framed on the model's bounds, the baked shade shown as vertex colour times material.
-import math
-
 import bpy
 from mathutils import Vector
 

@@ -4,23 +4,8 @@
 import math
 import random
 
-from common.geo import Model, Node, Part, cone, cylinder, sphere
+from common.geo import Model, Node, Part, cylinder, prism, sphere
 from common import materials
-
-
-def jitter(part, rng, amount, keep_axis=False):
-    """Moves each corner by a seeded amount, corners taken in order of position so the seed alone
-    decides the shape; corners on the same spot move together and the surface stays closed."""
-    moved = {}
-    out = []
-    for v in part.verts:
-        key = tuple(round(c, 5) for c in v)
-        out.append(key)
-    for key in sorted(set(out)):
-        moved[key] = (rng.uniform(-amount, amount), rng.uniform(-amount, amount) * 0.5, rng.uniform(-amount, amount))
-    verts = [(v[0] + moved[k][0], v[1] + (0 if keep_axis else moved[k][1]), v[2] + moved[k][2])
-             for v, k in zip(part.verts, out)]
-    return Part(verts, part.faces, part.mats, part.smooth)
 
 
 def trunk(radius, height, mat="bark", n=7, flare=1.35):
@@ -98,7 +83,6 @@ def xmas(seed):
                         mat=("bauble_red", "bauble_blue", "gold")[i % 3], subdiv=1))
     star = [(math.cos(math.pi / 2 + i * math.pi / 5) * (0.32 if i % 2 == 0 else 0.14),
              math.sin(math.pi / 2 + i * math.pi / 5) * (0.32 if i % 2 == 0 else 0.14)) for i in range(10)]
-    from common.geo import prism
     P.append(prism(star, 0.1, at=(0, 4.6, 0), mat="gold", smooth=False))
     return P
 

@@ -2,7 +2,6 @@
 # scene generator, so a look never drifts from its colliders): the open bed where the cargo rides,
 # the wheels' places and radius. What differs is the cab, so that each reads as its own kind.
 import importlib.util
-import math
 import os
 import sys
 

@@ -53,7 +53,7 @@ def _canonical(verts, faces, mats, order_key):
 
 def _node_mesh(node):
     """The node's parts as one canonical mesh in Blender's axes."""
-    verts, faces, mats, groups, smooth = [], [], [], [], []
+    verts, faces, mats, groups = [], [], [], []
     for seq, part in enumerate(node.parts):
         # A corner is shared only by faces of one colour: the colour goes to the file per corner
         # of the mesh (per point), since Blender 3.4's exporter misreads colours kept per face corner.

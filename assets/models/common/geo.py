@@ -169,26 +169,6 @@ def prism(points, depth, at=(0, 0, 0), mat="white", rot=None, axis="z", bevel=0.
     return part.moved(at, rot)
 
 
-def torus(major, minor, at=(0, 0, 0), mat="white", n=24, m=8, axis="x", rot=None, smooth=True):
-    """A ring around axis: tyres' side walls, hoops."""
-    verts, faces = [], []
-    for i in range(n):
-        a = 2 * math.pi * i / n
-        for j in range(m):
-            b = 2 * math.pi * j / m
-            r = major + minor * math.cos(b)
-            verts.append((minor * math.sin(b), r * math.cos(a), r * math.sin(a)))
-    for i in range(n):
-        for j in range(m):
-            a, b = i * m + j, i * m + (j + 1) % m
-            c, d = ((i + 1) % n) * m + (j + 1) % m, ((i + 1) % n) * m + j
-            faces.append((a, b, c, d))
-    part = Part(verts, faces, [mat] * len(faces), smooth)
-    turn = {"x": Matrix.Identity(4), "y": Euler((0, 0, math.radians(90))).to_matrix().to_4x4(),
-            "z": Euler((0, math.radians(90), 0)).to_matrix().to_4x4()}[axis]
-    return part.transformed(turn).moved(at, rot)
-
-
 def lathe(profile, at=(0, 0, 0), mat="white", n=16, axis="y", rot=None, smooth=True, mats=None):
     """A shape turned around axis from (radius, height) points: pots, hats, tyres. The outside is on
     the right of the profile's direction (a profile rising at a positive radius faces outwards).
