@@ -22,18 +22,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (error.rfind(path + ": ", 0) != 0) std::abort();
     const std::string said = error.substr(path.size());
-    // The key's text never comes out in the message (another field's name may hold the same text,
-    // so only a key that appears nowhere else in the file is looked for).
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    auto root = nlohmann::json::parse(input, nullptr, false);
+    // The key's text never comes out in the message. A message names fields, and may quote other
+    // fields' values: text that also stands in a field name or in another value (written with
+    // escapes, it need not look the same in the file) is no leak, so only a key whose start
+    // stands nowhere else in the document is looked for.
+    auto root =
+        nlohmann::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), nullptr, false);
     if (root.is_object() && root.contains("adKey") && root["adKey"].is_string()) {
         const std::string key = root["adKey"].get<std::string>();
         if (key.size() >= 16) {
             const std::string start = key.substr(0, 16);
-            size_t first = input.find(start);
-            if (first != std::string::npos && input.find(start, first + 1) == std::string::npos &&
-                said.find(start) != std::string::npos)
-                std::abort();
+            const nlohmann::json* keyValue = &root["adKey"];
+            bool elsewhere = false;
+            auto walk = [&](const nlohmann::json& v, auto& self) -> void {
+                if (v.is_object()) {
+                    for (auto it = v.begin(); it != v.end(); ++it) {
+                        elsewhere = elsewhere || it.key().find(start) != std::string::npos;
+                        self(*it, self);
+                    }
+                } else if (v.is_array()) {
+                    for (const auto& item : v) self(item, self);
+                } else if (v.is_string() && &v != keyValue) {
+                    elsewhere = elsewhere || v.get_ref<const std::string&>().find(start) != std::string::npos;
+                }
+            };
+            walk(root, walk);
+            if (!elsewhere && said.find(start) != std::string::npos) std::abort();
         }
     }
     return 0;
