@@ -12,19 +12,19 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/script/Script.h"
-#include "platform/script/ScriptRunner.h"
 #include "platform/vehicle/VehicleController.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedRoutes.h"
 
 using namespace bh;
+using bh::test::Steps;
 
 namespace {
 
 struct CameraCase {
-    const char* what;
+    std::string what;
     const char* game;
-    std::vector<std::string> steps;  // autopilot lines
+    // Autopilot lines; "S KEY VALUE" seeds the settings store before the run.
+    Steps steps;
 };
 
 // The vehicle the player drives: the first active player vehicle.
@@ -49,21 +49,16 @@ TEST_P(TruckInViewTest, Event) {
     const CameraCase& c = GetParam();
     Engine engine(test::shippedGame(c.game));
     ASSERT_TRUE(engine.start());
-    std::string text;
+    Steps script;
     for (const std::string& s : c.steps) {
-        // "S KEY VALUE" seeds the settings store before the run.
         if (s.rfind("S ", 0) == 0) {
             const size_t space = s.find(' ', 2);
             engine.settings().setInt(s.substr(2, space - 2), std::stoi(s.substr(space + 1)));
         } else {
-            text += s + "\n";
+            script.push_back(s);
         }
     }
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(parseScript(text, c.what, commands, error)) << error;
-    ScriptRunner runner(engine, test::kFrame);
-    ASSERT_EQ(runner.run(commands), kExitOk);
+    ASSERT_EQ(test::runSteps(engine, script), kExitOk);
 
     Camera* camera = activeCamera();
     ASSERT_NE(camera, nullptr);
@@ -99,203 +94,93 @@ TEST_P(TruckInViewTest, Event) {
         EXPECT_TRUE(inside->isTrigger) << c.what << ": the camera is inside " << inside->gameObject().path();
 }
 
-// Town mission 1 and forest mission 4 reached through the menus and the garage, the intro up.
-const std::vector<std::string> kTown = {"press op:menuScript.LoadScene 1",
-                                        "frames 2",
-                                        "press op:UiFunctions.TownMissionSelection",
-                                        "wait 0.5",
-                                        "press path:Canvas/Levels/TownLevels/Mission1",
-                                        "frames 2",
-                                        "press op:VehicleSelection.SelectedVehicle",
-                                        "frames 2",
-                                        "wait 2"};
-const std::vector<std::string> kForest = {"S ForestMissionNo 3",
-                                          "press op:menuScript.LoadScene 1",
-                                          "frames 2",
-                                          "press op:UiFunctions.ForestMissionSelection",
-                                          "wait 0.5",
-                                          "press path:Canvas/Levels/ForestLevels/Mission4",
-                                          "frames 2",
-                                          "press op:VehicleSelection.SelectedVehicle",
-                                          "frames 2",
-                                          "wait 2"};
+using bh::test::operator+;
+using bh::test::kTimedLevel1;
+using bh::test::kTourLevel1;
+using bh::test::kTownMission1;
 
-const std::vector<std::string> kTourLevel1 = {"press op:menuScript.LoadScene 1", "frames 3",
-                                              "press op:menuScript.LoadScene 3", "frames 3"};
+const Steps kForestMission4 = {"S ForestMissionNo 3",
+                               "press op:menuScript.LoadScene 1",
+                               "frames 2",
+                               "press op:UiFunctions.ForestMissionSelection",
+                               "wait 0.5",
+                               "press path:Canvas/Levels/ForestLevels/Mission4",
+                               "frames 2",
+                               "press op:VehicleSelection.SelectedVehicle",
+                               "frames 2",
+                               "wait 2"};
+const Steps kDriveOffRight = {"axis Vertical 1", "axis Horizontal 1", "wait 9"};
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+std::vector<CameraCase> cases() {
+    std::vector<CameraCase> out = {
+        {"tour_level_menu", "tour", {"press op:menuScript.LoadScene 1", "frames 30"}},
+        {"tour_level_panel", "tour", kTourLevel1},
+        {"tour_level_running", "tour",
+         kTourLevel1 + Steps{"press op:panelScript.turnOffPanel", "axis Vertical 1", "wait 3"}},
+        {"tour_level_finished", "tour",
+         kTourLevel1 + Steps{"press op:panelScript.turnOffPanel", "wait 1",
+                             "place tag:car at name:FinishLine", "wait 2"}},
+        {"tour_timed_out", "tour", kTourLevel1 + Steps{"press op:panelScript.turnOffPanel", "wait 62"}},
+        {"tour_crate_lost",
+         "tour",
+         {"press op:menuScript.LoadScene 1", "frames 3", "press op:menuScript.LoadScene 4", "frames 3",
+          "press op:panelScript.turnOffPanel", "wait 2", "place tag:box at name:Cone", "wait 3"}},
+        {"tour_finale", "tour", {"load 2", "frames 3", "load 10", "frames 3"}},
+        {"levels_level_start", "levels", {"load 1", "wait 1.1", "press op:AI.allButtons 1", "frames 30"}},
+        {"levels_game_over_on_the_ground",
+         "levels",
+         {"load 2", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "frames 30",
+          "place tag:car at name:overGround", "wait 4"}},
+        {"levels_game_over_first_scene", "levels",
+         kTimedLevel1 + Steps{"frames 30", "place tag:car at name:overGround", "wait 4"}},
+        {"levels_timed_out", "levels", kTimedLevel1 + Steps{"wait 80"}},
+        {"town_intro", "missions", kTownMission1},
+        {"town_driving", "missions",
+         kTownMission1 + Steps{"press name:Start", "wait 1", "axis Vertical 1", "wait 4"}},
+        {"town_crash", "missions",
+         kTownMission1 +
+             Steps{"press name:Start", "wait 1", "axis Vertical 1", "axis Horizontal 1", "wait 12"}},
+        {"forest_intro", "missions", kForestMission4},
+        {"forest_crash", "missions",
+         kForestMission4 + Steps{"wait 1", "axis Vertical 1", "axis Horizontal -1", "wait 12"}},
+    };
+    // Every tour level scene as it loads, from the level menu that leads to it.
+    for (int scene = 4; scene <= 9; ++scene)
+        out.push_back(
+            {"tour_level_scene_" + std::to_string(scene) + "_panel",
+             "tour",
+             {scene <= 6 ? "load 1" : "load 2", "frames 3", "load " + std::to_string(scene), "frames 3"}});
+    // Each timed level driven off its road either way, every level open: the truck ends on the
+    // ground, beside or below the raised road.
+    const Steps open = {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1",
+                        "S levels5 1", "S levels6 1", "S levels7 1", "S levels8 1"};
+    for (int scene : {1, 2})
+        for (int level = 1; level <= 5; ++level)
+            for (const char* steer : {"1", "-1"}) {
+                Steps run = open + Steps{"load " + std::to_string(scene), "wait 1.1",
+                                         "press op:AI.allButtons " + std::to_string(level)};
+                if (level == 1) run.push_back("press name:instGo");
+                out.push_back(
+                    {"levels_off_road_" + std::to_string(scene) + "_" + std::to_string(level) +
+                         (steer[0] == '-' ? "_left" : "_right"),
+                     "levels",
+                     run + Steps{"axis Vertical 1", std::string("axis Horizontal ") + steer, "wait 9"}});
+            }
+    // The far and the top view at the events that pull the camera in.
+    for (int mode : {1, 2}) {
+        const std::string seed = "S cameraMode " + std::to_string(mode);
+        const std::string suffix = "_view_" + std::to_string(mode);
+        out.push_back({"tour_level_panel" + suffix, "tour", Steps{seed} + kTourLevel1});
+        out.push_back(
+            {"town_crash" + suffix, "missions",
+             Steps{seed} + kTownMission1 +
+                 Steps{"press name:Start", "wait 1", "axis Vertical 1", "axis Horizontal 1", "wait 12"}});
+        out.push_back({"levels_off_road" + suffix, "levels", Steps{seed} + kTimedLevel1 + kDriveOffRight});
+    }
+    return out;
 }
 
-const CameraCase kCases[] = {
-    {"tour_level_panel", "tour", kTourLevel1},
-    {"tour_level_menu", "tour", {"press op:menuScript.LoadScene 1", "frames 30"}},
-    {"tour_level_running", "tour",
-     kTourLevel1 +
-         std::vector<std::string>{"press op:panelScript.turnOffPanel", "axis Vertical 1", "wait 3"}},
-    {"tour_level_finished", "tour",
-     kTourLevel1 + std::vector<std::string>{"press op:panelScript.turnOffPanel", "wait 1",
-                                            "place tag:car at name:FinishLine", "wait 2"}},
-    {"tour_crate_lost",
-     "tour",
-     {"press op:menuScript.LoadScene 1", "frames 3", "press op:menuScript.LoadScene 4", "frames 3",
-      "press op:panelScript.turnOffPanel", "wait 2", "place tag:box at name:Cone", "wait 3"}},
-    {"tour_level_2_panel",
-     "tour",
-     {"press op:menuScript.LoadScene 1", "frames 3", "press op:menuScript.LoadScene 4", "frames 3"}},
-    {"tour_level_3_panel", "tour", {"press op:menuScript.LoadScene 1", "frames 3", "load 5", "frames 3"}},
-    {"tour_level_4_panel", "tour", {"press op:menuScript.LoadScene 1", "frames 3", "load 6", "frames 3"}},
-    {"tour_level_5_panel", "tour", {"load 2", "frames 3", "load 7", "frames 3"}},
-    {"tour_level_6_panel", "tour", {"load 2", "frames 3", "load 8", "frames 3"}},
-    {"tour_level_7_panel", "tour", {"load 2", "frames 3", "load 9", "frames 3"}},
-    {"tour_finale", "tour", {"load 2", "frames 3", "load 10", "frames 3"}},
-    {"tour_timed_out", "tour",
-     kTourLevel1 + std::vector<std::string>{"press op:panelScript.turnOffPanel", "wait 62"}},
-    {"levels_level_start", "levels", {"load 1", "wait 1.1", "press op:AI.allButtons 1", "frames 30"}},
-    {"levels_game_over_on_the_ground",
-     "levels",
-     {"load 2", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "frames 30",
-      "place tag:car at name:overGround", "wait 4"}},
-    {"levels_game_over_first_scene",
-     "levels",
-     {"load 1", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "frames 30",
-      "place tag:car at name:overGround", "wait 4"}},
-    {"levels_timed_out",
-     "levels",
-     {"load 1", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "wait 80"}},
-    {"levels_off_road_1_1_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "axis Vertical 1",
-      "axis Horizontal 1", "wait 9"}},
-    {"levels_off_road_1_1_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_1_2_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 2", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_1_2_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 2", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_1_3_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 3", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_1_3_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 3", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_1_4_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 4", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_1_4_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 4", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_1_5_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 5", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_1_5_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 1", "wait 1.1", "press op:AI.allButtons 5", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_2_1_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "axis Vertical 1",
-      "axis Horizontal 1", "wait 9"}},
-    {"levels_off_road_2_1_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_2_2_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 2", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_2_2_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 2", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_2_3_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 3", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_2_3_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 3", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_2_4_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 4", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_2_4_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 4", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"levels_off_road_2_5_p",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 5", "axis Vertical 1", "axis Horizontal 1",
-      "wait 9"}},
-    {"levels_off_road_2_5_m",
-     "levels",
-     {"S levels0 1", "S levels1 1", "S levels2 1", "S levels3 1", "S levels5 1", "S levels6 1", "S levels7 1",
-      "S levels8 1", "load 2", "wait 1.1", "press op:AI.allButtons 5", "axis Vertical 1",
-      "axis Horizontal -1", "wait 9"}},
-    {"tour_level_panel_view_1", "tour", std::vector<std::string>{"S cameraMode 1"} + kTourLevel1},
-    {"town_crash_view_1", "missions",
-     std::vector<std::string>{"S cameraMode 1"} + kTown +
-         std::vector<std::string>{"press name:Start", "wait 1", "axis Vertical 1", "axis Horizontal 1",
-                                  "wait 12"}},
-    {"levels_off_road_view_1",
-     "levels",
-     {"S cameraMode 1", "load 1", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo",
-      "axis Vertical 1", "axis Horizontal 1", "wait 9"}},
-    {"tour_level_panel_view_2", "tour", std::vector<std::string>{"S cameraMode 2"} + kTourLevel1},
-    {"town_crash_view_2", "missions",
-     std::vector<std::string>{"S cameraMode 2"} + kTown +
-         std::vector<std::string>{"press name:Start", "wait 1", "axis Vertical 1", "axis Horizontal 1",
-                                  "wait 12"}},
-    {"levels_off_road_view_2",
-     "levels",
-     {"S cameraMode 2", "load 1", "wait 1.1", "press op:AI.allButtons 1", "press name:instGo",
-      "axis Vertical 1", "axis Horizontal 1", "wait 9"}},
-    {"town_intro", "missions", kTown},
-    {"town_driving", "missions",
-     kTown + std::vector<std::string>{"press name:Start", "wait 1", "axis Vertical 1", "wait 4"}},
-    {"town_crash", "missions",
-     kTown + std::vector<std::string>{"press name:Start", "wait 1", "axis Vertical 1", "axis Horizontal 1",
-                                      "wait 12"}},
-    {"forest_intro", "missions", kForest},
-    {"forest_crash", "missions",
-     kForest + std::vector<std::string>{"wait 1", "axis Vertical 1", "axis Horizontal -1", "wait 12"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Camera, TruckInViewTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CameraCase>& info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(Camera, TruckInViewTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<CameraCase>& info) { return info.param.what; });
 
 }  // namespace

@@ -8,10 +8,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/engine/Engine.h"
-#include "platform/script/Script.h"
-#include "platform/script/ScriptRunner.h"
 #include "platform/ui/Ui.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedRoutes.h"
 
 using namespace bh;
 
@@ -27,17 +25,6 @@ struct KeysCase {
     const char* hidden;  // an object (by name) that must not be active at the end, or ""
     const char* shown;   // an object (by name) that must be active at the end, or ""
 };
-
-std::string scriptOf(const std::vector<std::string>& steps) {
-    std::string text;
-    for (const std::string& s : steps) {
-        if (s.rfind("K ", 0) == 0)
-            text += "key " + s.substr(2) + " down\nkey " + s.substr(2) + " up\nframes 3\n";
-        else
-            text += s + "\n";
-    }
-    return text;
-}
 
 // Keys into the town missions list of the mission menu, the highlight on its first card.
 const std::vector<std::string> kTownList = {"K submit", "K submit", "wait 0.6", "K submit", "wait 0.8"};
@@ -58,10 +45,7 @@ const std::vector<std::string> kLevelWon = {"load 1",
                                             "axis Vertical release",
                                             "wait 1"};
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using test::operator+;
 
 class FocusAndBackKeysTest : public ::testing::TestWithParam<KeysCase> {};
 
@@ -69,11 +53,15 @@ TEST_P(FocusAndBackKeysTest, Screen) {
     const KeysCase& c = GetParam();
     Engine engine(test::shippedGame(c.game));
     ASSERT_TRUE(engine.start());
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    ASSERT_TRUE(parseScript(scriptOf(c.steps), c.what, commands, error)) << error;
-    ScriptRunner runner(engine, test::kFrame);
-    ASSERT_EQ(runner.run(commands), kExitOk);
+    test::Steps lines;
+    for (const std::string& s : c.steps) {
+        if (s.rfind("K ", 0) == 0)
+            lines.insert(lines.end(),
+                         {"key " + s.substr(2) + " down", "key " + s.substr(2) + " up", "frames 3"});
+        else
+            lines.push_back(s);
+    }
+    ASSERT_EQ(test::runSteps(engine, lines), kExitOk);
     EXPECT_EQ(engine.scenes().currentIndex(), c.scene);
     Button* focused = engine.ui().focused();
     EXPECT_EQ(focused ? focused->gameObject().path() : "", c.focus);

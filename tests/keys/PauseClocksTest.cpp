@@ -11,10 +11,8 @@
 #include "missions/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/engine/Engine.h"
-#include "platform/script/Script.h"
-#include "platform/script/ScriptRunner.h"
 #include "platform/ui/Ui.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedRoutes.h"
 
 using namespace bh;
 
@@ -33,16 +31,7 @@ struct ClockCase {
 };
 
 int run(Engine& engine, const std::vector<std::string>& steps) {
-    std::string text;
-    for (const std::string& s : steps) text += s + "\n";
-    std::vector<ScriptCommand> commands;
-    std::string error;
-    if (!parseScript(text, "steps", commands, error)) {
-        ADD_FAILURE() << error;
-        return kExitBadScript;
-    }
-    ScriptRunner runner(engine, test::kFrame);
-    return runner.run(commands);
+    return test::runSteps(engine, steps);
 }
 
 std::string textOf(Engine& engine, const char* name) {
@@ -79,22 +68,11 @@ TEST_P(PauseClocksTest, ClockStandsStillWhilePaused) {
     EXPECT_NE(c.clock(engine), before) << "the clock did not run on after the pause";
 }
 
-const std::vector<std::string> kTour = {"press op:menuScript.LoadScene 1",   "frames 3",
-                                        "press op:menuScript.LoadScene 3",   "frames 3",
-                                        "press op:panelScript.turnOffPanel", "wait 2"};
-const std::vector<std::string> kLevels = {"load 1", "wait 1.1", "press op:AI.allButtons 1",
-                                          "press name:instGo", "wait 2"};
-const std::vector<std::string> kTown = {"press op:menuScript.LoadScene 1",
-                                        "frames 2",
-                                        "press op:UiFunctions.TownMissionSelection",
-                                        "wait 0.5",
-                                        "press path:Canvas/Levels/TownLevels/Mission1",
-                                        "frames 2",
-                                        "press op:VehicleSelection.SelectedVehicle",
-                                        "frames 2",
-                                        "wait 2",
-                                        "press name:Start",
-                                        "wait 3"};
+using test::operator+;
+const std::vector<std::string> kTour =
+    test::kTourLevel1 + test::Steps{"press op:panelScript.turnOffPanel", "wait 2"};
+const std::vector<std::string> kLevels = test::kTimedLevel1 + test::Steps{"wait 2"};
+const std::vector<std::string> kTown = test::kTownMission1 + test::Steps{"press name:Start", "wait 3"};
 
 std::string tourClock(Engine& e) {
     return textOf(e, "Countdown");
