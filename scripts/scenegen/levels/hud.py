@@ -136,8 +136,10 @@ def hud(scene_title, scene_sub, level_notes):
         button("selBack", "MENU", 110, 60, 180, 70, GREY, [ai("backButton")], ax=0, ay=0, size=30,
                icon="arrow-left"),
     ])
+    # The level map has no clock: the last run's count would stand over its title (the
+    # controller leaves the label as it was; the map's buttons put it away).
     timer = obj("timer", rect=C(0, 52, 180, 76, 0.5, 0), image=img([0.05, 0.07, 0.12, 0.78], "round", False),
-                text=txt("75", 50, WHITE, True), active=False)
+                text=txt("75", 50, WHITE, True), active=False, extra={"PanelSwitch": {}})
     inst = panel("instPanel", 820, 500, "HOW TO DRIVE", ORANGE, [
         label("instL1", "Bring both crates to the chequered finish", 30, WHITE, False, C(0, -80, 760, 44)),
         label("instL2", "before the clock runs out.", 30, WHITE, False, C(0, -40, 760, 44)),
@@ -151,14 +153,14 @@ def hud(scene_title, scene_sub, level_notes):
         button("pauseResume", "RESUME", 0, -70, 360, 76, GREEN, [ai("continueBtn"), sw("pausePanel", "hide")]),
         button("pauseRestart", "RESTART", 0, 20, 360, 76, ORANGE,
                [ai("restartGameBbutton"), sw("pausePanel", "hide")]),
-        button("pauseLevels", "LEVELS", 0, 110, 360, 76, BLUE, [ai("selectLevel"), sw("pausePanel", "hide")]),
+        button("pauseLevels", "LEVELS", 0, 110, 360, 76, BLUE, [ai("selectLevel"), sw("pausePanel", "hide"), sw("timer", "hide")]),
         button("pauseMenu", "MAIN MENU", 0, 200, 360, 76, GREY, [ai("backButton")]),
     ])
     over = panel("gameOverPanel", 620, 420, "GAME OVER", RED, [
         label("overText", "The delivery did not make it.", 30, SOFT, False, C(0, -50, 560, 44)),
         button("overRetry", "TRY AGAIN", 0, 30, 380, 78, ORANGE,
                [ai("restartGameBbutton"), sw("gameOverPanel", "hide")], size=36),
-        button("overLevels", "LEVELS", -100, 128, 180, 70, BLUE, [ai("selectLevel"), sw("gameOverPanel", "hide")],
+        button("overLevels", "LEVELS", -100, 128, 180, 70, BLUE, [ai("selectLevel"), sw("gameOverPanel", "hide"), sw("timer", "hide")],
                size=30),
         button("overMenu", "MENU", 100, 128, 180, 70, GREY, [ai("backButton")], size=30),
     ], extra={"FailureCause": {"reason": "#overText"}})
@@ -167,7 +169,7 @@ def hud(scene_title, scene_sub, level_notes):
         label("doneHint", "Pick your next run on the level map.", 26, [0.98, 0.85, 0.45, 1], False,
               C(0, -14, 560, 40)),
         button("doneLevels", "NEXT LEVEL", 0, 80, 400, 78, GREEN,
-               [ai("selectLevel"), sw("levelCompletePanel", "hide")], size=36),
+               [ai("selectLevel"), sw("levelCompletePanel", "hide"), sw("timer", "hide")], size=36),
         button("doneReplay", "REPLAY", -105, 172, 190, 66, ORANGE,
                [ai("restartGameBbutton"), sw("levelCompletePanel", "hide")], size=28),
         button("doneMenu", "MENU", 105, 172, 190, 66, GREY, [ai("backButton")], size=28),
