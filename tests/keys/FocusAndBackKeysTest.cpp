@@ -126,6 +126,10 @@ const KeysCase kCases[] = {
      "",
      "InfoPanel",
      ""},
+    // A mission's result panel: Escape is its MENU, back to the mission menu.
+    {"town_failed_back_goes_to_the_mission_menu", "missions",
+     test::kTownMission1 + test::Steps{"press name:Start", "wait 45", "K back", "wait 2"}, 1,
+     "Canvas/LevelsMode/townCard", "", ""},
     // The tour.
     {"tour_list_shows_the_highlight",
      "tour",
