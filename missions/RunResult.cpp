@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/Money.h"
 #include "missions/GameManager.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr bh::Vec4 kBadgeLost{0.78f, 0.16f, 0.14f, 0.92f};
 
 std::string dollars(int64_t amount) {
-    return (amount < 0 ? "-$" : "$") + std::to_string(amount < 0 ? -amount : amount);
+    return cash::text(amount);
 }
 
 }  // namespace

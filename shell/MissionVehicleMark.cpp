@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "common/Money.h"
 #include "common/SettingsKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Services.h"
@@ -24,12 +25,12 @@ constexpr std::array<const char*, keys::kVehicleCount> kShortNames = {"VAN", "SU
 }  // namespace
 
 std::string MissionVehicleMark::needLine(int32_t vehicle, int32_t price) {
-    return std::string("NEEDS ") + kShortNames[static_cast<size_t>(vehicle)] + "  $" + std::to_string(price);
+    return std::string("NEEDS ") + kShortNames[static_cast<size_t>(vehicle)] + "  " + cash::text(price);
 }
 
 std::string MissionVehicleMark::gapLine(int32_t price, int32_t money) {
     if (money >= price) return "Buy it in the garage";
-    return "$" + std::to_string(int64_t{price} - money) + " more to earn";
+    return cash::text(int64_t{price} - money) + " more to earn";
 }
 
 void MissionVehicleMark::onStart() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/Money.h"
 #include "missions/GameManager.h"
 #include "missions/Mission2Play.h"
 #include "platform/core/GameObject.h"
@@ -49,12 +50,12 @@ void VehicleSelection::onStart() {
         CarBought[static_cast<size_t>(i)] =
             store.getInt(keys::kVehicleBought[static_cast<size_t>(i)], i == 0 ? 1 : 0);
     Money = store.getInt(GameManager::MoneyCounterKey, 0);
-    if (MoneyTxt) MoneyTxt->text = "$" + std::to_string(Money);
+    if (MoneyTxt) MoneyTxt->text = cash::text(Money);
 }
 
 void VehicleSelection::update() {
     if (!MoneyTxt) return;
-    MoneyTxt->text = "$" + std::to_string(Money);
+    MoneyTxt->text = cash::text(Money);
 
     if (VehicleNumber < 0 || VehicleNumber > lastIndex()) return;
     bh::GameObject* shown = Vehicle[static_cast<size_t>(VehicleNumber)];

@@ -19,7 +19,7 @@ def vehicle(i, s):
     speed, grip, care = STATS[s["key"]]
     info = obj(f"info{i}", "Info", {"Canvas": {"sortOrder": 1}}, [
         label(f"name{i}", s["name"], at(0, 136, 700, 76, 0.5, 0), 64, WHITE, True, name="Name"),
-        label(f"price{i}", "FREE  -  YOURS FROM THE START" if price == 0 else f"PRICE  ${price:,}".replace(",", " "),
+        label(f"price{i}", "FREE  -  YOURS FROM THE START" if price == 0 else f"PRICE  ${price}",
               at(0, 184, 700, 40, 0.5, 0), 30, GOLD, True, name="Price"),
         panel(f"stats{i}", at(250, -120, 420, 160, 0, 1), [0.05, 0.08, 0.14, 0.75], "round", raycast=False,
               name="Stats", children=[
@@ -46,6 +46,22 @@ def popup(id, name, title, body, color):
         ])])
 
 
+def ask_popup():
+    # A purchase cannot be undone: BUY asks, CANCEL (or the back key) keeps the money.
+    id = "buyAsk"
+    return panel(id, FULL, SHADE, "rect", active=False, name="BuyAsk", extra={"ObjectSwitch": {"targets": ["#" + id]}},
+                 children=[panel(id + "Card", at(0, 0, 720, 340), PANEL, "round", name="Card", children=[
+                     panel(id + "Band", rt([0, 0, 1, 0], [0, 40, 0, 80]), ORANGE, "round", raycast=False, name="Band",
+                           children=[label(id + "Title", "BUY THIS VEHICLE?", FULL, 34, WHITE, True, name="Title")]),
+                     label(id + "Body", "", at(0, -10, 560, 90), 28, WHITE, name="Body"),
+                     button(id + "Yes", "BUY", at(130, 110, 220, 76),
+                            [click("garage", "VehicleSelection", "BuyVehicle"), click(id, "ObjectSwitch", "hide")],
+                            ORANGE, 34, name="Buy"),
+                     shortcut(button(id + "No", "CANCEL", at(-130, 110, 220, 76), [click(id, "ObjectSwitch", "hide")],
+                                     GREY, 34, name="Cancel"), "back"),
+                 ])])
+
+
 scene = {"objects": [
     obj("sky", "Sky", {"Sky": {"topColor": [0.10, 0.12, 0.18, 1], "horizonColor": [0.22, 0.24, 0.30, 1],
                                 "groundColor": [0.12, 0.12, 0.14, 1], "fogStart": 40, "fogEnd": 120, "sun": False}}),
@@ -62,6 +78,9 @@ scene = {"objects": [
         "SuvPop": "#suvPop", "NotEnoughMoney": "#noMoney", "LoadImage": "#loading", "MoneyTxt": "#moneyText",
         "Speed": 10}}),
     obj("garageUi", "GarageUi", {"UiFunctions": {"LoadImage": "#loading"}}),
+    obj("garageLabels", "GarageLabels", {"GarageLabels": {
+        "Garage": "#garage", "PriceTexts": [f"#price{i}" for i in range(7)], "Confirm": "#buyAsk",
+        "ConfirmText": "#buyAskBody"}}),
     obj("canvas", "Canvas", {"Canvas": {"sortOrder": 2}}, [
         panel("topBar", rt([0, 0, 1, 0], [0, 50, 0, 100]), [0.05, 0.07, 0.12, 0.85], "rect", raycast=False, name="TopBar"),
         label("title", "GARAGE", at(0, 50, 500, 80, 0.5, 0), 56, ORANGE, True, name="Title"),
@@ -75,10 +94,11 @@ scene = {"objects": [
                     name="Previous"),
         icon_button("next", "arrow-right", at(-90, 0, 110, 110, 1, 0.5), [click("garage", "VehicleSelection", "NextVehicle")],
                     name="Next"),
-        button("buy", "BUY", at(0, -80, 300, 96, 0.5, 1), [click("garage", "VehicleSelection", "BuyVehicle")], ORANGE, 44,
+        button("buy", "BUY", at(0, -80, 300, 96, 0.5, 1), [click("garageLabels", "GarageLabels", "Ask")], ORANGE, 44,
                name="Buy", active=False),
         button("select", "SELECT", at(0, -80, 300, 96, 0.5, 1), [click("garage", "VehicleSelection", "SelectedVehicle")],
                GREEN, 44, name="Select"),
+        ask_popup(),
         popup("noMoney", "NotEnoughMoney", "NOT ENOUGH MONEY",
               "Collect coins and finish missions with time to spare to earn more.", RED),
         popup("suvPop", "SuvPop", "THIS TRACK NEEDS THE SUV",

@@ -109,8 +109,8 @@ const KeysCase kCases[] = {
     // The garage's pop-up closes on Escape and leaves the garage where it was.
     {"garage_popup_closes_on_escape",
      "missions",
-     {"load 2", "wait 1", "press op:VehicleSelection.NextVehicle", "frames 2",
-      "press op:VehicleSelection.BuyVehicle", "frames 2", "K back"},
+     {"load 2", "wait 1", "press op:VehicleSelection.NextVehicle", "frames 2", "press op:GarageLabels.Ask",
+      "frames 2", "K back"},
      2,
      "Canvas/Buy",
      "NotEnoughMoney",

@@ -1,0 +1,48 @@
+// The garage's words about money: price lines, OWNED, and the question before a purchase.
+#include "shell/GarageLabels.h"
+
+#include "common/Money.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
+#include "shell/VehicleSelection.h"
+
+BH_REGISTER(GarageLabels) {
+    c.field("Garage", &GarageLabels::Garage)
+        .field("PriceTexts", &GarageLabels::PriceTexts)
+        .field("Confirm", &GarageLabels::Confirm)
+        .field("ConfirmText", &GarageLabels::ConfirmText)
+        .op("Ask", &GarageLabels::Ask);
+}
+
+std::string GarageLabels::priceLine(int price, bool owned) {
+    if (price <= 0) return "FREE  -  YOURS FROM THE START";
+    return owned ? "OWNED" : "PRICE  " + cash::text(price);
+}
+
+std::string GarageLabels::question(int price, int have) {
+    return "Spend " + cash::text(price) + " of your " + cash::text(have) + " on this vehicle?";
+}
+
+void GarageLabels::Ask() {
+    if (!Garage) return;
+    const int32_t n = Garage->VehicleNumber;
+    if (n <= 0 || n >= static_cast<int32_t>(VehicleSelection::kPrices.size())) return;
+    const int32_t price = VehicleSelection::kPrices[static_cast<size_t>(n)];
+    if (Garage->Money < price || !Confirm) {
+        Garage->BuyVehicle();
+        return;
+    }
+    if (ConfirmText) ConfirmText->text = question(price, Garage->Money);
+    Confirm->setActive(true);
+}
+
+void GarageLabels::update() {
+    if (!Garage) return;
+    for (size_t i = 0; i < PriceTexts.size() && i < VehicleSelection::kPrices.size(); ++i) {
+        bh::Text* t = PriceTexts[i] ? PriceTexts[i]->getComponent<bh::Text>() : nullptr;
+        if (!t) continue;
+        const bool owned = i < Garage->CarBought.size() && Garage->CarBought[i] == 1;
+        t->text = priceLine(VehicleSelection::kPrices[i], owned);
+    }
+}
