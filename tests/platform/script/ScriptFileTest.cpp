@@ -134,4 +134,28 @@ TEST_F(ScriptFileTest, AGameListThatIsNoPlainFileIsRefusedWithoutWaiting) {
     }
 }
 
+// Eight prefab files of ten instances each would make 10^8 objects: the run ends at the start with
+// exit 2 and a message naming the file and the limit, long before memory runs short.
+TEST_F(ScriptFileTest, AGameWhosePrefabsMultiplyPastTheLimitEndsWithItsFileAndTheLimit) {
+    fs::create_directories(dir / "assets/games");
+    fs::create_directories(dir / "assets/scenes");
+    fs::create_directories(dir / "assets/prefabs");
+    fs::copy(std::string(BOXHAUL_ASSETS) + "/config", dir / "assets/config", fs::copy_options::recursive);
+    bh::test::writeFile(dir / "assets/games/many.json", R"({"name": "many", "scenes": ["scenes/s.json"]})");
+    bh::test::writeFile(dir / "assets/scenes/s.json",
+                        R"({"objects": [{"id": "s", "prefab": "prefabs/p1.json"}]})");
+    for (int k = 1; k <= 8; ++k) {
+        std::string objects = R"({"id": "root"})";
+        for (int i = 0; k < 8 && i < 10; ++i)
+            objects += R"(, {"id": "i)" + std::to_string(i) +
+                       R"(", "parent": "#root", "prefab": "prefabs/p)" + std::to_string(k + 1) + R"(.json"})";
+        bh::test::writeFile(dir / ("assets/prefabs/p" + std::to_string(k) + ".json"),
+                            "{\"objects\": [" + objects + "]}");
+    }
+    bh::test::writeFile(dir / "s.script", "print scene\n");
+    EXPECT_EQ(run("--assets assets --game many --script s.script"), 2);
+    EXPECT_NE(err.find("the scene scenes/s.json holds more than 200000 objects"), std::string::npos) << err;
+    EXPECT_EQ(out.find("@scene"), std::string::npos);
+}
+
 }  // namespace
