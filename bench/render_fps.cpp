@@ -34,8 +34,11 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Startup.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/gl/GameRenderer.h"
+#include "platform/render/gl/SceneRenderer.h"
 #include "platform/render/sdl/GlWindow.h"
+#include "platform/render/sdl/RendererName.h"
 #include "platform/render/sdl/Screenshot.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
@@ -46,7 +49,9 @@ using bh::bench::kHeight;
 using bh::bench::kWidth;
 
 constexpr double kFrameAimMs = 16.7;  // 60 frames a second
-constexpr double kP99Aim = 1.5;       // times the median
+constexpr double kHighFrameAimMs =
+    25;                          // the high quality, which a software rasteriser is not given by itself
+constexpr double kP99Aim = 1.5;  // times the median
 
 struct Stage {
     std::unique_ptr<bh::Engine> engine;
@@ -147,10 +152,12 @@ void emptyFrame(benchmark::State& state) {
     runFrames(state, false, emptySummary);
 }
 
-void drive(benchmark::State& state, const bh::bench::DriveScene* scene) {
+// `high`: on the high quality, as a player who picks it; else on the one the game picks.
+void drive(benchmark::State& state, const bh::bench::DriveScene* scene, bool high) {
     Stage& s = stage();
     std::string error;
     s.engine = bh::bench::startDriving(*scene, error);
+    if (s.engine && high) bh::storeQuality(s.engine->settings(), bh::RenderQuality::High);
     if (!s.engine) {
         state.SkipWithError(error.c_str());
         for (auto _ : state) {
@@ -165,16 +172,28 @@ void drive(benchmark::State& state, const bh::bench::DriveScene* scene) {
         }
         return;
     }
-    Summary round{scene->label};
+    const std::string label = scene->label + (high ? "_high" : "");
+    Summary round{label};
     s.keeper = std::make_unique<bh::bench::DriveKeeper>(*s.engine);
     runFrames(state, true, round);
+    // The figure names a quality: the one drawn is the one asked for (or the automatic low of
+    // a software rasteriser).
+    const bh::RenderQuality drawn = s.renderer->scene().quality();
+    const bh::RenderQuality wanted =
+        high ? bh::RenderQuality::High
+             : (bh::isSoftwareRenderer(bh::glRendererName()) ? bh::RenderQuality::Low
+                                                             : bh::RenderQuality::High);
+    if (drawn != wanted) {
+        std::fprintf(stderr, "render_fps: %s was drawn on another quality than asked\n", label.c_str());
+        std::exit(1);
+    }
     // The figures name a drive: a round whose vehicle stood measured something else.
     if (!s.keeper->droveAllTheWay(error)) {
         std::fprintf(stderr, "render_fps: %s was not driven: %s\n", scene->label.c_str(), error.c_str());
         std::exit(1);
     }
     s.keeper.reset();
-    roundsOf(scene->label).rounds.push_back(round);
+    roundsOf(label).rounds.push_back(round);
     state.SetLabel(scene->game + " " + scene->label);
     s.renderer.reset();
     s.engine.reset();
@@ -305,11 +324,13 @@ int main(int argc, char** argv) {
     for (int round = 1; round <= rounds; ++round)
         for (const bh::bench::DriveScene& scene : bh::bench::driveScenes()) {
             if (!only.empty() && scene.label != only) continue;
-            benchmark::RegisterBenchmark(("Drive/" + scene.label + "/" + std::to_string(round)).c_str(),
-                                         drive, &scene)
-                ->UseManualTime()
-                ->Iterations(600)
-                ->Unit(benchmark::kMillisecond);
+            for (bool high : {false, true})
+                benchmark::RegisterBenchmark(
+                    ((high ? "DriveHigh/" : "Drive/") + scene.label + "/" + std::to_string(round)).c_str(),
+                    drive, &scene, high)
+                    ->UseManualTime()
+                    ->Iterations(600)
+                    ->Unit(benchmark::kMillisecond);
         }
     // Our own options are not the library's.
     std::vector<char*> args;
@@ -340,8 +361,9 @@ int main(int argc, char** argv) {
             ratios.push_back(s.median > 0 ? s.p99 / s.median : 0);
         }
         const std::string& label = scene.label;
+        const bool high = label.size() > 5 && label.compare(label.size() - 5, 5, "_high") == 0;
         figures::report("render_" + label + "_frame_ms", "frame time driving in " + label + ", median, ms",
-                        figures::median(medians), figures::Aim::atMost(kFrameAimMs));
+                        figures::median(medians), figures::Aim::atMost(high ? kHighFrameAimMs : kFrameAimMs));
         figures::report("render_" + label + "_p99_ms",
                         "frame time driving in " + label + ", 99th percentile, ms", figures::median(p99s),
                         figures::Aim::none());

@@ -25,7 +25,7 @@ for script in "$here"/screens/*.script; do
     python3 -c 'import json,sys; print(json.dumps({"format": 1, "values": {k: json.loads(v) for k, v in (a.split("=", 1) for a in sys.argv[1:])}}))' \
       "quality=$quality" $(header settings) > "$data/settings.json"
     if BOXHAUL_ASSETS=${BOXHAUL_ASSETS:-} xvfb-run -a -s "-screen 0 1280x720x24" "$binary" --game "$game" \
-        --script "$script" --data-dir "$data" --screenshot "$shot" --frames 3 > "$work/$name.log" 2>&1; then
+        --script "$script" --data-dir "$data" --ad-fill 0 --screenshot "$shot" --frames 3 > "$work/$name.log" 2>&1; then
       echo "screens: $shot"
     else
       echo "screens: $name failed:" >&2

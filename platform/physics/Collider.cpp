@@ -11,8 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
-#include "platform/physics/internal/BulletWorld.h"
 #include "platform/physics/Terrain.h"
+#include "platform/physics/internal/BulletWorld.h"
 
 namespace bh {
 

@@ -8,9 +8,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneManager.h"
-#include "platform/physics/internal/BulletWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/BulletWorld.h"
 
 namespace bh {
 

@@ -7,9 +7,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
-#include "platform/physics/internal/BulletWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/BulletWorld.h"
 
 namespace bh {
 

@@ -9,12 +9,12 @@
 #include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/physics/internal/BulletWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ParticleSystem.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/StepAction.h"
 #include "platform/physics/Terrain.h"
+#include "platform/physics/internal/BulletWorld.h"
 
 namespace bh {
 

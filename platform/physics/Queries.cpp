@@ -5,10 +5,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
-#include "platform/physics/internal/BulletWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Terrain.h"
+#include "platform/physics/internal/BulletWorld.h"
 
 namespace bh {
 

@@ -7,10 +7,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
-#include "platform/physics/internal/BulletWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TerrainCache.h"
 #include "platform/physics/TerrainGeneration.h"
+#include "platform/physics/internal/BulletWorld.h"
 
 namespace bh {
 

@@ -26,9 +26,11 @@ struct LitFrame {
     float groundScale = 0.25f;   // ground texture repeats a metre
 };
 
-// A screen colour as picked (sRGB-like) to linear light; `encode` in the shaders turns back.
+// A screen colour as picked to linear light: squared, the inverse of the shaders' `encode`
+// (a gamma of 2, near enough the standard curve and cheap to undo per vertex).
 inline Vec3 linear(Vec3 c) {
-    return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f));
+    c = glm::max(c, Vec3(0.0f));
+    return c * c;
 }
 inline Vec4 linear(Vec4 c) {
     return Vec4(linear(Vec3(c)), c.a);

@@ -402,6 +402,56 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir) {
     shadow.end();
 }
 
+// See-through meshes, sorted far to near across primitives, so each is its own call.
+void SceneRenderer::drawTransparent(const Frustum& seen) {
+    Gpu& g = *gpu_;
+    if (transparent_.empty()) return;
+    g.lit.use();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& it : transparent_) {
+        if (!seen.sees(it.centre, it.radius)) continue;
+        const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
+        glBindVertexArray(b.vao);
+        constantInstance(it.model, it.color);
+        g.lit.setAlpha(it.color.a);
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.drawn;
+    }
+    glBindVertexArray(0);
+    g.lit.setAlpha(1.0f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+LitFrame SceneRenderer::frameLight(const Sky& sky, const Light* light, Vec3 lightDir, Vec3 eye) const {
+    const Gpu& g = *gpu_;
+    LitFrame frame;
+    frame.viewProj = g.viewProj;
+    frame.lightViewProj = g.shadow.lightViewProj();
+    frame.eye = eye;
+    frame.toLight = -lightDir;
+    frame.lightColor = light ? linear(rgb(light->color)) * light->intensity : linear(Vec3(0.9f));
+    frame.ambient = linear(rgb(sky.ambientColor));
+    // Light bounced off the ground reaches faces turned down: some of the sky's, tinted by it.
+    frame.groundAmbient = frame.ambient * 0.55f + linear(rgb(sky.groundColor)) * 0.15f;
+    frame.fog = Vec2(sky.fogStart, sky.fogEnd);
+    frame.top = linear(rgb(sky.topColor));
+    frame.horizon = linear(rgb(sky.horizonColor));
+    frame.ground = linear(rgb(sky.groundColor));
+    frame.fogColor = linear(rgb(sky.fogColor));
+    frame.sunColor = light ? linear(rgb(light->color)) * light->intensity : Vec3(0.9f, 0.85f, 0.7f);
+    frame.sun = sky.sun && light;
+    frame.shadows = g.shadow.on();
+    frame.shadowBias = g.shadow.texel() * 1.5f;
+    frame.shadowTexel = 1.0f / static_cast<float>(std::max(g.shadow.size(), 1));
+    frame.soft = quality_ == RenderQuality::High;
+    frame.groundScale = 1.0f / 6.0f;
+    return frame;
+}
+
 bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     stats_ = {};
     Camera* cam = activeCamera();
@@ -437,29 +487,9 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     // Meshes wind counter-clockwise seen from outside; the left-handed view mirrors that.
     glFrontFace(GL_CW);
 
-    LitFrame frame;
-    frame.viewProj = g.viewProj;
-    frame.lightViewProj = g.shadow.lightViewProj();
-    frame.eye = eye;
-    frame.toLight = -lightDir;
-    frame.lightColor = light ? linear(rgb(light->color)) * light->intensity : linear(Vec3(0.9f));
-    frame.ambient = linear(rgb(sky.ambientColor));
-    // Light bounced off the ground reaches faces turned down: some of the sky's, tinted by it.
-    frame.groundAmbient = frame.ambient * 0.55f + linear(rgb(sky.groundColor)) * 0.15f;
-    frame.fog = Vec2(sky.fogStart, sky.fogEnd);
-    frame.top = linear(rgb(sky.topColor));
-    frame.horizon = linear(rgb(sky.horizonColor));
-    frame.ground = linear(rgb(sky.groundColor));
-    frame.fogColor = linear(rgb(sky.fogColor));
-    frame.sunColor = light ? linear(rgb(light->color)) * light->intensity : Vec3(0.9f, 0.85f, 0.7f);
-    frame.sun = sky.sun && light;
-    frame.shadows = shadowsOn;
-    frame.shadowBias = g.shadow.texel() * 1.5f;
-    frame.shadowTexel = 1.0f / static_cast<float>(std::max(g.shadow.size(), 1));
-    frame.soft = quality_ == RenderQuality::High;
+    LitFrame frame = frameLight(sky, light, lightDir, eye);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowsOn ? g.shadow.texture() : 0);
-    frame.groundScale = 1.0f / 6.0f;
     for (const LitProgram* p : {&g.plainGround, &g.litGround, &g.plainModel, &g.litModel, &g.plain, &g.lit})
         p->set(frame);
     // On high quality the ground is textured; low keeps its colours alone, a pixel's cheapest.
@@ -510,27 +540,7 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
 
     g.sky.draw(frame, stats_);
 
-    if (!transparent_.empty()) {
-        g.lit.use();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        // Sorted far to near across primitives, so each is its own call.
-        for (const Item& it : transparent_) {
-            if (!seen.sees(it.centre, it.radius)) continue;
-            const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
-            glBindVertexArray(b.vao);
-            constantInstance(it.model, it.color);
-            g.lit.setAlpha(it.color.a);
-            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.drawn;
-        }
-        glBindVertexArray(0);
-        g.lit.setAlpha(1.0f);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    drawTransparent(seen);
     drawParticles(scenes, eye);
 
     glDisable(GL_CULL_FACE);

@@ -18,7 +18,10 @@
 
 namespace bh {
 
+class Light;
 class SceneManager;
+class Sky;
+struct LitFrame;
 
 struct SceneStats {
     int meshes = 0;  // mesh renderers in the scene
@@ -71,6 +74,9 @@ private:
                      const GlProgram* textured);
     void drawJoined(bool withColour);
     void drawParticles(SceneManager& scenes, Vec3 eye);
+    void drawTransparent(const Frustum& seen);
+    // The frame's light for the lit programs, in linear values, from the scene's sky and sun.
+    LitFrame frameLight(const Sky& sky, const Light* light, Vec3 lightDir, Vec3 eye) const;
 
     std::unique_ptr<Gpu> gpu_;
     std::vector<Item> opaque_, transparent_;

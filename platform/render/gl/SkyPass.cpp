@@ -128,7 +128,7 @@ void SkyPass::draw(const LitFrame& f, SceneStats& stats) {
         float aspect = std::abs(viewProj[1][1] / std::max(std::abs(viewProj[0][0]), 1e-6f));
         setUniform(sunSize_, Vec2(0.09f / std::max(aspect, 1e-3f), 0.09f));
         // Added onto the sky's finished screen colour: the sun's own colour as the screen shows it.
-        setUniform(sunColour_, glm::pow(f.sunColor, Vec3(1.0f / 2.2f)));
+        setUniform(sunColour_, glm::sqrt(f.sunColor));
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glBindVertexArray(sunVao_);

@@ -62,7 +62,9 @@ void main() {
     f = f * f * (3.0 - 2.0 * f);
     // The fog lays the sky behind over the surface's finished screen colour: blended on the
     // screen, as the eye sees haze, so that a shadow far off keeps some of its depth.
-    vec3 fog = encode(skyColour(-normalize(toEye)));
+    // Near things, fogged not at all, skip working out the sky (whole groups of vertices at once).
+    vec3 fog = vec3(0.0);
+    if (f > 0.0) fog = encode(skyColour(-normalize(toEye)));
     // Faces the sun does not reach have no shadow to show.
     float shadowable = uShadows != 0 ? 1.0 : 0.0;
 #ifdef TEXTURED

@@ -17,6 +17,7 @@ vec3 skyColour(vec3 dir) {
     if (uSun != 0) c += uSunColor * pow(max(dot(dir, uToLight), 0.0), 40.0) * 0.25;
     return c;
 }
-// Linear light to the screen's sRGB-like values, close enough to the standard curve for colours
-// that were picked on a screen.
-vec3 encode(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// Linear light to screen values: a gamma of 2, the inverse of the squares colours are turned
+// linear with (LitProgram.h). Close to the standard curve, and a square root is one
+// instruction where a power is a dozen, for every vertex of a software rasteriser.
+vec3 encode(vec3 c) { return sqrt(max(c, vec3(0.0))); }
