@@ -16,6 +16,8 @@ RUN = [
     '"interactable":false},"Image":{"color":[0.2,0.6,0.3,1]}}}',
     "@scene 3",
     '@object {"name":"Timer","path":"Hud/Timer","active":true,"position":[0,1.5,0],"components":{"Text":{"text":"57"}}}',
+    '@static {"class":"GameManager","time":35,"CoinsCounter":0,"GameOver":false,"GameStart":true,"speed":4}',
+    '@static {"class":"GameManager","time":34,"CoinsCounter":0,"GameOver":true,"GameStart":false,"speed":10.5}',
 ]
 
 
@@ -48,6 +50,21 @@ class Matching(unittest.TestCase):
             ("a line that must not appear", ["!@scene 2"], 0),
             ("a line that appeared", ["!@scene 3"], 1),
             ("a regular expression", ['~^@object \\{"name":"Timer".*"text":"5[0-9]"'], 0),
+            ("a static line by the fields named", ['@static {"class":"GameManager","GameOver":true}'], 0),
+            ("a static field with another value", ['@static {"class":"GameManager","GameStart":true,"time":34}'], 1),
+            ("a static line of another class", ['@static {"class":"MissionPass","GameOver":true}'], 1),
+            ("an object line is no static line", ['@static {"name":"Timer"}'], 1),
+            ("static lines in order", ['@static {"GameStart":true}', '@static {"GameOver":true}'], 0),
+            ("static lines out of order", ['@static {"GameOver":true}', '@static {"GameStart":true}'], 1),
+            ("a number at the low end of its range", ['@static {"speed":{"between":[4,10]}}'], 0),
+            ("a float past the high end", ['@static {"GameOver":true,"speed":{"between":[4,10]}}'], 1),
+            ("a float inside a range", ['@static {"GameOver":true,"speed":{"between":[10,11]}}'], 0),
+            ("a range open above", ['@static {"GameOver":true,"speed":{"between":[10,null]}}'], 0),
+            ("a range below the number", ['@static {"speed":{"between":[null,3.9]}}'], 1),
+            ("a range over a string", ['@object {"name":{"between":[0,1]}}'], 1),
+            ("a range over a flag", ['@static {"GameOver":{"between":[0,1]}}'], 1),
+            ("ranges in a list, item by item", ['@object {"name":"Timer","position":[0,{"between":[1,2]},0]}'], 0),
+            ("a list with a range of another length", ['@object {"name":"Timer","position":[0,{"between":[1,2]}]}'], 1),
         ]
         for what, expect, code in cases:
             with self.subTest(what):
@@ -60,6 +77,9 @@ class Matching(unittest.TestCase):
         code, err = check(['@object {"name":'])
         self.assertEqual(code, 1)
         self.assertIn("x.expect:1: not a JSON object", err)
+        code, err = check(['@static {"speed":{"between":[4]}}'])
+        self.assertEqual(code, 1)
+        self.assertIn('x.expect:1: "between" takes [LOW, HIGH]', err)
 
 
 if __name__ == "__main__":

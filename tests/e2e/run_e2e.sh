@@ -10,8 +10,9 @@
 # NAME.expect lists lines that must appear on stdout in this order (others may come between);
 # a line starting with "!" must not appear anywhere; a line starting with "~" is an extended
 # regular expression that the next line in order must match (for physics values that may drift);
-# an "@object {...}" line names only the fields its case checks and matches an object that holds
-# them (tests/e2e/match_expect.py does the matching).
+# an "@object {...}" or "@static {...}" line names only the fields its case checks and matches a
+# printed line of its kind that holds them, a number given as {"between": [LOW, HIGH]} anywhere in
+# that range (tests/e2e/match_expect.py does the matching).
 set -u
 binary=$1
 script=$2
