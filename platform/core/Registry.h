@@ -34,7 +34,7 @@ enum class FieldKind {
     Int,
     Float,
     String,
-    Vec3,
+    Vector3,  // a Vec3 (the enumerator is not named so, which would hide the type in this scope)
     Color,
     Object,
     ComponentRef,
@@ -43,7 +43,7 @@ enum class FieldKind {
     IntList,
     FloatList,
     StringList,
-    Vec3List
+    Vector3List
 };
 
 struct FieldInfo {
@@ -170,7 +170,7 @@ struct FieldTraits<std::string> {
 };
 template <>
 struct FieldTraits<Vec3> {
-    static constexpr FieldKind kind = FieldKind::Vec3;
+    static constexpr FieldKind kind = FieldKind::Vector3;
 };
 template <>
 struct FieldTraits<Vec4> {
@@ -198,7 +198,7 @@ struct FieldTraits<std::vector<std::string>> {
 };
 template <>
 struct FieldTraits<std::vector<Vec3>> {
-    static constexpr FieldKind kind = FieldKind::Vec3List;
+    static constexpr FieldKind kind = FieldKind::Vector3List;
 };
 template <class T>
 struct ComponentPtrVector : std::false_type {};

@@ -722,7 +722,7 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
             if (!v.is_string()) return bad("a string");
             out = v.get<std::string>();
             return true;
-        case FieldKind::Vec3:
+        case FieldKind::Vector3:
             if (!readFloats(v, 3, n)) return bad("[x, y, z]" + floats);
             out = Vec3(n[0], n[1], n[2]);
             return true;
@@ -819,7 +819,7 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
             out = std::move(xs);
             return true;
         }
-        case FieldKind::Vec3List: {
+        case FieldKind::Vector3List: {
             std::vector<Vec3> xs;
             if (!v.is_array()) return bad("a list of [x, y, z]" + floats);
             xs.reserve(v.size());

@@ -231,7 +231,7 @@ void PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radius, const std::str
                 object ? static_cast<const btDbvtProxy*>(object->getBroadphaseHandle()) : nullptr;
             return proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds);
         };
-        auto near = [&touches](const Collider& c) {
+        auto inBounds = [&touches](const Collider& c) {
             const RigidBody* b = c.body_;
             if (!b) return touches(c.object_.get());
             if (touches(b->body_.get())) return true;
@@ -240,7 +240,7 @@ void PhysicsWorld::Impl::overlapSphere(Vec3 centre, float radius, const std::str
             return false;
         };
         for (Collider* c : w.taggedColliders(*tag)) {
-            if (!c->shape_ || !c->resolved_ || !near(*c)) continue;
+            if (!c->shape_ || !c->resolved_ || !inBounds(*c)) continue;
             if (overlaps(*c, c->shape_.get(), w.frameInWorld(*c, &pose), centre, radius, w.world, probe))
                 out.push_back(c);
         }

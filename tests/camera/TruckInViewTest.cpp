@@ -181,6 +181,8 @@ std::vector<CameraCase> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Camera, TruckInViewTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<CameraCase>& info) { return info.param.what; });
+                         [](const ::testing::TestParamInfo<CameraCase>& tested) {
+                             return tested.param.what;
+                         });
 
 }  // namespace

@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Chains, MissionRoutesTest,
                                            Route{true, 4, 6}, Route{true, 5, 3}, Route{false, 1, 1},
                                            Route{false, 2, 1}, Route{false, 3, 0}, Route{false, 4, 2},
                                            Route{false, 5, 1}),
-                         [](const auto& info) {
-                             return std::string(info.param.town ? "Town" : "Forest") +
-                                    std::to_string(info.param.mission) + "Vehicle" +
-                                    std::to_string(info.param.vehicle);
+                         [](const auto& tested) {
+                             return std::string(tested.param.town ? "Town" : "Forest") +
+                                    std::to_string(tested.param.mission) + "Vehicle" +
+                                    std::to_string(tested.param.vehicle);
                          });
 
 }  // namespace

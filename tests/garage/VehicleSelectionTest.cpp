@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Prices, GarageBuyTest,
                                            BuyCase{"LolvoExact", 50000, 6, 0, true, false},
                                            BuyCase{"LolvoOneShort", 49999, 6, 49999, false, true},
                                            BuyCase{"VanIsNotForSale", 100000, 0, 100000, false, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& tested) { return std::string(tested.param.what); });
 
 struct SelectCase {
     const char* what;
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{"Forest1Van", false, 1, 0, -1}, SelectCase{"Forest2Lolvo", false, 2, 6, -1},
                       SelectCase{"Forest5Sedan", false, 5, 3, -1}, SelectCase{"Forest5Suv", false, 5, 1, 4},
                       SelectCase{"Forest3Van", false, 3, 0, 4}, SelectCase{"Forest4Bus", false, 4, 4, 4}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& tested) { return std::string(tested.param.what); });
 
 TEST_F(GarageTest, PopupsStayUntilTheSceneClosesThem) {
     store().setInt(keys::kMoney, 10);

@@ -207,8 +207,8 @@ const KeysCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, FocusAndBackKeysTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<KeysCase>& info) {
-                             return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<KeysCase>& tested) {
+                             return std::string(tested.param.what);
                          });
 
 }  // namespace

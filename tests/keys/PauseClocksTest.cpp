@@ -99,8 +99,8 @@ const ClockCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Clocks, PauseClocksTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ClockCase>& info) {
-                             return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<ClockCase>& tested) {
+                             return std::string(tested.param.what);
                          });
 
 }  // namespace

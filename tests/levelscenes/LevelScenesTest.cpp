@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CargoRenewal,
                                            RenewCase{"ColliderOnly", false, true, true, false},
                                            RenewCase{"BodyOnly", true, false, true, true},
                                            RenewCase{"Neither", false, false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LevelScenesTest, RunningLevelKeepsExactlyOneBodyOnTheCargo) {
     enterLevel(3);
@@ -608,7 +608,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NavCase{"BackFrom7", 7, &goToForestMenu, 2},
                       NavCase{"BackFrom9", 9, &goToForestMenu, 2},
                       NavCase{"BackFrom0", 0, &goToForestMenu, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LevelScenesTest, NextOrPreviousWaitsForTheStartButton) {
     enterLevel(3);

@@ -144,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, TourDriving,
                          ::testing::Values(DriveCase{3, 9.0f}, DriveCase{4, 9.0f}, DriveCase{5, 9.0f},
                                            DriveCase{6, 8.0f}, DriveCase{7, 12.0f}, DriveCase{8, 12.0f},
                                            DriveCase{9, 11.0f}),
-                         [](const auto& info) {
-                             return "Scene" + std::to_string(info.param.scene) + "At" +
-                                    std::to_string(static_cast<int>(info.param.cruise));
+                         [](const auto& tested) {
+                             return "Scene" + std::to_string(tested.param.scene) + "At" +
+                                    std::to_string(static_cast<int>(tested.param.cruise));
                          });
 
 }  // namespace

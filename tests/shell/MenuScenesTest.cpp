@@ -95,6 +95,6 @@ TEST_P(MenuScene, OneAdObjectKeepsItselfAndTheCameraSpins) {
 INSTANTIATE_TEST_SUITE_P(Games, MenuScene,
                          ::testing::Values(MenuCase{"missions", {1}}, MenuCase{"levels", {1, 2}},
                                            MenuCase{"tour", {1}}),
-                         [](const auto& info) { return std::string(info.param.game); });
+                         [](const auto& tested) { return std::string(tested.param.game); });
 
 }  // namespace

@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(EveryHook, HookFaults,
                                            HookCase{"onDestroy", false, ""},
                                            HookCase{"Boom", false, "delayed call "},
                                            HookCase{"after", false, "timed sequence "}),
-                         [](const ::testing::TestParamInfo<HookCase>& info) {
-                             return std::string(info.param.hook) + (info.param.foreign ? "Foreign" : "");
+                         [](const ::testing::TestParamInfo<HookCase>& tested) {
+                             return std::string(tested.param.hook) + (tested.param.foreign ? "Foreign" : "");
                          });
 
 // Counts its onCreate calls; the first one of `spawner` adds objects next to it.

@@ -405,8 +405,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"a key with a line break",
                   "{\"objects\": [{\"id\": \"a\", \"col\\nour\": 1}]}",
                   {"field 'col\\nour'", "unknown field"}}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) {
-        std::string n = info.param.what;
+    [](const ::testing::TestParamInfo<FaultCase>& tested) {
+        std::string n = tested.param.what;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

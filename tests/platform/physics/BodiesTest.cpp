@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Ground, RestOnTerrain,
                                            GroundCase{"flat road", false, Vec3(0, 5, 10)},
                                            GroundCase{"bumpy road", true, Vec3(0.2f, 6, 5)},
                                            GroundCase{"road far end", true, Vec3(-1, 6, -20)}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& tested) {
+                             std::string n = tested.param.name;
                              for (char& ch : n)
                                  if (ch == ' ') ch = '_';
                              return n;
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ShapesRest,
                                            ShapeCase{"capsule_on_its_side", "capsule", Vec3(1), 0.25f},
                                            ShapeCase{"convex_hull", "hull", Vec3(1), 0.5f},
                                            ShapeCase{"offset_centre", "offset", Vec3(1), 1.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PhysicsTest, BodyAtRestSleepsAndWakesWhenPushedOrTouched) {
     box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20), false);
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FreezeCase{"all_rotation", Vec3(0), Vec3(1), Vec3(0), Vec3(1, 5, 2)},
                       FreezeCase{"y_rotation", Vec3(0), Vec3(0, 1, 0), Vec3(0), Vec3(2, 3, 0)},
                       FreezeCase{"everything", Vec3(1), Vec3(1), Vec3(4, 4, 4), Vec3(3, 3, 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PhysicsTest, AnObjectHoldsOneBodyEvenWhileTheOldOneAwaitsRemoval) {
     GameObject* o = box("Cargo", Vec3(0, 5, 0), Vec3(1), true);

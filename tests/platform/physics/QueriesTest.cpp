@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"mesh_outside", "mesh", false, Vec3(0, 0.5f, 0), 0.45f, false},
                       OverlapCase{"terrain_inside", "terrain", false, Vec3(1, 0.4f, 2), 0.5f, true},
                       OverlapCase{"terrain_outside", "terrain", false, Vec3(1, 0.6f, 2), 0.5f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(PhysicsTest, OverlapSphereCountsEveryColliderOfACompoundOnItsOwnObject) {
     // Five cargo boxes on a bed: the check counts colliders tagged "box" near a point.

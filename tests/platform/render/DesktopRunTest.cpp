@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"window_game_term", "--game missions", true, SIGTERM},
                       StopCase{"window_game_int", "--game levels", true, SIGINT},
                       StopCase{"launcher_term", "", true, SIGTERM}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A windowed run keeps the game's log out of the terminal and in the data folder; a scripted
 // run prints it where the autopilot's readers take it.

@@ -261,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(AllShapesAndDetails, PrimitiveMeshes, ::testing::Values
                                      cases.push_back({static_cast<Primitive>(k), d});
                              return cases;
                          }()),
-                         [](const auto& info) {
-                             return std::string(primitiveName(info.param.kind)) + "_" +
-                                    std::to_string(info.param.detail);
+                         [](const auto& tested) {
+                             return std::string(primitiveName(tested.param.kind)) + "_" +
+                                    std::to_string(tested.param.detail);
                          });
 
 TEST_F(RenderTest, SceneFilesSetRenderComponentsAndAMisspeltPrimitiveStopsTheLoad) {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"tilt", {true, true, true, false}, {1, 0.3f}},
                       InputCase{"wheel", {true, true, false, true}, {1, -0.9f}},
                       InputCase{"wheel_before_tilt", {true, true, true, true}, {1, -0.9f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Tilt with no reading from a sensor steers by the arrows; where they are let go, Q / E's lean
 // (the tilt value) still steers, so neither way of steering is lost.
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Tipping, ResetVehicle,
                                            ResetCase{"leaning", 30, 0, true, false},
                                            ResetCase{"tipped_but_moving", 90, 8, true, false},
                                            ResetCase{"tipped_and_inactive", 100, 0, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 
