@@ -13,10 +13,10 @@ def pillar(mat):
 
 def deck():
     """A bridge's road slab in the unit cube: asphalt on top, concrete kerbs and a girder under it."""
-    P = [box((1.0, 0.6, 1.0), at=(0, 0.2, 0), mat="asphalt", drop=("+z", "-z"))]
+    P = [box((1.0, 0.6, 1.0), at=(0, 0.2, 0), mat="asphalt")]
     for x in (-0.47, 0.47):
-        P.append(box((0.06, 0.16, 1.0), at=(x, 0.5 - 0.08 + 0.0, 0), mat="concrete", drop=("+z", "-z")))
-    P.append(box((0.9, 0.4, 1.0), at=(0, -0.3, 0), mat="deck_under", drop=("+z", "-z")))
+        P.append(box((0.06, 0.16, 1.0), at=(x, 0.5 - 0.08 + 0.0, 0), mat="concrete"))
+    P.append(box((0.9, 0.4, 1.0), at=(0, -0.3, 0), mat="deck_under"))
     return P
 
 
@@ -24,8 +24,8 @@ def rail():
     """A guard rail in the unit cube, long along z: two rounded beams on short posts."""
     P = []
     for y in (0.1, 0.36):
-        P.append(box((0.5, 0.24, 1.0), at=(0, y, 0), mat="rail_paint", bevel=0.08, seg=2, drop=("+z", "-z")))
-    P.append(box((0.3, 1.0, 1.0), at=(0, 0, 0), mat="rail_post", drop=("+z", "-z")))
+        P.append(box((0.5, 0.24, 1.0), at=(0, y, 0), mat="rail_paint", bevel=0.08, seg=2))
+    P.append(box((0.3, 1.0, 1.0), at=(0, 0, 0), mat="rail_post"))
     for y in (-0.05, 0.5):
         P.append(panel(1.0, 0.06, at=(0.251, y * 0.5 + 0.06, 0), mat="white", rot=(0, 90, 0)))
         P.append(panel(1.0, 0.06, at=(-0.251, y * 0.5 + 0.06, 0), mat="white", rot=(0, -90, 0)))
