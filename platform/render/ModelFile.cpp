@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <fstream>  // tinygltf's writers need it, though nothing here writes
 #include <glm/gtc/matrix_inverse.hpp>
 #include <map>
 #include <mutex>
@@ -28,6 +28,8 @@
 // A damaged header could otherwise ask for gigabytes; the game's textures are far smaller.
 #define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
+
+#include "platform/core/JsonRead.h"
 
 namespace bh {
 
@@ -509,21 +511,16 @@ std::shared_ptr<const ModelLook> findModelLook(const std::string& assetsRoot, co
     if (auto it = looks.find({full, node}); it != looks.end()) return it->second;
     std::shared_ptr<FileEntry>& file = files[full];
     if (!file) {
-        std::ifstream in(full, std::ios::binary);
-        if (!in) {
+        // A plain file of bounded size only: a pipe under a model's name would hold the load.
+        std::string bytes, why;
+        if (readRegularFile(full, kMaxFileBytes, bytes, why) != FileRead::Ok) {
             files.erase(full);
-            error = where + ": cannot open " + full;
+            error = where + ": cannot read " + full + ": " + why;
             return nullptr;
-        }
-        std::vector<uint8_t> bytes;
-        char chunk[65536];
-        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-            bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-            if (bytes.size() > kMaxFileBytes) break;
         }
         auto entry = std::make_shared<FileEntry>();
         std::string err;
-        if (!readGlb(bytes.data(), bytes.size(), entry->model, err)) {
+        if (!readGlb(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), entry->model, err)) {
             files.erase(full);
             error = where + ": " + err;
             return nullptr;

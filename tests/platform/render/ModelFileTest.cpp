@@ -1,12 +1,14 @@
 // Model files: which nodes a look holds, the turn from the file's axes into the game's, the
 // materials, and every kind of damage reported instead of read past.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/Engine.h"
@@ -234,21 +236,29 @@ TEST(ModelFile, AScenesBadModelStopsItsLoadNamingTheFileAndTheNode) {
     fs::create_directories(dir / "models");
     fs::copy_file(kModels + "/" + kWheeled, dir / "models/wheeled.glb");
     test::writeFile(dir / "models/broken.glb", "glTF but not really");
+    fs::create_directories(dir / "models/folder.glb");
     struct Case {
         const char* renderer;
         const char* says;  // "" for a scene that loads
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {R"({"model": "models/wheeled.glb", "node": "wheel_rr"})", ""},
         {R"({"model": "models/wheeled.glb"})", ""},
         {R"({"model": "models/wheeled.glb", "node": "wheel_x"})",
          "object 'w': field 'MeshRenderer': model 'models/wheeled.glb', node 'wheel_x': no node named "
          "'wheel_x'"},
-        {R"({"model": "models/missing.glb"})", "model 'models/missing.glb': cannot open"},
+        {R"({"model": "models/missing.glb"})", "model 'models/missing.glb': cannot read"},
         {R"({"model": "models/broken.glb", "node": "body"})",
          "model 'models/broken.glb', node 'body': not a binary glTF"},
         {R"({"model": "../models/wheeled.glb"})", "expected a path inside the assets folder"},
         {R"({"model": "/etc/passwd"})", "expected a path inside the assets folder"},
+        {R"({"model": "models/folder.glb"})", "model 'models/folder.glb': cannot read"},
     };
+#ifndef __EMSCRIPTEN__  // node's file system shows a FIFO as a regular file
+    // A pipe under a model's name is never opened in a way that waits for a writer.
+    ASSERT_EQ(::mkfifo((dir / "models/pipe.glb").c_str(), 0600), 0);
+    cases.push_back({R"({"model": "models/pipe.glb"})", "model 'models/pipe.glb': cannot read"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.renderer);
         Engine engine{EngineOptions{}};
