@@ -60,8 +60,32 @@ bool isShownOnCanvas(const GameObject& object) {
     return canvas && canvas->isActiveAndEnabled() && object.activeInHierarchy();
 }
 
+namespace {
+// The window's one screen; the UI model is single-threaded, like the frame loop that sets it.
+UiScreen& screenNow() {
+    static UiScreen screen;
+    return screen;
+}
+}  // namespace
+
+void setUiScreen(const UiScreen& screen) {
+    screenNow() = screen;
+}
+
+const UiScreen& uiScreen() {
+    return screenNow();
+}
+
+Rect tapRect(const GameObject& object) {
+    Rect r = layoutRect(object);
+    float least = uiScreen().minTap;
+    if (r.w < least) r = {r.x - (least - r.w) * 0.5f, r.y, least, r.h};
+    if (r.h < least) r = {r.x, r.y - (least - r.h) * 0.5f, r.w, least};
+    return r;
+}
+
 Rect layoutRect(const GameObject& object) {
-    Rect parent{0, 0, kReferenceWidth, kReferenceHeight};
+    Rect parent = uiScreen().safe;
     if (object.parent() && !object.getComponent<Canvas>()) parent = layoutRect(*object.parent());
     auto* rt = object.getComponent<RectTransform>();
     if (!rt) return parent;

@@ -23,6 +23,22 @@ struct Rect {
     Vec2 centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
+// Where the canvases lie, in reference units (the 1280x720 design sits centred in the window):
+// the whole window, wider or taller than the design where the window is; the part of it no
+// notch, rounded corner or home bar covers, which every layout is anchored to (a background
+// stretched across a canvas still reaches the window's edges); and on a touch screen the least
+// size of a control's tappable box and of a text. A run without a window keeps the design's
+// own 1280x720 and no least sizes, so scripted runs lay out the same everywhere.
+struct UiScreen {
+    Rect window{0, 0, kReferenceWidth, kReferenceHeight};
+    Rect safe{0, 0, kReferenceWidth, kReferenceHeight};
+    float minTap = 0;
+    float minText = 0;
+};
+// Set by the window before each frame's events.
+void setUiScreen(const UiScreen& screen);
+const UiScreen& uiScreen();
+
 // A root of UI drawing. Disabling the component hides the whole canvas and its controls.
 class Canvas : public Component {
 public:
@@ -114,8 +130,11 @@ public:
     bool held = false;
 };
 
-// Layout of an element in reference coordinates (its parents' anchors applied).
+// Layout of an element in reference coordinates (its parents' anchors applied), inside the
+// screen's safe area.
 Rect layoutRect(const GameObject& object);
+// The box a finger hits: the layout grown around its centre to the screen's least tappable size.
+Rect tapRect(const GameObject& object);
 // The canvas an element belongs to, or null.
 Canvas* canvasOf(const GameObject& object);
 bool isShownOnCanvas(const GameObject& object);

@@ -117,6 +117,22 @@ Component* UiSystem::hitTest(Vec2 point) {
 }
 
 Component* UiSystem::hitTestIn(const std::vector<GameObject*>& drawList, Vec2 point) {
+    if (Component* c = exactHit(drawList, point)) return c;
+    if (uiScreen().minTap <= 0) return nullptr;
+    // Next to a control smaller than a finger: the topmost control whose tappable box holds the
+    // point and which is itself reachable where it is drawn (not under another panel).
+    for (auto it = drawList.rbegin(); it != drawList.rend(); ++it) {
+        GameObject& o = **it;
+        Component* c = keysOnly(o) ? nullptr : controlOf(o);
+        if (!c || !interactable(c) || !tapRect(o).contains(point)) continue;
+        Rect drawn = layoutRect(o);
+        if (drawn.contains(point)) continue;  // under something else, which has answered
+        if (drawn.w > 0 && drawn.h > 0 && exactHit(drawList, drawn.centre()) == c) return c;
+    }
+    return nullptr;
+}
+
+Component* UiSystem::exactHit(const std::vector<GameObject*>& drawList, Vec2 point) {
     for (auto it = drawList.rbegin(); it != drawList.rend(); ++it) {
         GameObject& o = **it;
         if (!catchesPointer(o) || !layoutRect(o).contains(point)) continue;
@@ -141,6 +157,17 @@ void UiSystem::reachableButtons(std::vector<Button*>& out) {
         Canvas* canvas = canvasOf(*o);
         if (!canvas || !layoutRect(canvas->gameObject()).contains(r.centre())) continue;
         if (hitTestIn(hitList_, r.centre()) == b) out.push_back(b);
+    }
+}
+
+void UiSystem::reachableControls(std::vector<GameObject*>& out) {
+    out.clear();
+    collectDrawList(hitList_);
+    for (GameObject* o : hitList_) {
+        Component* c = keysOnly(*o) ? nullptr : controlOf(*o);
+        if (!c || !interactable(c)) continue;
+        Rect r = layoutRect(*o);
+        if (r.w > 0 && r.h > 0 && exactHit(hitList_, r.centre()) == c) out.push_back(o);
     }
 }
 

@@ -35,6 +35,8 @@ public:
     // Buttons the keys can reach: active, interactable, on a shown canvas, and the topmost
     // thing at their own centre (a panel over them hides them), in drawing order.
     void reachableButtons(std::vector<Button*>& out);
+    // Every control a pointer can reach now (buttons, pedals, arrows, the wheel), in draw order.
+    void reachableControls(std::vector<GameObject*>& out);
     // The highlighted button, or null.
     Button* focused();
     // A vehicle the player is driving calls this every frame: in the frames that follow, the
@@ -48,6 +50,8 @@ public:
 
 private:
     static Component* hitTestIn(const std::vector<GameObject*>& drawList, Vec2 point);
+    // Only what is drawn under the point, not the boxes grown for fingers.
+    static Component* exactHit(const std::vector<GameObject*>& drawList, Vec2 point);
     void pointerEvent(const PointerEvent& e);
     void hover(Vec2 p, bool moved);
     void keys(const Input& input);

@@ -5,6 +5,10 @@
 // the page's file system, so the e2e runner and the picture check drive it unchanged.
 //
 //   boxhaul-chromium.mjs [game options...]      (BOXHAUL_WEB_SITE: the built page folder)
+// BOXHAUL_WEB_VIEW=844x390@3 opens the page as a phone of that size in CSS pixels and pixel ratio
+// (touch); the run then ends with a line on stderr naming the drawing buffer and the share of it
+// the scene was last drawn at, so a benchmark can tell what it measured. BOXHAUL_WEB_WINDOW=640x600
+// opens a desktop browser window of that size instead of 1280x720.
 import fs from "node:fs";
 import path from "node:path";
 import { serve, launch, open, waitForExit } from "./page.mjs";
@@ -28,14 +32,22 @@ if (dataDir && fs.existsSync(dataDir))
 const pageArgs = args.map((a, i) => (i > 0 && ["--script", "--data-dir", "--screenshot"].includes(args[i - 1]) ? path.resolve(a) : a));
 
 const server = await serve(site);
-const browser = await launch();
+const size = /^(\d+)x(\d+)$/.exec(process.env.BOXHAUL_WEB_WINDOW || "");
+const browser = await launch(size ? { width: Number(size[1]), height: Number(size[2]) } : {});
 let code = 1;
 try {
   const shot = valueOf("--screenshot");
   const harness = { args: pageArgs, files, memoryOnly: true, dataDir: dataDir ? path.resolve(dataDir) : undefined, errors: [],
     folders: shot ? [path.dirname(path.resolve(shot))] : [] };
-  const { page, problems } = await open(browser, server.url, harness);
+  const view = /^(\d+)x(\d+)@(\d+(?:\.\d+)?)$/.exec(process.env.BOXHAUL_WEB_VIEW || "");
+  const asView = view ? (page) => page.setViewport({ width: Number(view[1]), height: Number(view[2]), deviceScaleFactor: Number(view[3]),
+    isMobile: true, hasTouch: true, isLandscape: Number(view[1]) > Number(view[2]) }) : undefined;
+  const { page, problems } = await open(browser, server.url, harness, asView);
   const result = await waitForExit(page, Number(process.env.BOXHAUL_WEB_TIMEOUT || 240));
+  if (view) {
+    const seen = await page.evaluate(() => ({ buffer: window.boxhaulBuffer || [0, 0], share: Module._boxhaul_scene_share() }));
+    process.stderr.write(`boxhaul-chromium: view ${view[0]}, drawing buffer ${seen.buffer.join("x")}, scene share ${seen.share.toFixed(3)}\n`);
+  }
   const run = await page.evaluate((dir, shot) => {
     const read = (p) => { try { return Array.from(FS.readFile(p)); } catch (e) { return null; } };
     const data = {};

@@ -1,12 +1,14 @@
 // The page on a phone held sideways (844 x 390 CSS pixels, three device pixels to each, touch),
-// in headless Chromium: the address's options, the page's life (held upright, hidden: the game
+// in headless Chromium: on each screen every control a finger can reach has a tappable box of
+// at least 48 x 48 CSS pixels and sits inside the screen's safe area (emulated insets), and
+// every text is at least 12 CSS pixels tall; the address's options, the page's life (held upright, hidden: the game
 // pauses and draws nothing), and the offline copy (a second visit plays with the server gone; a
 // new build served replaces the kept one).
 //   node phone.mjs SITE_FOLDER [SHOTS_PREFIX]    (SHOTS_PREFIX: also writes pictures to look at)
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve, launch, open, probe, frames, level } from "./page.mjs";
+import { serve, launch, open, probe, frames, level, windowed } from "./page.mjs";
 
 const [site, shots] = process.argv.slice(2);
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
@@ -24,10 +26,52 @@ const shoot = async (page, name) => {
 const gameRuns = (page) => page.waitForFunction(() => window.Module && Module.calledRun && document.getElementById("loading").classList.contains("done"),
   { timeout: 120000, polling: 200 });
 
+// A notch on the right and a home bar below, as a phone held sideways has them.
+const INSETS = { top: 0, left: 0, right: 47, bottom: 21 };
+const withInsets = async (page) => {
+  await asPhone(page);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: INSETS });
+};
+// The screens a phone player meets, each reached by a script.
+const toLevel = "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1\npress op:AI.allButtons 1\nframes 1\npress name:instGo\nframes 30";
+const SCREENS = [
+  { name: "levels-menu", game: "levels", script: "frames 2" },
+  { name: "levels-map", game: "levels", script: "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1" },
+  { name: "levels-driving", game: "levels", script: toLevel },
+  { name: "levels-paused", game: "levels", script: toLevel + "\nkey pause down\nkey pause up\nframes 3" },
+  { name: "missions-menu", game: "missions", script: "frames 2" },
+  { name: "missions-garage", game: "missions", script: "load 2\nframes 30" },
+  { name: "tour-menu", game: "tour", script: "frames 2" },
+];
+
 const server = await serve(site);
 const profiles = fs.mkdtempSync(path.join(os.tmpdir(), "boxhaul-phone-"));
 const browser = await launch();
 try {
+  // Sizes for fingers and eyes, inside the safe area.
+  for (const screen of SCREENS) {
+    const harness = {
+      args: ["--game", screen.game, "--ad-fill", "0", "--data-dir", "/data", "--script", "/s.script", ...windowed],
+      files: { "/s.script": screen.script, "/data/settings.json": JSON.stringify({ format: 1, values: { controller: 0 } }) },
+      dataDir: "/data", memoryOnly: true, errors: [],
+    };
+    const { page, problems } = await open(browser, server.url, harness, withInsets);
+    await page.waitForFunction(() => window.Module && Module.calledRun && Module._boxhaul_drawn && Module._boxhaul_drawn() > 5, { timeout: 120000, polling: 200 });
+    const seen = await page.evaluate(() => JSON.parse(UTF8ToString(Module._boxhaul_boxes())));
+    if (process.env.BOXHAUL_PHONE_DUMP) console.log(JSON.stringify(seen));
+    const small = seen.controls.filter((c) => c.tap[2] < 47.9 || c.tap[3] < 47.9);
+    check(`${screen.name}: every control's tappable box is at least 48 x 48 CSS px`, seen.controls.length > 0 && small.length === 0,
+      seen.controls.length ? small.map((c) => `${c.path} ${c.tap.slice(2).map((v) => v.toFixed(0)).join("x")}`).join(", ") : "no controls");
+    const unsafe = seen.controls.filter((c) => c.drawn[0] < INSETS.left - 0.5 || c.drawn[1] < INSETS.top - 0.5 ||
+      c.drawn[0] + c.drawn[2] > PHONE.width - INSETS.right + 0.5 || c.drawn[1] + c.drawn[3] > PHONE.height - INSETS.bottom + 0.5);
+    check(`${screen.name}: every control inside the safe area`, unsafe.length === 0, unsafe.map((c) => `${c.path} ${JSON.stringify(c.drawn)}`).join(", "));
+    check(`${screen.name}: every text at least 12 CSS px`, seen.smallestText >= 11.9, `smallest ${seen.smallestText}`);
+    check(`${screen.name}: no page errors`, problems.length === 0, problems.join("; "));
+    await shoot(page, screen.name);
+    await page.close();
+  }
+
   // The address: what a shared link adds is left out with one console line; a bad value of a
   // game option is left out with a message naming it and what the game uses instead.
   const addresses = [
@@ -88,10 +132,13 @@ try {
     await frames(page, 90);
     if (l === leaving[0]) {
       // Two device pixels a point at most (the phone has three), and no more than a full-HD
-      // screen's worth: what a phone's GPU fills at a playable rate.
-      const buffer = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height, cw: Module.canvas.clientWidth, ch: Module.canvas.clientHeight }));
-      check("the drawing buffer is capped at two pixels a point", buffer.w === 2 * buffer.cw && buffer.h === 2 * buffer.ch && buffer.cw === PHONE.width,
-        JSON.stringify(buffer));
+      // screen's worth: what a phone's GPU fills at a playable rate; never under one a point.
+      // Within that the game chooses by its frame time (the software rasteriser here is slow).
+      const buffer = await page.evaluate(() => ({ w: Module.canvas.width, h: Module.canvas.height, cw: Module.canvas.clientWidth, ch: Module.canvas.clientHeight,
+        most: Math.min(devicePixelRatio, 2), chosen: window.boxhaulDensity }));
+      check("the drawing buffer is capped at two pixels a point, chosen by the frame time", buffer.cw === PHONE.width && buffer.most === 2 &&
+        typeof buffer.chosen === "number" && buffer.w === Math.round(buffer.cw * buffer.chosen) && buffer.w >= buffer.cw && buffer.w <= 2 * buffer.cw &&
+        buffer.h >= buffer.ch && buffer.h <= 2 * buffer.ch, JSON.stringify(buffer));
     }
     const before = { clock: await clock(), drawn: await drawn() };
     await l.away(page);

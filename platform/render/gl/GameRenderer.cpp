@@ -31,19 +31,41 @@ bool GameRenderer::init(std::string& error) {
     return ui_.init(error);
 }
 
+void GameRenderer::frameTook(float seconds, float mostDensity, bool densityFollows) {
+    resolution_.setScreen(mostDensity, densityFollows);
+    resolution_.frameTook(seconds);
+}
+
 void GameRenderer::draw(Engine& engine, int width, int height) {
     // The first frame stores the automatic choice, so that the options show what is drawn.
     SettingsStore& settings = engine.settings();
     RenderQuality automatic = software_ ? RenderQuality::Low : RenderQuality::High;
     if (!settings.hasKey(kQualityKey)) storeQuality(settings, automatic);
     scene_.setQuality(storedQuality(settings, automatic));
-    glViewport(0, 0, width, height);
-    if (!scene_.draw(engine.scenes(), width, height)) {
+    // The scene at its share of the window (SceneResolution), the interface at the full size.
+    int sceneWidth =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * resolution_.share())));
+    int sceneHeight =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * resolution_.share())));
+    bool shared = sceneWidth < width || sceneHeight < height;
+    if (shared)
+        sceneTarget_.bind(sceneWidth, sceneHeight);
+    else
+        glViewport(0, 0, width, height);
+    bool drawn = scene_.draw(engine.scenes(), shared ? sceneWidth : width, shared ? sceneHeight : height);
+    if (shared && drawn) {
+        sceneTarget_.present(width, height);
+    } else if (shared) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+    if (!drawn) {
         // Menus without a camera stand on a plain dark ground.
         glClearColor(0.07f, 0.09f, 0.12f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    placement_ = CanvasPlacement::fit(width, height);
+    sceneShare_ = shared && drawn ? resolution_.share() : 1.0f;
+    placement_ = CanvasPlacement::fit(width, height, facts_);
     drawInterface(engine, width, height);
 }
 
@@ -63,6 +85,7 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
         uiValid_ = false;
         ui_.begin(placement_);
         canvases_.draw(engine.ui(), ui_);
+        smallestText_ = ui_.smallestText();
         if (notice) drawNotice();
         if (ads) adHits_ = drawAdScreens(ui_, ads->screens());
         ui_.end();
@@ -107,6 +130,8 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT);
         ui_.begin(placement_);
         canvases_.draw(engine.ui(), ui_);
+        // A partial redraw draws everything (under a scissor), so this is the whole layer's.
+        smallestText_ = ui_.smallestText();
         ui_.end();
         if (partial) glDisable(GL_SCISSOR_TEST);
         uiCoverage_ = ui_.coverage();

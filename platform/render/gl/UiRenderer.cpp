@@ -36,14 +36,32 @@ bool isKnownIcon(std::string_view name) {
     return iconNumber(name) != 0;
 }
 
-CanvasPlacement CanvasPlacement::fit(int windowWidth, int windowHeight) {
+CanvasPlacement CanvasPlacement::fit(int windowWidth, int windowHeight, const ScreenFacts& facts) {
     CanvasPlacement p;
     p.windowWidth = std::max(windowWidth, 1);
     p.windowHeight = std::max(windowHeight, 1);
     p.scale = std::min(static_cast<float>(p.windowWidth) / kReferenceWidth,
                        static_cast<float>(p.windowHeight) / kReferenceHeight);
+    const float ppp = std::max(facts.pixelsPerPoint, 0.1f);
+    if (facts.touch) p.scale = std::max(p.scale, kTouchPointsPerUnit * ppp);
     p.offset = {(static_cast<float>(p.windowWidth) - kReferenceWidth * p.scale) * 0.5f,
                 (static_cast<float>(p.windowHeight) - kReferenceHeight * p.scale) * 0.5f};
+    Rect window = p.windowInReference();
+    const float unitsPerPoint = ppp / p.scale;
+    float left = std::max(facts.insetLeft, 0.0f) * unitsPerPoint,
+          top = std::max(facts.insetTop, 0.0f) * unitsPerPoint;
+    float right = std::max(facts.insetRight, 0.0f) * unitsPerPoint;
+    float bottom = std::max(facts.insetBottom, 0.0f) * unitsPerPoint;
+    // Insets that would leave no room are taken as wrong and left out.
+    if (left + right > window.w * 0.5f) left = right = 0;
+    if (top + bottom > window.h * 0.5f) top = bottom = 0;
+    p.screen.window = window;
+    p.screen.safe = {window.x + left, window.y + top, window.w - left - right, window.h - top - bottom};
+    if (facts.touch) {
+        p.screen.minTap = kTouchTapPoints * unitsPerPoint;
+        p.screen.minText = kTouchTextPoints * unitsPerPoint;
+        p.minTextPixels = kTouchTextPoints * ppp;
+    }
     return p;
 }
 
@@ -108,6 +126,7 @@ void UiRenderer::begin(const CanvasPlacement& placement) {
     vertices_.clear();
     batchTexture_ = white_;
     drawCalls_ = 0;
+    smallestText_ = 1 << 20;
     glViewport(0, 0, placement.windowWidth, placement.windowHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -294,7 +313,9 @@ void UiRenderer::quadPixels(float x, float y, float w, float h, Vec4 color, GLui
 void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 color, int align, bool bold) {
     if (s.empty() || color.a <= 0 || r.w <= 0 || r.h <= 0) return;
     const float scale = placement_.scale;
-    int px = std::max(4, static_cast<int>(std::lround(size * scale)));
+    // Never below the screen's least text size (12 points on a touch screen), even shrunk to fit.
+    const int least = std::max(4, static_cast<int>(std::ceil(placement_.minTextPixels)));
+    int px = std::max(least, static_cast<int>(std::lround(size * scale)));
     int boxW = std::max(1, static_cast<int>(r.w * scale)), boxH = std::max(1, static_cast<int>(r.h * scale));
     int wrap = 0;
     int w = 0, h = 0;
@@ -312,13 +333,15 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
         float k =
             std::min(static_cast<float>(boxW) / std::max(w, 1), static_cast<float>(boxH) / std::max(h, 1));
         if (wrap > 0) k = std::sqrt(std::min(k, 1.0f));
-        int next = std::max(6, static_cast<int>(static_cast<float>(px) * std::min(k, 0.95f)));
+        int next =
+            std::max(std::max(6, least), static_cast<int>(static_cast<float>(px) * std::min(k, 0.95f)));
         if (next == px) break;
         px = next;
         if (wrap == 0) text_->measure(s, px, bold, w, h);
     }
     const TextImage& img = text_->get(s, px, bold, wrap, align);
     if (!img.texture) return;
+    smallestText_ = std::min(smallestText_, px);
     float x0 = placement_.offset.x + r.x * scale, y0 = placement_.offset.y + r.y * scale;
     float x = align == kAlignLeft    ? x0
               : align == kAlignRight ? x0 + static_cast<float>(boxW - img.width)

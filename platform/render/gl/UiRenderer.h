@@ -17,14 +17,32 @@ namespace bh {
 
 class TextCache;
 
+// What the window knows of the screen beyond its pixels: how many pixels make a point (a CSS
+// pixel in the browser), the edges no control should reach into, in points, and whether it is
+// a touch screen (fingers need bigger controls and eyes at arm's length bigger text).
+struct ScreenFacts {
+    float pixelsPerPoint = 1;
+    float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
+    bool touch = false;
+};
+
 // How the 1280x720 reference canvas sits in a window: scaled uniformly and centred, so that
-// the pointer maps back the same way.
+// the pointer maps back the same way. The layouts themselves fill the whole window (UiScreen).
 struct CanvasPlacement {
+    // On a touch screen a reference unit is at least this many points, whatever the fit: a
+    // phone's 390-point height would otherwise make the interface a little over half size.
+    static constexpr float kTouchPointsPerUnit = 0.62f;
+    // On a touch screen a control's tappable box and a text are at least this big, in points.
+    static constexpr float kTouchTapPoints = 48;
+    static constexpr float kTouchTextPoints = 12;
+
     float scale = 1;
     Vec2 offset{0, 0};  // window pixels of the reference canvas's top-left corner
     int windowWidth = 1280, windowHeight = 720;
+    UiScreen screen;  // in reference units
+    float minTextPixels = 0;
 
-    static CanvasPlacement fit(int windowWidth, int windowHeight);
+    static CanvasPlacement fit(int windowWidth, int windowHeight, const ScreenFacts& facts = {});
     Vec2 toReference(Vec2 windowPixel) const { return (windowPixel - offset) / scale; }
     // The whole window in reference units (wider or taller than the canvas when the window is).
     Rect windowInReference() const;
@@ -65,6 +83,8 @@ public:
 
     const CanvasPlacement& placement() const { return placement_; }
     int drawCalls() const { return drawCalls_; }
+    // The smallest text drawn since begin(), in window pixels (huge when none was).
+    int smallestText() const { return smallestText_; }
 
     // Which cells of kCell x kCell window pixels the drawing since begin() touched, row by row.
     static constexpr int kCell = 32;
@@ -105,6 +125,7 @@ private:
     CanvasPlacement placement_;
     std::unique_ptr<TextCache> text_;
     int drawCalls_ = 0;
+    int smallestText_ = 1 << 20;
 };
 
 }  // namespace bh

@@ -12,6 +12,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/WindowPlacement.h"
 #include "platform/render/gl/Gl.h"
+#include "platform/render/sdl/PageLife.h"
+#include "platform/render/sdl/TouchScreen.h"
 #include "platform/render/sdl/WindowApp.h"
 
 namespace bh {
@@ -210,6 +212,21 @@ void GlWindow::drawableSize(int& width, int& height) const {
 
 void GlWindow::windowSize(int& width, int& height) const {
     SDL_GetWindowSize(window_, &width, &height);
+}
+
+ScreenFacts GlWindow::screenFacts() const {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    drawableSize(dw, dh);
+    windowSize(ww, wh);
+    SafeInsets insets = pageSafeInsets();
+    ScreenFacts facts;
+    facts.pixelsPerPoint = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+    facts.insetLeft = insets.left;
+    facts.insetTop = insets.top;
+    facts.insetRight = insets.right;
+    facts.insetBottom = insets.bottom;
+    facts.touch = touchScreenPresent();
+    return facts;
 }
 
 }  // namespace bh

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/WindowPlacement.h"
+#include "platform/render/gl/UiRenderer.h"
 
 namespace bh {
 
@@ -27,6 +28,8 @@ public:
     SDL_Window* sdl() const { return window_; }
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
+    // Pixels a point, the safe area's insets and touch, for laying out the interface.
+    ScreenFacts screenFacts() const;
     void toggleFullscreen();
     // The game's own full-screen key: F11 on the desktop; F in the browser, whose F11 is the
     // browser's own. In the game a key the player has bound to an action works that instead.

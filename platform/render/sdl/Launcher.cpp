@@ -153,7 +153,7 @@ struct LauncherLoop {
         int dw = 0, dh = 0, ww = 0, wh = 0;
         window->drawableSize(dw, dh);
         window->windowSize(ww, wh);
-        CanvasPlacement placement = CanvasPlacement::fit(dw, dh);
+        CanvasPlacement placement = CanvasPlacement::fit(dw, dh, window->screenFacts());
         Vec2 ppp(static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
                  static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)));
         SDL_Event e;

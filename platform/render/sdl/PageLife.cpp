@@ -11,8 +11,22 @@ SafeInsets pageSafeInsets() {
     return {};
 }
 
+BufferDensity bufferDensity(float pixelsPerPoint) {
+    return {pixelsPerPoint, false};
+}
+
+void chooseBufferDensity(float) {}
+
 void keepScreenOn(bool) {}
 
-void countDrawnFrame() {}
+void countDrawnFrame(float, float) {}
+
+float lastSmallestTextPoints() {
+    return 0;
+}
+
+double pagePointsWide() {
+    return 0;
+}
 
 }  // namespace bh

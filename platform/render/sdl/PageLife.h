@@ -1,7 +1,7 @@
 // PageLife: what the page around the browser build tells the game of the player's attention
-// (a hidden page, a phone held upright), the screen's safe area, and the screen lock the game
-// holds off while the player drives. The desktop has no page: there the player is always
-// here, the whole window is safe, and SDL keeps the screen saver off by itself.
+// (a hidden page, a phone held upright), the screen's safe area, the density its canvas is
+// drawn at, and the screen lock the game holds off while the player drives. The desktop has no page: there
+// the player is always here, the whole window is safe, and SDL keeps the screen saver off by itself.
 #pragma once
 
 namespace bh {
@@ -19,10 +19,25 @@ struct SafeInsets {
 };
 SafeInsets pageSafeInsets();
 
+// The drawing buffer's density: the most pixels a point it is drawn at, and whether the
+// platform can draw it at fewer (the page's canvas can; a desktop window's buffer is what it is).
+struct BufferDensity {
+    float most = 1;
+    bool follows = false;
+};
+BufferDensity bufferDensity(float pixelsPerPoint);
+// Draws the buffer at `pixelsPerPoint` from the next frame on, where it follows.
+void chooseBufferDensity(float pixelsPerPoint);
+
 // True while the player drives, so the screen stays on.
 void keepScreenOn(bool on);
 
-// Counts a frame drawn to the page (for the page's tests: nothing is drawn while away).
-void countDrawnFrame();
+// Counts a frame drawn to the page, its scene drawn at `sceneShare` of the buffer's size, its
+// smallest text so many points tall (for the page's tests and benchmark: nothing is drawn while
+// away; the share a phone settles at; text big enough to read).
+void countDrawnFrame(float sceneShare, float smallestTextPoints);
+// The smallest text of the last drawn frame, in points; the page's width in points.
+float lastSmallestTextPoints();
+double pagePointsWide();
 
 }  // namespace bh

@@ -126,14 +126,25 @@ struct WindowLoop {
         vsyncSeen = true;
     }
     bool vsyncSeen = false;
+    float lastPixelsPerPoint = 1;
 
     bool step() {
+        // The buffer's density the last frame's time chose takes effect before this frame reads
+        // the window's size, so that no frame is drawn at a size the buffer no longer has.
+        const BufferDensity density = bufferDensity(lastPixelsPerPoint);
+        if (density.follows) chooseBufferDensity(renderer.resolution().density());
         int dw = 0, dh = 0, ww = 0, wh = 0;
         window->drawableSize(dw, dh);
         window->windowSize(ww, wh);
         Vec2 pixelsPerPoint(static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
                             static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)));
-        CanvasPlacement placement = CanvasPlacement::fit(dw, dh);
+        lastPixelsPerPoint = pixelsPerPoint.x;
+        // The layouts follow the window's real size and safe area (set before the events, which
+        // hit-test the controls where they will be drawn).
+        ScreenFacts facts = window->screenFacts();
+        CanvasPlacement placement = CanvasPlacement::fit(dw, dh, facts);
+        setUiScreen(placement.screen);
+        renderer.setScreenFacts(facts);
 
         bool running = true;
         SDL_Event e;
@@ -166,6 +177,9 @@ struct WindowLoop {
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / ticksPerSecond);
         last = now;
+        // What the last frame really took chooses the scene's share of the next (in
+        // screenshot runs too, whose frames come back to back: benchmarks time them).
+        renderer.frameTook(dt, density.most, density.follows);
         if (fixedFrames) dt = Time::kFixedStep;
         dt = std::clamp(dt, 0.0f, 0.1f);
 
@@ -187,7 +201,8 @@ struct WindowLoop {
             return true;
         }
         renderer.draw(engine, dw, dh);
-        countDrawnFrame();
+        countDrawnFrame(renderer.sceneShare(),
+                        static_cast<float>(renderer.smallestText()) / pixelsPerPoint.y);
         ++frame;
         if (shooting && frame >= targetFrame) {
             if (!saveScreenshot(options.screenshotPath, dw, dh, error)) {

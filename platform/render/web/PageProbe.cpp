@@ -6,15 +6,20 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/sdl/PageLife.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 
 namespace bh {
 
@@ -64,4 +69,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE void boxhaul_hold(int held) {
         emscripten_pause_main_loop();
     else
         emscripten_resume_main_loop();
+}
+
+// What a finger and an eye meet on the page now, as JSON: every control a pointer can reach with
+// its tappable box, and the smallest text last drawn, in CSS pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* boxhaul_boxes() {
+    using namespace bh;
+    static std::string json;
+    json = "{\"controls\":[";
+    if (offered) {
+        const UiScreen& screen = uiScreen();
+        const double pointsPerUnit = pagePointsWide() / std::max(1.0, static_cast<double>(screen.window.w));
+        std::vector<GameObject*> controls;
+        offered->ui().reachableControls(controls);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            Rect r = tapRect(*controls[i]), d = layoutRect(*controls[i]);
+            auto css = [&](const Rect& q) {
+                char box[160];
+                std::snprintf(
+                    box, sizeof box, "[%.2f,%.2f,%.2f,%.2f]", (q.x - screen.window.x) * pointsPerUnit,
+                    (q.y - screen.window.y) * pointsPerUnit, q.w * pointsPerUnit, q.h * pointsPerUnit);
+                return std::string(box);
+            };
+            json += std::string(i ? "," : "") + "{\"path\":\"" + controls[i]->path() +
+                    "\",\"tap\":" + css(r) + ",\"drawn\":" + css(d) + "}";
+        }
+    }
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "],\"smallestText\":%.2f}", lastSmallestTextPoints());
+    json += tail;
+    return json.c_str();
 }

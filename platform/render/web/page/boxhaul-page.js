@@ -408,6 +408,17 @@
     if (address.clean) window.location.replace(address.clean);
     else window.location.reload();
   });
+  // On a phone the first tap (a gesture, as the browser asks) takes the page full screen and
+  // holds it sideways where the browser allows; the corner button is for a mouse.
+  const coarse = window.matchMedia("(pointer: coarse)");
+  window.addEventListener("touchend", function fullOnFirstTap() {
+    if (!coarse.matches || document.fullscreenElement || harness.args) return;
+    window.removeEventListener("touchend", fullOnFirstTap);
+    const el = document.documentElement;
+    const request = el.requestFullscreen || el.webkitRequestFullscreen;
+    const p = request ? request.call(el, { navigationUI: "hide" }) : null;
+    if (p && p.then) p.then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape")).catch(() => {});
+  });
   // Full screen needs a user gesture; the button is one. The game's own key (F11) asks SDL,
   // which waits for the next gesture too.
   document.getElementById("fullscreen").addEventListener("click", () => {
