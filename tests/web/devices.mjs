@@ -52,7 +52,7 @@ try {
     const steerHint = async () => (await probe(page, "print path:controls/tiltHint"))[0].components.Text.text;
     await frames(page, 2);
     const unread = await steerHint();
-    check("before the sensor reads, the hint names the keys", unread.includes("Q / E"), unread);
+    check("before the sensor reads, the hint says the arrows steer", unread.includes("ARROWS STEER"), unread);
     const cases = [
       // screen angle, beta, gamma, steering wanted (sign and size)
       { what: "landscape, leaned right", angle: 90, type: "landscapePrimary", beta: 10, gamma: -80, want: 0.34 },
