@@ -33,6 +33,7 @@ function(web_library name)
 endfunction()
 
 web_library(ZLIB::ZLIB INCLUDES ${WEB_INC} LIBS ${WEB_LIB}/libz.a)
+web_library(PNG::PNG INCLUDES ${WEB_INC} LIBS "${WEB_LIB}/libpng.a;ZLIB::ZLIB")
 web_library(web_freetype INCLUDES ${WEB_INC}/freetype2 LIBS "${WEB_LIB}/libfreetype.a;ZLIB::ZLIB")
 web_library(PkgConfig::SDL2 INCLUDES ${WEB_INC}/SDL2 LIBS ${WEB_LIB}/libSDL2.a)
 web_library(PkgConfig::SDL2TTF INCLUDES ${WEB_INC}/SDL2 LIBS "${WEB_LIB}/libSDL2_ttf.a;web_freetype;PkgConfig::SDL2")

@@ -293,6 +293,10 @@ TEST(PngWriter, WritesWhatDecodesBackExactly) {
         EXPECT_EQ(p.width, w);
         EXPECT_EQ(p.height, h);
         EXPECT_EQ(p.rgb, rgb) << w << "x" << h;
+        // The reader is a check of its own: a file damaged anywhere after its signature is refused.
+        std::vector<uint8_t> damaged = bh::encodePng(w, h, rgb);
+        damaged[damaged.size() / 2] ^= 0x10;
+        EXPECT_FALSE(bhtest::decodePng(damaged, p, error)) << w << "x" << h;
     }
 }
 
