@@ -299,6 +299,14 @@ def scene(index):
     hud_id = "prefabs/levels_hud%d.json" % index
     write(hud_id, hud.hud(title, sub, notes))
     objects.append({"id": "hud", "prefab": hud_id})
+    # The options card of the main menus, reached from the pause panel: a player stuck with a
+    # steering type that does not work here can change it without leaving the run (the level
+    # start applies it). Its buttons name "#playerChoice" and "#mainMenu", as in the menus.
+    steering = {k: "#playerChoice." + k for k in ("gyro", "steer", "arrow", "tick", "cross")}
+    objects.append({"id": "mainMenu", "name": "MainMenu",
+                    "components": {"mainmenuAI": {"playerChoice": "#playerChoice", **steering}}})
+    objects.append({"id": "optionsCanvas", "name": "OptionsCanvas", "components": {"Canvas": {"sortOrder": 20}},
+                    "children": [{"id": "playerChoice", "prefab": "prefabs/main_menu_options.json"}]})
     drive = int(os.environ.get("DRIVE", "0"))
     if drive:
         # A look at one level from the driving camera, for screenshots only.

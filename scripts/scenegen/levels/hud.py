@@ -149,12 +149,15 @@ def hud(scene_title, scene_sub, level_notes):
             extra={"ControlsHint": {"Drive": "#instL5"}}),
         button("instGo", "START", 0, 180, 260, 80, GREEN, [ai("continueBtn"), sw("instPanel", "hide")], size=40),
     ])
-    pause = panel("pausePanel", 560, 520, "PAUSED", BLUE, [
-        button("pauseResume", "RESUME", 0, -70, 360, 76, GREEN, [ai("continueBtn"), sw("pausePanel", "hide")]),
-        button("pauseRestart", "RESTART", 0, 20, 360, 76, ORANGE,
+    pause = panel("pausePanel", 560, 600, "PAUSED", BLUE, [
+        button("pauseResume", "RESUME", 0, -115, 360, 76, GREEN, [ai("continueBtn"), sw("pausePanel", "hide")]),
+        button("pauseRestart", "RESTART", 0, -30, 360, 76, ORANGE,
                [ai("restartGameBbutton"), sw("pausePanel", "hide")]),
-        button("pauseLevels", "LEVELS", 0, 110, 360, 76, BLUE, [ai("selectLevel"), sw("pausePanel", "hide"), sw("timer", "hide")]),
-        button("pauseMenu", "MAIN MENU", 0, 200, 360, 76, GREY, [ai("backButton")]),
+        # Steering, sound, quality, keys: the options card above the pause panel.
+        button("pauseOptions", "OPTIONS", 0, 55, 360, 76, BLUE,
+               [{"target": "#mainMenu", "class": "mainmenuAI", "op": "OptionsButton"}]),
+        button("pauseLevels", "LEVELS", 0, 140, 360, 76, BLUE, [ai("selectLevel"), sw("pausePanel", "hide"), sw("timer", "hide")]),
+        button("pauseMenu", "MAIN MENU", 0, 225, 360, 76, GREY, [ai("backButton")]),
     ])
     over = panel("gameOverPanel", 620, 420, "GAME OVER", RED, [
         label("overText", "The delivery did not make it.", 30, SOFT, False, C(0, -50, 560, 44)),
