@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -152,32 +153,43 @@ int zombieChildren() {
 }
 
 // A stand-in opener that records its arguments and stays open until released.
+// Puts an executable xdg-open with `script` in `dir` first on PATH; the old PATH comes back
+// with restore().
+struct OpenerOnPath {
+    std::string oldPath;
+    OpenerOnPath(const fs::path& dir, const std::string& script) {
+        writeFile(dir / "xdg-open", script);
+        fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        oldPath = path ? path : "";
+        ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+    }
+    void restore() const { ::setenv("PATH", oldPath.c_str(), 1); }
+};
+
 class FakeOpener : public ::testing::Test {
 protected:
     void SetUp() override {
         out_ = dir_.path / "args";
-        writeFile(dir_.path / "xdg-open",
-                  "#!/bin/sh\n"
-                  "{ echo \"$#\"; printf '%s\\n' \"$@\"; } > \"$BOXHAUL_FAKE_OUT.part\"\n"
-                  "mv \"$BOXHAUL_FAKE_OUT.part\" \"$BOXHAUL_FAKE_OUT\"\n"
-                  "i=0\n"
-                  "while [ ! -e \"$BOXHAUL_FAKE_OUT.release\" ] && [ $i -lt 200 ]; do sleep 0.05; "
-                  "i=$((i+1)); done\n"
-                  "touch \"$BOXHAUL_FAKE_OUT.done\"\n");
-        fs::permissions(dir_.path / "xdg-open", fs::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        oldPath_ = path ? path : "";
-        ::setenv("PATH", (dir_.path.string() + ":" + oldPath_).c_str(), 1);
+        opener_ = std::make_unique<OpenerOnPath>(
+            dir_.path,
+            "#!/bin/sh\n"
+            "{ echo \"$#\"; printf '%s\\n' \"$@\"; } > \"$BOXHAUL_FAKE_OUT.part\"\n"
+            "mv \"$BOXHAUL_FAKE_OUT.part\" \"$BOXHAUL_FAKE_OUT\"\n"
+            "i=0\n"
+            "while [ ! -e \"$BOXHAUL_FAKE_OUT.release\" ] && [ $i -lt 200 ]; do sleep 0.05; "
+            "i=$((i+1)); done\n"
+            "touch \"$BOXHAUL_FAKE_OUT.done\"\n");
         ::setenv("BOXHAUL_FAKE_OUT", out_.c_str(), 1);
     }
     void TearDown() override {
         writeFile(out_.string() + ".release", "");
-        ::setenv("PATH", oldPath_.c_str(), 1);
+        opener_->restore();
         ::unsetenv("BOXHAUL_FAKE_OUT");
     }
     TempDir dir_;
     fs::path out_;
-    std::string oldPath_;
+    std::unique_ptr<OpenerOnPath> opener_;
 };
 
 TEST_F(FakeOpener, AddressGoesAsOneArgumentWithoutWaitingForTheBrowser) {
@@ -212,15 +224,11 @@ TEST_F(FakeOpener, UnsafeAddressNeverReachesTheOpener) {
 TEST(OpenUrl, TheOpenersOutputGoesToTheLogAndThePlayerIsTold) {
     SKIP_IN_BROWSER_BUILD("a page opens addresses in a new tab, not through an opener program");
     TempDir dir;
-    writeFile(dir.path / "xdg-open",
-              "#!/bin/sh\n"
-              "echo \"opening $1\"\n"
-              "echo 'gio: no handler' >&2\n"
-              "exit 4\n");
-    fs::permissions(dir.path / "xdg-open", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    const std::string oldPath = path ? path : "";
-    ::setenv("PATH", (dir.path.string() + ":" + oldPath).c_str(), 1);
+    OpenerOnPath opener(dir.path,
+                        "#!/bin/sh\n"
+                        "echo \"opening $1\"\n"
+                        "echo 'gio: no handler' >&2\n"
+                        "exit 4\n");
     std::mutex lock;
     std::vector<std::string> logged;
     setLogSink([&](std::string_view line) {
@@ -240,7 +248,7 @@ TEST(OpenUrl, TheOpenersOutputGoesToTheLogAndThePlayerIsTold) {
         return has("xdg-open: opening https://store.example.com/apps/boxhaul") &&
                has("xdg-open: gio: no handler") && has("xdg-open: ended with code 4");
     }));
-    ::setenv("PATH", oldPath.c_str(), 1);
+    opener.restore();
     EXPECT_TRUE(errors.lines.empty()) << errors.all();
 
     // A refused address is not hidden behind the same words.
