@@ -94,9 +94,10 @@ def button(id, caption, x, y, w, h, color, actions, ax=0.5, ay=0.5, size=34, int
 
 def panel(id, card_w, card_h, title, title_color, children, active=False, dim=DIM, extra=None):
     # A dimmed screen that swallows presses, with a card in its middle.
+    # The header every panel of every mode wears: a coloured band with the title on it.
     card = obj(id + "Card", rect=C(0, 0, card_w, card_h), image=img(CARD, "round"),
-               children=[obj(id + "Band", rect=rt([0, 0, 1, 0], [0, 6, -0, 12]), image=img(title_color, "rect", False)),
-                         label(id + "Title", title, 56, title_color, rect=rt([0, 0, 1, 0], [0, 62, -40, 70]))]
+               children=[obj(id + "Band", rect=rt([0, 0, 1, 0], [0, 45, 0, 90]), image=img(title_color, "round", False),
+                             children=[label(id + "Title", title, 44, WHITE, rect=rt([0, 0, 1, 1], [0, 0, -40, 0]))])]
                + children)
     return obj(id, rect=FULL, image=img(dim), extra=dict({"PanelSwitch": {}}, **(extra or {})), children=[card],
                active=active)
