@@ -15,7 +15,9 @@ inline constexpr const char* kController = "controller";  // steering type: one 
 inline constexpr int32_t kSteerArrows = 0;
 inline constexpr int32_t kSteerTilt = 1;
 inline constexpr int32_t kSteerWheel = 2;
-inline constexpr const char* kAudio = "aud";                // 1 sound on, 0 off
+inline constexpr const char* kAudio = "aud";  // 1 sound on, 0 off
+// Ghosts of the best runs shown, 1 on, 0 off (absent: on, so a best run once kept is raced).
+inline constexpr const char* kGhosts = "ghosts";
 inline constexpr const char* kSelectedCar = "SelectedCar";  // garage index 0..6
 // Drawing quality, 1 high, 0 low: the renderer's own key, which the options' control flips.
 inline constexpr const char* kQuality = bh::kQualityKey;

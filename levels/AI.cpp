@@ -6,6 +6,7 @@
 
 #include "common/SettingsKeys.h"
 #include "levels/FailureCause.h"
+#include "levels/LevelBestMarks.h"
 #include "levels/retainInformation.h"
 #include "levels/truckMaxSpeedControl.h"
 #include "platform/core/GameObject.h"
@@ -41,6 +42,7 @@ BH_REGISTER(AI) {
         .field("rateUspanel", &AI::rateUspanel)
         .field("instPanel", &AI::instPanel)
         .field("exitpanel", &AI::exitpanel)
+        .field("bestNote", &AI::bestNote)
         .field("sg", &AI::sg)
         .field("timerCount", &AI::timerCount)
         .field("counter", &AI::counter)
@@ -154,6 +156,8 @@ bool AI::setBoxesKinematic(bool on) {
 }
 
 bool AI::levelStart() {
+    race_.abandon();
+    raceWaits_ = false;
     if (!boxes || !boxes->child(0) || !boxes->child(1)) return false;
     boxes->child(0)->transform().localPosition = kBox0Start;
     boxes->child(1)->transform().localPosition = kBox1Start;
@@ -204,8 +208,30 @@ bool AI::levelStart() {
         if (!pause()) return false;
         if (!instPanel) return false;
         instPanel->setActive(true);
+        raceWaits_ = true;
+    } else {
+        startRace();
     }
     return true;
+}
+
+void AI::startRace() {
+    if (!carScript || !boxes) return;
+    const int scene = bh::services().scenes->currentIndex();
+    race_.begin(*carScript, {boxes->child(0), boxes->child(1)}, LevelBestMarks::runKey(scene, lvl));
+}
+
+void AI::showBestNote(const BestRunRace::Finish& finish) {
+    bh::Text* label = bestNote ? bestNote->getComponent<bh::Text>() : nullptr;
+    if (!label) return;
+    if (finish.kept)
+        label->text = finish.hadBest ? "NEW BEST  " + BestRunRace::gapText(finish.seconds - finish.previous)
+                                     : "NEW BEST  " + BestRunRace::clockText(finish.seconds);
+    else if (finish.hadBest)
+        label->text = "BEST " + BestRunRace::clockText(finish.previous) + "  (" +
+                      BestRunRace::gapText(finish.seconds - finish.previous) + ")";
+    else
+        label->text = "";
 }
 
 bh::GameObject* AI::levelObject(int32_t level) const {
@@ -265,10 +291,18 @@ bool AI::pause() {
 }
 
 void AI::pauseButtonFunction() {
+    // Bodies frozen at a frame do not replay from the steps: this run is no best.
+    race_.spoil();
+    race_.hold(true);
     pause();
 }
 
 void AI::continueBtn() {
+    if (raceWaits_) {
+        raceWaits_ = false;
+        startRace();
+    }
+    race_.hold(false);
     sg = true;
     if (!timer) return;
     timer->setActive(true);
@@ -282,11 +316,13 @@ void AI::continueBtn() {
 }
 
 void AI::gameOver() {
+    race_.abandon();
     if (!completion()) return;
     if (gameOverPanel) gameOverPanel->setActive(true);
 }
 
 void AI::levelComplete() {
+    if (race_.racing()) showBestNote(race_.finish(x, 0, false));
     if (!completion()) return;
     const int scene = bh::services().scenes->currentIndex();
     if (lvl >= 1 && lvl <= 5) {
@@ -307,6 +343,7 @@ void AI::restartGame() {
 }
 
 void AI::restartGameBbutton() {
+    race_.abandon();
     if (cntlr == kSteerWheel && carScript) carScript->wheelSteering = false;
     if (!loadingImg2) return;
     loadingImg2->setActive(true);
@@ -315,6 +352,7 @@ void AI::restartGameBbutton() {
 }
 
 void AI::selectLevel() {
+    race_.abandon();
     if (!starting || !carCamera) return;
     starting->setActive(true);
     carCamera->setActive(false);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "shell/BestRunRace.h"
 
 namespace bh {
 class GameObject;
@@ -37,6 +38,7 @@ public:
     bh::GameObject* rateUspanel = nullptr;
     bh::GameObject* instPanel = nullptr;
     bh::GameObject* exitpanel = nullptr;
+    bh::GameObject* bestNote = nullptr;  // the level complete panel's line on the best run
 
     // Run state.
     bool sg = false;  // a level is running
@@ -87,4 +89,10 @@ private:
     bool deassignPosition();
     bool setBoxesKinematic(bool on);
     bh::GameObject* levelObject(int32_t level) const;
+    // The run is recorded from the moment the truck may drive (level 1: after its instructions).
+    void startRace();
+    void showBestNote(const BestRunRace::Finish& finish);
+
+    BestRunRace race_;
+    bool raceWaits_ = false;  // level 1 drives after its instruction panel
 };

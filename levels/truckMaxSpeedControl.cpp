@@ -3,6 +3,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicle/RunRecorder.h"
+#include "platform/vehicle/VehicleController.h"
 
 BH_REGISTER(truckMaxSpeedControl) {
     c.field("rbdy", &truckMaxSpeedControl::rbdy, bh::Access::Private)
@@ -35,6 +37,11 @@ bool pullBack(float v, float limit, float& out) {
 
 void truckMaxSpeedControl::update() {
     if (!rbdy) return;
+    // The governor brakes once a frame, and frames fall on steps differently every time: a run
+    // recorded keeps its writes at their steps, and a run replayed gets them back from there.
+    auto* vehicle = gameObject().getComponent<bh::VehicleController>();
+    auto* recorder = vehicle ? dynamic_cast<bh::RunRecorder*>(vehicle->controlsTap) : nullptr;
+    if (recorder && recorder->playing()) return;
     const bh::Vec3 v = rbdy->velocity();
     xn = v.x;
     yn = v.y;
@@ -43,7 +50,11 @@ void truckMaxSpeedControl::update() {
     // Each write starts again from the velocity read above, so with several axes over the
     // limit only the last of them is braked this frame; the others follow in later frames.
     float nv = 0.0f;
-    if (pullBack(xn, kp, nv)) rbdy->setVelocity(bh::Vec3(nv, yn, zn));
-    if (pullBack(yn, kp, nv)) rbdy->setVelocity(bh::Vec3(xn, nv, zn));
-    if (pullBack(zn, kp, nv)) rbdy->setVelocity(bh::Vec3(xn, yn, nv));
+    auto brake = [&](bh::Vec3 braked) {
+        rbdy->setVelocity(braked);
+        if (recorder) recorder->noteVelocityWrite();
+    };
+    if (pullBack(xn, kp, nv)) brake(bh::Vec3(nv, yn, zn));
+    if (pullBack(yn, kp, nv)) brake(bh::Vec3(xn, nv, zn));
+    if (pullBack(zn, kp, nv)) brake(bh::Vec3(xn, yn, nv));
 }

@@ -71,7 +71,11 @@ BestRuns::Offer BestRuns::offer(const Replay& run, bool byMoney, std::string& er
     Replay stored;
     std::string ignored;
     if (load(run.level, stored, ignored) && !beats(run, stored, byMoney)) return Offer::NotBetter;
+    return write(run, error) ? Offer::NewBest : Offer::Failed;
+}
 
+bool BestRuns::write(const Replay& run, std::string& error) {
+    error.clear();
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const std::string path = pathOf(run.level);
@@ -79,14 +83,14 @@ BestRuns::Offer BestRuns::offer(const Replay& run, bool byMoney, std::string& er
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot write " + temp + ": " + std::strerror(errno);
-        return Offer::Failed;
+        return false;
     }
     bool ok = writeAll(fd, encodeReplay(run)) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         error = "cannot save " + path + ": " + std::strerror(errno);
         ::unlink(temp.c_str());
-        return Offer::Failed;
+        return false;
     }
     // The rename reaches the disk with the folder.
     int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -94,7 +98,7 @@ BestRuns::Offer BestRuns::offer(const Replay& run, bool byMoney, std::string& er
         ::fsync(dir);
         ::close(dir);
     }
-    return Offer::NewBest;
+    return true;
 }
 
 }  // namespace bh

@@ -28,6 +28,9 @@ public:
     // stored file that cannot be read counts as none, so a damaged best never blocks a new one.
     // A failed write leaves the stored file whole and says why in `error`.
     Offer offer(const Replay& run, bool byMoney, std::string& error);
+    // Keeps `run` as its level's best whatever is stored (a best the game no longer races
+    // against, made by another version, is no best to beat). False with `error` as offer().
+    bool write(const Replay& run, std::string& error);
 
     // "levels/3" -> "levels-3.bhrun"; characters other than letters, digits, '-' and '_'
     // become '_', so no level name reaches outside the folder.

@@ -1,7 +1,8 @@
 // The replay file's layout, little-endian throughout:
 //   "BOXHAUL-RUN\n", u32 format, text game version, text level, u64 data hash,
 //   f32 step seconds, f32 finish time, i32 money, u32 pose every, u32 bodies, u32 steps,
-//   u32 runs, then each run of equal steps: varint length, f32 throttle, f32 steer, u8 reset;
+//   u32 runs, then each run of equal steps: varint length, f32 throttle, f32 steer, u8 flags
+//   (1: reset, 2: the level set the velocity, then three f32 of it follow);
 //   u32 samples, then each sample's bodies: position in mm and rotation in 1/32767, each
 //   component a zigzag varint of its change since the body's last sample;
 //   u32 CRC-32 of everything before it.
@@ -24,6 +25,9 @@ constexpr float kMillimetres = 1000.0f;
 constexpr float kRotationScale = 32767.0f;
 constexpr double kMaxPositionMm = 1.0e9;  // a million metres: far beyond any level
 constexpr uint32_t kMaxPoseEvery = 600;
+// A step's flags byte; files of this format written before the velocity flag hold 0 or 1.
+constexpr uint8_t kFlagReset = 1;
+constexpr uint8_t kFlagVelocity = 2;
 
 uint32_t crc32Of(std::string_view bytes) {
     static const std::array<uint32_t, 256> table = [] {
@@ -197,7 +201,7 @@ std::string encodeReplay(const Replay& r) {
     for (const RunStep& s : r.steps) {
         if (!runs.empty() && bitsOf(runs.back().second.throttle) == bitsOf(s.throttle) &&
             bitsOf(runs.back().second.steer) == bitsOf(s.steer) && runs.back().second.reset == s.reset &&
-            !s.reset)
+            !s.reset && !s.setsVelocity && !runs.back().second.setsVelocity)
             ++runs.back().first;
         else
             runs.push_back({1, s});
@@ -207,7 +211,9 @@ std::string encodeReplay(const Replay& r) {
         w.varint(n);
         w.f32(s.throttle);
         w.f32(s.steer);
-        w.u8(s.reset ? 1 : 0);
+        w.u8(static_cast<uint8_t>((s.reset ? kFlagReset : 0) | (s.setsVelocity ? kFlagVelocity : 0)));
+        if (s.setsVelocity)
+            for (int k = 0; k < 3; ++k) w.f32(s.velocity[k]);
     }
     size_t samples = r.samples();
     w.u32(static_cast<uint32_t>(samples));
@@ -274,7 +280,11 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
         RunStep s;
         s.throttle = in.f32(where.c_str());
         s.steer = in.f32(where.c_str());
-        uint8_t reset = in.u8(where.c_str());
+        uint8_t flags = in.u8(where.c_str());
+        if (flags & kFlagVelocity) {
+            s.setsVelocity = true;
+            for (int k = 0; k < 3; ++k) s.velocity[k] = in.f32(where.c_str());
+        }
         if (!in.ok()) break;
         if (n < 1 || n > stepCount - r.steps.size()) {
             in.fail(where + ": a run longer than the steps left");
@@ -284,11 +294,16 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
             in.fail(where + ": a control beyond -1..1");
             break;
         }
-        if (reset > 1) {
-            in.fail(where + ": a reset flag that is neither 0 nor 1");
+        if (flags & ~(kFlagReset | kFlagVelocity)) {
+            in.fail(where + ": a step flag this game does not know");
             break;
         }
-        s.reset = reset == 1;
+        if (s.setsVelocity &&
+            !(std::isfinite(s.velocity.x) && std::isfinite(s.velocity.y) && std::isfinite(s.velocity.z))) {
+            in.fail(where + ": a velocity that is not a number");
+            break;
+        }
+        s.reset = (flags & kFlagReset) != 0;
         r.steps.insert(r.steps.end(), n, s);
     }
     if (in.ok() && r.steps.size() != stepCount) in.fail("the runs do not add up to the step count");

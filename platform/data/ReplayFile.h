@@ -26,6 +26,11 @@ struct RunStep {
     float throttle = 0;
     float steer = 0;
     bool reset = false;  // the vehicle was uprighted before this step
+    // The level set the vehicle's velocity between the last step and this one (a speed
+    // governor runs once a frame, and frames do not fall on steps the same way twice): the
+    // replay sets it to these bits at this step instead of running the governor again.
+    bool setsVelocity = false;
+    Vec3 velocity{0.0f};
     bool operator==(const RunStep&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
+#include "platform/physics/RigidBody.h"
 
 namespace bh {
 
@@ -14,10 +15,16 @@ VehicleController* RunRecorder::liveVehicle() const {
     return dynamic_cast<VehicleController*>(scenes->find(vehicle_));
 }
 
+RigidBody* RunRecorder::bodyOfVehicle() const {
+    VehicleController* v = liveVehicle();
+    return v ? v->gameObject().getComponent<RigidBody>() : nullptr;
+}
+
 void RunRecorder::record(VehicleController& vehicle, const std::vector<GameObject*>& cargo,
                          const std::string& level) {
     stop();
     mode_ = Mode::Recording;
+    velocityWritten_ = false;
     vehicle_ = vehicle.id();
     bodies_.clear();
     bodies_.push_back(vehicle.gameObject().id());
@@ -63,12 +70,21 @@ void RunRecorder::step(VehicleControls& controls, bool& reset) {
     if (mode_ == Mode::Recording) {
         if (run_.steps.size() >= ReplayLimits::kMaxSteps) return;  // a run that long keeps its start
         if (run_.steps.size() % run_.poseEvery == 0) samplePoses();
-        run_.steps.push_back({controls.throttle, controls.steer, reset});
+        RunStep s{controls.throttle, controls.steer, reset};
+        if (velocityWritten_)
+            if (RigidBody* body = bodyOfVehicle()) {
+                s.setsVelocity = true;
+                s.velocity = body->velocity();
+            }
+        velocityWritten_ = false;
+        run_.steps.push_back(s);
     } else if (mode_ == Mode::Playing && playing_) {
         if (next_ >= playing_->steps.size()) return;
         const RunStep& s = playing_->steps[next_++];
         controls = {s.throttle, s.steer};
         reset = s.reset;
+        if (s.setsVelocity)
+            if (RigidBody* body = bodyOfVehicle()) body->setVelocity(s.velocity);
     }
 }
 

@@ -10,6 +10,7 @@
 namespace bh {
 
 class GameObject;
+class RigidBody;
 
 // Becomes the vehicle's controls tap. Recording, each fixed step adds the controls the input
 // gave, and every `poseEvery` steps the poses of the vehicle and its cargo as the step found
@@ -43,12 +44,18 @@ public:
     const Replay& run() const { return run_; }
     Replay& run() { return run_; }
 
+    // The level set the vehicle's velocity outside the step (between two steps): recording,
+    // the next step keeps the velocity the step finds, to the bit. A level that writes while
+    // playing() does not write: the step gives the recorded velocity back at the same step.
+    void noteVelocityWrite() { velocityWritten_ = true; }
+
     void step(VehicleControls& controls, bool& reset) override;
 
 private:
     enum class Mode { Idle, Recording, Playing };
     void samplePoses();
     VehicleController* liveVehicle() const;
+    RigidBody* bodyOfVehicle() const;
 
     Mode mode_ = Mode::Idle;
     ComponentId vehicle_;
@@ -56,6 +63,7 @@ private:
     Replay run_;
     const Replay* playing_ = nullptr;
     size_t next_ = 0;
+    bool velocityWritten_ = false;
 };
 
 }  // namespace bh

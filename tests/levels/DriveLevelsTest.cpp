@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "levels/AI.h"
+#include "levels/LevelBestMarks.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
+#include "shell/BestRunRace.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -31,14 +36,69 @@ protected:
                 for (bh::GameObject* p : o->children()) out.push_back(p->transform().position());
         return out;
     }
+
+    bh::GameObject* levelOf(AI& ai, int n) {
+        return n == 1 ? ai.l1 : n == 2 ? ai.l2 : n == 3 ? ai.l3 : n == 4 ? ai.l4 : ai.l5;
+    }
+
+    // A plain driver: follows the slab centres a little ahead and eases off before sharp bends,
+    // until the run ends; frame i lasts frameTime(i). Returns the frames driven; `at` is the
+    // segment reached.
+    template <class FrameTime>
+    int drive(AI& ai, const std::vector<bh::Vec3>& path, FrameTime frameTime, size_t& at,
+              float cruise = 10.0f) {
+        bh::GameObject& truck = *ai.car;
+        auto* body = truck.getComponent<bh::RigidBody>();
+        bh::Input& input = engine.input();
+        int frames = 0;
+        while (ai.sg && frames < 100 * 60) {
+            const bh::Vec3 p = truck.transform().position();
+            // The segment the truck is on, then a point some metres further along the line.
+            auto along = [&](size_t k) {
+                const bh::Vec3 d = path[k + 1] - path[k];
+                return glm::dot(p - path[k], d) / glm::dot(d, d);
+            };
+            while (at + 2 < path.size() && along(at) > 1.0f) ++at;
+            float ahead = 9.0f + 0.5f * glm::length(body->velocity());
+            size_t k = at;
+            bh::Vec3 from = path[k] + (path[k + 1] - path[k]) * std::clamp(along(k), 0.0f, 1.0f);
+            bh::Vec3 aim = from;
+            while (true) {
+                const float left = glm::distance(from, path[k + 1]);
+                if (left >= ahead || k + 2 >= path.size()) {
+                    aim = from + glm::normalize(path[k + 1] - path[k]) * ahead;
+                    break;
+                }
+                ahead -= left;
+                from = path[++k];
+            }
+            const bh::Vec3 to = aim - p;
+            const bh::Vec3 fwd = truck.transform().forward();
+            const bh::Vec3 right = truck.transform().right();
+            const float angle = std::atan2(glm::dot(to, right), glm::dot(to, fwd));
+            input.setAnalog("Horizontal", std::clamp(angle * 2.5f, -1.0f, 1.0f));
+            // Slow down for bends: the change of direction over the next slabs.
+            float bend = 0;
+            for (size_t j = at; j + 2 < path.size() && j < at + 4; ++j) {
+                const bh::Vec3 a = path[j + 1] - path[j], b = path[j + 2] - path[j + 1];
+                bend += std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
+            }
+            const float wanted = bend > 0.6f ? 7.0f : cruise;
+            const float speed = glm::length(body->velocity());
+            input.setAnalog("Vertical", speed < wanted ? 1.0f : (speed > wanted + 2 ? -0.4f : 0.0f));
+            engine.tick(frameTime(frames));
+            ++frames;
+        }
+        input.clearAnalog("Horizontal");
+        input.clearAnalog("Vertical");
+        return frames;
+    }
 };
 
-// A plain driver: follows the slab centres a little ahead and eases off before sharp bends.
 TEST_P(DriveLevels, FinishesInTimeWithTheCargo) {
     const DriveCase c = GetParam();
     ASSERT_TRUE(engine.start());
     engine.scenes().loadScene(c.scene);
-    const float dt = bh::test::kFrame;
     bh::test::stepFrames(engine, 90);  // past the loading image
     auto ais = engine.scenes().findObjectsOfType<AI>();
     ASSERT_EQ(ais.size(), 1u);
@@ -46,57 +106,11 @@ TEST_P(DriveLevels, FinishesInTimeWithTheCargo) {
     ai.allButtons(c.level);
     if (c.level == 1) ai.continueBtn();
     bh::GameObject& truck = *ai.car;
-    bh::GameObject* level = c.level == 1   ? ai.l1
-                            : c.level == 2 ? ai.l2
-                            : c.level == 3 ? ai.l3
-                            : c.level == 4 ? ai.l4
-                                           : ai.l5;
-    const std::vector<bh::Vec3> path = route(*level);
+    const std::vector<bh::Vec3> path = route(*levelOf(ai, c.level));
     ASSERT_GT(path.size(), 3u);
-    auto* body = truck.getComponent<bh::RigidBody>();
     size_t at = 0;
-    bh::Input& input = engine.input();
-    int frames = 0;
-    while (ai.sg && frames < 100 * 60) {
-        const bh::Vec3 p = truck.transform().position();
-        // The segment the truck is on, then a point some metres further along the line.
-        auto along = [&](size_t k) {
-            const bh::Vec3 d = path[k + 1] - path[k];
-            return glm::dot(p - path[k], d) / glm::dot(d, d);
-        };
-        while (at + 2 < path.size() && along(at) > 1.0f) ++at;
-        float ahead = 9.0f + 0.5f * glm::length(body->velocity());
-        size_t k = at;
-        bh::Vec3 from = path[k] + (path[k + 1] - path[k]) * std::clamp(along(k), 0.0f, 1.0f);
-        bh::Vec3 aim = from;
-        while (true) {
-            const float left = glm::distance(from, path[k + 1]);
-            if (left >= ahead || k + 2 >= path.size()) {
-                aim = from + glm::normalize(path[k + 1] - path[k]) * ahead;
-                break;
-            }
-            ahead -= left;
-            from = path[++k];
-        }
-        const bh::Vec3 to = aim - p;
-        const bh::Vec3 fwd = truck.transform().forward();
-        const bh::Vec3 right = truck.transform().right();
-        const float angle = std::atan2(glm::dot(to, right), glm::dot(to, fwd));
-        input.setAnalog("Horizontal", std::clamp(angle * 2.5f, -1.0f, 1.0f));
-        // Slow down for bends: the change of direction over the next slabs.
-        float bend = 0;
-        for (size_t j = at; j + 2 < path.size() && j < at + 4; ++j) {
-            const bh::Vec3 a = path[j + 1] - path[j], b = path[j + 2] - path[j + 1];
-            bend += std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
-        }
-        const float wanted = bend > 0.6f ? 7.0f : 10.0f;
-        const float speed = glm::length(body->velocity());
-        input.setAnalog("Vertical", speed < wanted ? 1.0f : (speed > wanted + 2 ? -0.4f : 0.0f));
-        engine.tick(dt);
-        ++frames;
-    }
-    input.clearAnalog("Horizontal");
-    input.clearAnalog("Vertical");
+    const int frames = drive(
+        ai, path, [](int) { return bh::test::kFrame; }, at);
     EXPECT_TRUE(ai.levelCompletePanel->activeSelf())
         << "scene " << c.scene << " level " << c.level << ": stopped after " << frames / 60.0f << " s at ("
         << truck.transform().position().x << ", " << truck.transform().position().y << ", "
@@ -114,6 +128,83 @@ INSTANTIATE_TEST_SUITE_P(Levels, DriveLevels,
                          ::testing::Values(DriveCase{1, 1}, DriveCase{1, 2}, DriveCase{1, 3}, DriveCase{1, 4},
                                            DriveCase{1, 5}, DriveCase{2, 1}, DriveCase{2, 2}, DriveCase{2, 3},
                                            DriveCase{2, 4}, DriveCase{2, 5}),
+                         [](const ::testing::TestParamInfo<DriveCase>& i) {
+                             return "Scene" + std::to_string(i.param.scene) + "Level" +
+                                    std::to_string(i.param.level);
+                         });
+
+}  // namespace
+
+namespace {
+
+// A finished run kept as the level's best drives the level again from its steps alone, with
+// frames that fall on the steps differently (the governor's brakes come back at their steps),
+// and reaches the finish at the step it was finished at, where it was finished.
+class BestRunReplays : public DriveLevels {
+protected:
+    std::filesystem::path data = bh::test::scratchPath("best-run-replays");
+    BestRunReplays() {
+        std::filesystem::remove_all(data);
+        engine.~Engine();
+        bh::EngineOptions options = bh::test::shippedGame("levels");
+        options.dataDir = data.string();
+        new (&engine) bh::Engine(options);
+    }
+    ~BestRunReplays() override { std::filesystem::remove_all(data); }
+
+    AI& startLevel(const DriveCase& c) {
+        engine.scenes().loadScene(c.scene);
+        bh::test::stepFrames(engine, 90);
+        AI& ai = *engine.scenes().findObjectsOfType<AI>().at(0);
+        ai.allButtons(c.level);
+        if (c.level == 1) ai.continueBtn();
+        return ai;
+    }
+};
+
+TEST_P(BestRunReplays, ToItsFinish) {
+    const DriveCase c = GetParam();
+    ASSERT_TRUE(engine.start());
+    AI& ai = startLevel(c);
+    size_t at = 0;
+    // Frames of uneven length: none, one or two steps each, some of them with no step at all.
+    const float lengths[] = {0.4f, 1.9f, 1.0f, 0.7f, 2.2f};
+    // Faster than the governor lets the truck go on the straights, so that it brakes.
+    drive(
+        ai, route(*levelOf(ai, c.level)), [&](int i) { return bh::test::kFrame * lengths[i % 5]; }, at,
+        14.0f);
+    ASSERT_TRUE(ai.levelCompletePanel->activeSelf());
+    const bh::Vec3 end = ai.car->transform().position();
+    const bh::Quat turned = ai.car->transform().rotation();
+    bh::Replay best;
+    const std::string key = LevelBestMarks::runKey(c.scene, c.level);
+    ASSERT_TRUE(BestRunRace::bestOf(key, best)) << key;
+    EXPECT_TRUE(std::filesystem::exists(data / "runs")) << "kept in the data folder";
+    bool braked = false;
+    for (const bh::RunStep& s : best.steps) braked |= s.setsVelocity;
+    EXPECT_TRUE(braked) << "the governor braked during the run";
+
+    AI& again = startLevel(c);
+    ASSERT_NE(engine.scenes().findByName("Ghost"), nullptr) << "the best drives beside the truck";
+    bh::RunRecorder replay;
+    replay.play(*again.carScript, best);
+    size_t finishedAt = 0;
+    for (int frame = 0; frame < 120 * 60 && again.sg; ++frame) {
+        engine.tick(bh::test::kFrame);
+        finishedAt = replay.steps();
+    }
+    EXPECT_TRUE(again.levelCompletePanel->activeSelf());
+    EXPECT_FALSE(again.gameOverPanel->activeSelf());
+    EXPECT_EQ(finishedAt, best.steps.size()) << "finished at the recorded step";
+    const bh::Vec3 replayedEnd = again.car->transform().position();
+    const bh::Quat replayedTurn = again.car->transform().rotation();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(bh::floatBits(replayedEnd[k]), bh::floatBits(end[k])) << "position " << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(bh::floatBits(replayedTurn[k]), bh::floatBits(turned[k])) << "rotation " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BestRunReplays, ::testing::Values(DriveCase{1, 2}, DriveCase{2, 2}),
                          [](const ::testing::TestParamInfo<DriveCase>& i) {
                              return "Scene" + std::to_string(i.param.scene) + "Level" +
                                     std::to_string(i.param.level);

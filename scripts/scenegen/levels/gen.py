@@ -291,7 +291,8 @@ def scene(index):
                "car": "#truck", "ctrlCnvs": "#controls", "l1": "#l1", "l2": "#l2", "l3": "#l3", "l4": "#l4", "l5": "#l5",
                "extra": "#brains", "loadingImg": "#hud.loadingImg", "loadingImg2": "#hud.loadingImg2",
                "gameOverPanel": "#hud.gameOverPanel", "levelCompletePanel": "#hud.levelCompletePanel",
-               "rateUspanel": "#hud.rateUspanel", "instPanel": "#hud.instPanel", "exitpanel": "#hud.exitpanel"},
+               "rateUspanel": "#hud.rateUspanel", "instPanel": "#hud.instPanel", "exitpanel": "#hud.exitpanel",
+               "bestNote": "#hud.doneBest"},
         "retainInformation": {"b1": "#hud.b1", "b2": "#hud.b2", "b3": "#hud.b3", "b4": "#hud.b4", "b5": "#hud.b5"}}})
     objects.append(truck())
     objects.extend(levels)

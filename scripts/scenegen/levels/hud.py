@@ -126,9 +126,15 @@ def hud(scene_title, scene_sub, level_notes):
                              label("b%dName" % n, "LEVEL %d" % n, 28, SOFT, rect=C(0, 38, 180, 40)),
                              label("b%dNote" % n, level_notes[i], 22, [0.98, 0.85, 0.45, 1], bold=False,
                                    rect=C(0, 78, 180, 34)),
+                             # A finished level's tick and best time (LevelBestMarks fills them).
+                             obj("b%dTick" % n, rect=C(-70, -90, 36, 36), image=img([0.55, 0.95, 0.55, 1], "icon:tick", False),
+                                 active=False),
+                             label("b%dBest" % n, "", 22, WHITE, rect=C(16, -90, 130, 30)),
                          ]))
     starting = obj("starting", rect=FULL, image=img([0.03, 0.05, 0.1, 0.35]),
-                   extra={"NextLevelFocus": {"brains": "#brains", "cards": ["#b%d" % (i + 1) for i in range(5)]}},
+                   extra={"NextLevelFocus": {"brains": "#brains", "cards": ["#b%d" % (i + 1) for i in range(5)]},
+                          "LevelBestMarks": {"ticks": ["#b%dTick" % (i + 1) for i in range(5)],
+                                             "times": ["#b%dBest" % (i + 1) for i in range(5)]}},
                    children=[
         label("selTitle", "SELECT LEVEL", 64, TITLE, rect=C(0, -290, 900, 80)),
         label("selSub", scene_title, 32, WHITE, rect=C(0, -232, 900, 44)),
@@ -172,6 +178,8 @@ def hud(scene_title, scene_sub, level_notes):
         label("doneText", "Both crates delivered on time.", 32, WHITE, False, C(0, -60, 560, 44)),
         label("doneHint", "Pick your next run on the level map.", 26, [0.98, 0.85, 0.45, 1], False,
               C(0, -14, 560, 40)),
+        # How the run stands against the level's best (the controller writes it).
+        label("doneBest", "", 26, GREEN, True, C(0, 24, 560, 34)),
         button("doneLevels", "NEXT LEVEL", 0, 80, 400, 78, GREEN,
                [ai("selectLevel"), sw("levelCompletePanel", "hide"), sw("timer", "hide")], size=36),
         button("doneReplay", "REPLAY", -105, 172, 190, 66, ORANGE,

@@ -12,7 +12,8 @@ using namespace bh;
 namespace {
 
 // A plausible run: throttle held with a ramp at the start, steering that wanders, one reset,
-// a vehicle moving along a road and `cargo` boxes riding on it with a little wobble.
+// a few brakes by the level, a vehicle moving along a road and `cargo` boxes riding on it with a little
+// wobble.
 Replay sampleRun(float seconds, uint32_t cargo) {
     Replay r;
     r.gameVersion = "0.1.0";
@@ -30,6 +31,11 @@ Replay sampleRun(float seconds, uint32_t cargo) {
         uint32_t phase = i % 240;
         s.steer = phase < 40 ? std::min(1.0f, static_cast<float>(phase) / 20.0f) * 0.7f : 0.0f;
         s.reset = i == steps / 2;
+        // A governor's brake now and then, with values that no rounding keeps.
+        if (i % 97 == 3) {
+            s.setsVelocity = true;
+            s.velocity = Vec3(10.999999f + static_cast<float>(i), -0.0f, -1.0f / 3.0f);
+        }
         r.steps.push_back(s);
     }
     for (uint32_t i = 0; i <= steps / r.poseEvery; ++i) {
@@ -64,6 +70,9 @@ TEST(ReplayFile, AWrittenRunReadsBackWithEveryStepToTheBitAndPosesToTheMillimetr
         ASSERT_EQ(floatBits(back.steps[i].throttle), floatBits(r.steps[i].throttle)) << i;
         ASSERT_EQ(floatBits(back.steps[i].steer), floatBits(r.steps[i].steer)) << i;
         ASSERT_EQ(back.steps[i].reset, r.steps[i].reset) << i;
+        ASSERT_EQ(back.steps[i].setsVelocity, r.steps[i].setsVelocity) << i;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(floatBits(back.steps[i].velocity[k]), floatBits(r.steps[i].velocity[k])) << i;
     }
     ASSERT_EQ(back.poses.size(), r.poses.size());
     for (size_t i = 0; i < r.poses.size(); ++i) {
@@ -126,6 +135,8 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
          "body count"},
         {"a huge step count", resealed(good, [&](std::string& b) { std::fill_n(&b[bodies + 4], 4, '\x7f'); }),
          "more steps"},
+        {"a step flag from a later game",
+         resealed(good, [&](std::string& b) { b[bodies + 4 + 4 + 4 + 1 + 8] = '\x80'; }), "step flag"},
         {"bytes after the poses", resealed(good, [](std::string& b) { b.push_back('\0'); }), "bytes after"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,28 @@
+// LevelBestMarks: reads the stored bests when the level map shows.
+#include "levels/LevelBestMarks.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Services.h"
+#include "platform/ui/Ui.h"
+#include "shell/BestRunRace.h"
+
+BH_REGISTER(LevelBestMarks) {
+    c.field("ticks", &LevelBestMarks::ticks).field("times", &LevelBestMarks::times);
+}
+
+std::string LevelBestMarks::runKey(int sceneIndex, int level) {
+    return "levels/" + std::to_string(sceneIndex) + "/" + std::to_string(level);
+}
+
+void LevelBestMarks::refresh() {
+    const int scene = bh::services().scenes->currentIndex();
+    for (size_t i = 0; i < ticks.size() || i < times.size(); ++i) {
+        bh::Replay best;
+        const bool done = BestRunRace::bestOf(runKey(scene, static_cast<int>(i) + 1), best);
+        if (i < ticks.size() && ticks[i]) ticks[i]->setActive(done);
+        bh::Text* label = i < times.size() && times[i] ? times[i]->getComponent<bh::Text>() : nullptr;
+        if (label) label->text = done ? BestRunRace::clockText(best.finishTime) : "";
+    }
+}
