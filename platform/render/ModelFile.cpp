@@ -3,6 +3,7 @@
 #include "platform/render/ModelFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>  // tinygltf's writers need it, though nothing here writes
@@ -385,6 +386,58 @@ void bound(ModelLook& look) {
     look.radius = std::sqrt(r2);
 }
 
+// Vertex clustering: every vertex moves to the average of the vertices in its grid cell, and
+// the triangles left with a corner in one cell twice go. Cheap, and shapes seen small or as a
+// shadow lose little by it.
+std::shared_ptr<const ModelLook> coarseLook(const ModelLook& look) {
+    if (look.radius <= 0.0f || look.triangles < 64) return nullptr;
+    const float cell = look.radius / 10.0f;
+    auto coarse = std::make_shared<ModelLook>();
+    coarse->textures = look.textures;
+    for (const ModelPart& part : look.parts) {
+        ModelPart out;
+        out.texture = part.texture;
+        std::map<std::array<int, 3>, uint32_t> cells;
+        std::vector<int> counts;
+        std::vector<uint32_t> remap(part.vertices.size());
+        for (size_t i = 0; i < part.vertices.size(); ++i) {
+            const ModelVertex& v = part.vertices[i];
+            std::array<int, 3> key{static_cast<int>(std::floor(v.position.x / cell)),
+                                   static_cast<int>(std::floor(v.position.y / cell)),
+                                   static_cast<int>(std::floor(v.position.z / cell))};
+            auto [it, fresh] = cells.try_emplace(key, static_cast<uint32_t>(out.vertices.size()));
+            if (fresh) {
+                out.vertices.push_back({Vec3(0), Vec3(0), Vec2(0), Vec4(0)});
+                counts.push_back(0);
+            }
+            ModelVertex& o = out.vertices[it->second];
+            o.position += v.position, o.normal += v.normal, o.uv += v.uv, o.colour += v.colour;
+            ++counts[it->second];
+            remap[i] = it->second;
+        }
+        for (size_t i = 0; i < out.vertices.size(); ++i) {
+            ModelVertex& o = out.vertices[i];
+            const float n = static_cast<float>(counts[i]);
+            o.position /= n, o.uv /= n, o.colour /= n;
+            const float len = glm::length(o.normal);
+            o.normal = len > 1e-6f ? o.normal / len : Vec3(0, 1, 0);
+        }
+        for (size_t t = 0; t + 2 < part.indices.size(); t += 3) {
+            uint32_t a = remap[part.indices[t]], b = remap[part.indices[t + 1]],
+                     c = remap[part.indices[t + 2]];
+            if (a == b || b == c || a == c) continue;
+            out.indices.insert(out.indices.end(), {a, b, c});
+        }
+        coarse->triangles += static_cast<int>(out.indices.size() / 3);
+        if (!out.indices.empty()) coarse->parts.push_back(std::move(out));
+    }
+    // Not worth a second copy unless it draws well under the triangles.
+    if (coarse->triangles * 3 > look.triangles * 2) return nullptr;
+    coarse->centre = look.centre;
+    coarse->radius = look.radius;
+    return coarse;
+}
+
 bool readGlb(const uint8_t* data, size_t size, tinygltf::Model& model, std::string& error) {
     tinygltf::TinyGLTF gltf;
     gltf.SetImageLoader(decodeImage, &model);
@@ -491,6 +544,7 @@ bool parseModel(const uint8_t* data, size_t size, const std::string& node, Model
     auto textures = texturesOf(model);
     if (!flatten(model, *textures, node, out, error)) return false;
     out.textures = textures;
+    out.coarse = coarseLook(out);
     return true;
 }
 
@@ -537,6 +591,7 @@ std::shared_ptr<const ModelLook> findModelLook(const std::string& assetsRoot, co
         return nullptr;
     }
     look->textures = file->textures;
+    look->coarse = coarseLook(*look);
     looks[{full, node}] = look;
     return look;
 }

@@ -54,6 +54,9 @@ struct ModelLook {
     Vec3 centre{0.0f};  // of the bounding sphere, in the model's frame
     float radius = 0.0f;
     int triangles = 0;
+    // The same look with its vertices gathered into a coarse grid (a tenth of its size), for
+    // shadows and for when it is small on the screen; null when that saves little.
+    std::shared_ptr<const ModelLook> coarse;
 };
 
 // Decodes a PNG file's bytes (any colour type) into 8-bit RGBA; false with `error` otherwise.

@@ -28,6 +28,9 @@ namespace bh {
 namespace {
 // Meshes nearer than this many metres are drawn before the ground.
 constexpr float kNearMeshes = 40.0f;
+// Half the size on the screen, in pixels, under which a model is not drawn (its vertices are a
+// software rasteriser's dearest work, and fog has mostly taken it by then).
+constexpr float kSpeckPixels = 2.0f;
 }  // namespace
 
 struct SceneRenderer::Gpu {
@@ -213,7 +216,9 @@ void SceneRenderer::drawBatched(const std::vector<Item>& items, Pick pick, bool 
         int detail = pick(it);
         if (detail < 0) continue;
         if (it.look) {
-            const ModelMeshes::Entry& e = g.models.get(*it.look);
+            // Detail 0 (small on the screen, or a shadow away from the camera) takes the coarse look.
+            const ModelLook& look = detail == 0 && it.look->coarse ? *it.look->coarse : *it.look;
+            const ModelMeshes::Entry& e = g.models.get(look);
             if (modelBatches_.size() <= e.slot) modelBatches_.resize(e.slot + 1);
             modelBatches_[e.slot].push_back(makeInstance(it.model, Vec4(1.0f)));
             continue;
@@ -370,10 +375,10 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir) {
     Frustum view(g.viewProj);
     // A closed shape casts from its sun-facing side alone: the nearest surface along any ray
     // from the sun is a face turned towards it, so its back faces would add work and no depth.
-    // Planes (one-sided), wheels (open round the hub cap), mirrored shapes (their winding
-    // turned round) and models (which need not be closed) cast from both sides.
+    // Planes (one-sided), wheels (open round the hub cap) and mirrored shapes (their winding
+    // turned round) cast from both sides. Models are taken as closed: they are built as solids.
     auto closed = [](const Item& it) {
-        return !it.look && it.kind != Primitive::Plane && it.kind != Primitive::Wheel &&
+        return (it.look || (it.kind != Primitive::Plane && it.kind != Primitive::Wheel)) &&
                glm::determinant(glm::mat3(it.model)) > 0.0f;
     };
     // A caster counts when it is in the sun's square and its shadow can reach what the camera
@@ -515,6 +520,8 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
                                   (it.shadow || g.shadow.mayBeShadowed(it.centre, it.radius))) != shadowed)
                     return -1;
                 float pixels = it.radius * pixelsPerUnit / std::max(it.distance, 0.1f);
+                // A model a few pixels across costs its every vertex and shows as a speck.
+                if (it.look && pixels < kSpeckPixels) return -1;
                 return pixels > 150.0f ? 2 : pixels > 15.0f ? 1 : 0;
             },
             true, program.program(), shadowed ? &g.litModel.program() : &g.plainModel.program());

@@ -77,7 +77,8 @@ public:
     void icon(const Rect& r, std::string_view name, Vec4 color, float rotationDegrees = 0);
     // Text inside `r`, centred vertically; align 0 left, 1 centre, 2 right. Too long a text is
     // wrapped at spaces where there is height for it, and made smaller where there is not.
-    void text(const Rect& r, const std::string& s, float size, Vec4 color, int align = kAlignCentre, bool bold = false);
+    void text(const Rect& r, const std::string& s, float size, Vec4 color, int align = kAlignCentre,
+              bool bold = false);
     // Width of a text in reference units at `size` (for laying out labels).
     float textWidth(const std::string& s, float size, bool bold = false);
 

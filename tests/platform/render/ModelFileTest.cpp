@@ -280,3 +280,27 @@ TEST(ModelFile, AScenesBadModelStopsItsLoadNamingTheFileAndTheNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far off and in shadows a model draws a coarse copy: far fewer triangles, the same place.
+TEST(ModelFile, BigModelsGetACoarseLookInTheirOwnBounds) {
+    for (const char* path : {"models/buildings/block_tall.glb", "models/vehicles/van.glb"}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        auto look = findModelLook(BOXHAUL_ASSETS, path, "", error);
+        ASSERT_NE(look, nullptr) << error;
+        ASSERT_NE(look->coarse, nullptr);
+        EXPECT_LT(look->coarse->triangles * 3, look->triangles * 2);
+        EXPECT_GT(look->coarse->triangles, 0);
+        Vec3 lo = lowest(*look->coarse), hi = highest(*look->coarse);
+        Vec3 flo = lowest(*look), fhi = highest(*look);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(lo[k], flo[k] - 1e-3f);
+            EXPECT_LE(hi[k], fhi[k] + 1e-3f);
+            EXPECT_GT(hi[k] - lo[k], (fhi[k] - flo[k]) * 0.5f);
+        }
+    }
+}
+
+}  // namespace
