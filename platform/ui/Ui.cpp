@@ -1,6 +1,8 @@
 // UI model: registration, layout and button actions.
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
@@ -84,22 +86,51 @@ Rect tapRect(const GameObject& object) {
     return r;
 }
 
-Rect layoutRect(const GameObject& object) {
-    Rect parent = uiScreen().safe;
-    if (object.parent() && !object.getComponent<Canvas>()) parent = layoutRect(*object.parent());
+namespace {
+struct Laid {
+    Rect rect;
+    float factor = 1;  // how much the element and its contents are shrunk to fit the screen
+};
+
+Laid laidOut(const GameObject& object) {
+    const UiScreen& screen = uiScreen();
+    Laid parent{screen.safe, 1};
+    if (object.parent() && !object.getComponent<Canvas>()) parent = laidOut(*object.parent());
     auto* rt = object.getComponent<RectTransform>();
     if (!rt) return parent;
-    float ax0 = parent.x + rt->anchor.x * parent.w, ay0 = parent.y + rt->anchor.y * parent.h;
-    float ax1 = parent.x + rt->anchor.z * parent.w, ay1 = parent.y + rt->anchor.w * parent.h;
-    float w = (ax1 - ax0) + rt->rect.z, h = (ay1 - ay0) + rt->rect.w;
-    float cx = (ax0 + ax1) * 0.5f + rt->rect.x, cy = (ay0 + ay1) * 0.5f + rt->rect.y;
+    const Rect& p = parent.rect;
+    const float f = parent.factor;
+    float ax0 = p.x + rt->anchor.x * p.w, ay0 = p.y + rt->anchor.y * p.h;
+    float ax1 = p.x + rt->anchor.z * p.w, ay1 = p.y + rt->anchor.w * p.h;
+    float w = (ax1 - ax0) + rt->rect.z * f, h = (ay1 - ay0) + rt->rect.w * f;
+    float cx = (ax0 + ax1) * 0.5f + rt->rect.x * f, cy = (ay0 + ay1) * 0.5f + rt->rect.y * f;
     // The transform lets animation clips slide (reference units, y down) and scale UI panels.
     const Transform& t = object.transform();
-    cx += t.localPosition.x;
-    cy += t.localPosition.y;
+    cx += t.localPosition.x * f;
+    cy += t.localPosition.y * f;
     w *= t.localScale.x;
     h *= t.localScale.y;
-    return Rect{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    Laid laid{{cx - w * 0.5f, cy - h * 0.5f, w, h}, f};
+    // On a touch screen, whose interface is bigger than the fit, a card laid out for a taller
+    // (or wider) screen is shrunk about its centre until it fits the safe area, its contents
+    // with it; the least tappable and text sizes still hold inside it.
+    if (screen.minTap > 0 && w > 0 && h > 0) {
+        float fit = std::min({1.0f, screen.safe.w / w, screen.safe.h / h});
+        if (fit < 0.999f) {
+            laid.rect = {cx - w * fit * 0.5f, cy - h * fit * 0.5f, w * fit, h * fit};
+            laid.factor = f * fit;
+        }
+    }
+    return laid;
+}
+}  // namespace
+
+Rect layoutRect(const GameObject& object) {
+    return laidOut(object).rect;
+}
+
+float layoutFactor(const GameObject& object) {
+    return laidOut(object).factor;
 }
 
 bool Button::hasShortcut(std::string_view name) const {

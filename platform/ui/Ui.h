@@ -133,6 +133,9 @@ public:
 // Layout of an element in reference coordinates (its parents' anchors applied), inside the
 // screen's safe area.
 Rect layoutRect(const GameObject& object);
+// How much an element and its contents are shrunk to fit the screen (1 where they fit): text
+// sizes and other lengths in reference units are multiplied by it.
+float layoutFactor(const GameObject& object);
 // The box a finger hits: the layout grown around its centre to the screen's least tappable size.
 Rect tapRect(const GameObject& object);
 // The canvas an element belongs to, or null.

@@ -35,12 +35,18 @@ const withInsets = async (page) => {
 };
 // The screens a phone player meets, each reached by a script.
 const toLevel = "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1\npress op:AI.allButtons 1\nframes 1\npress name:instGo\nframes 30";
+const townStart = "press op:menuScript.LoadScene 1\nframes 2\npress op:UiFunctions.TownMissionSelection\nwait 0.5\npress path:Canvas/Levels/TownLevels/Mission1\nframes 2\npress op:VehicleSelection.SelectedVehicle\nframes 2";
 const SCREENS = [
   { name: "levels-menu", game: "levels", script: "frames 2" },
   { name: "levels-map", game: "levels", script: "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1" },
   { name: "levels-driving", game: "levels", script: toLevel },
   { name: "levels-paused", game: "levels", script: toLevel + "\nkey pause down\nkey pause up\nframes 3" },
+  { name: "levels-options", game: "levels", script: "press name:OptionsButton\nframes 5" },
   { name: "missions-menu", game: "missions", script: "frames 2" },
+  { name: "missions-town-list", game: "missions", script: "press op:menuScript.LoadScene 1\nframes 2\npress op:UiFunctions.TownMissionSelection\nwait 0.5" },
+  { name: "missions-town-start", game: "missions", script: townStart },
+  { name: "missions-town-driving", game: "missions", script: townStart + "\nwait 3\npress name:Start\nwait 2" },
+  { name: "tour-driving", game: "tour", script: "press op:menuScript.LoadScene 1\nframes 3\npress op:menuScript.LoadScene 3\nframes 3\npress op:panelScript.turnOffPanel\nframes 30" },
   { name: "missions-garage", game: "missions", script: "load 2\nframes 30" },
   { name: "tour-menu", game: "tour", script: "frames 2" },
 ];
@@ -63,7 +69,9 @@ try {
     const small = seen.controls.filter((c) => c.tap[2] < 47.9 || c.tap[3] < 47.9);
     check(`${screen.name}: every control's tappable box is at least 48 x 48 CSS px`, seen.controls.length > 0 && small.length === 0,
       seen.controls.length ? small.map((c) => `${c.path} ${c.tap.slice(2).map((v) => v.toFixed(0)).join("x")}`).join(", ") : "no controls");
-    const unsafe = seen.controls.filter((c) => c.drawn[0] < INSETS.left - 0.5 || c.drawn[1] < INSETS.top - 0.5 ||
+    // Controls slid off the screen (a menu's cards moved away) are not met; the rest must be safe.
+    const shown = seen.controls.filter((c) => c.drawn[0] + c.drawn[2] > 0 && c.drawn[0] < PHONE.width && c.drawn[1] + c.drawn[3] > 0 && c.drawn[1] < PHONE.height);
+    const unsafe = shown.filter((c) => c.drawn[0] < INSETS.left - 0.5 || c.drawn[1] < INSETS.top - 0.5 ||
       c.drawn[0] + c.drawn[2] > PHONE.width - INSETS.right + 0.5 || c.drawn[1] + c.drawn[3] > PHONE.height - INSETS.bottom + 0.5);
     check(`${screen.name}: every control inside the safe area`, unsafe.length === 0, unsafe.map((c) => `${c.path} ${JSON.stringify(c.drawn)}`).join(", "));
     check(`${screen.name}: every text at least 12 CSS px`, seen.smallestText >= 11.9, `smallest ${seen.smallestText}`);

@@ -225,7 +225,7 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
                 float pad = std::min(8.0f, r.w * 0.04f);
                 tr = {r.x + pad, r.y, r.w - 2 * pad, r.h};
             }
-            ui.text(tr, text->text, text->fontSize, c, text->align, text->bold);
+            ui.text(tr, text->text, text->fontSize * layoutFactor(*o), c, text->align, text->bold);
         }
     }
 }

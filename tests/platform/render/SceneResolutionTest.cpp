@@ -1,9 +1,9 @@
 // How many pixels the game draws follows the frame time, within its bounds.
-#include "platform/render/SceneResolution.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/render/SceneResolution.h"
 
 namespace bh {
 namespace {
@@ -18,20 +18,58 @@ struct Case {
 
 TEST(SceneResolution, FollowsTheFrameTimeWithinItsBounds) {
     const std::vector<Case> cases = {
-        {"a page starts at one pixel a point and sharpens while frames are quick", 2, true, {{300, 0.010f}}, 2, 1, 1},
-        {"slow frames on a page keep one pixel a point", 2, true, {{300, 0.060f}}, 1, 1, 1},
-        {"quick, then slow on a page: the scene softens first", 2, true, {{300, 0.010f}, {60, 0.060f}}, 2, 0.5f, 0.5f},
-        {"quick, then slow for longer: the buffer too", 2, true, {{300, 0.010f}, {150, 0.060f}}, 1, 1, 1},
-        {"quick again after slow: everything sharp again", 2, true, {{300, 0.010f}, {150, 0.060f}, {300, 0.008f}}, 2, 1,
+        {"a page starts at one pixel a point and sharpens while frames are quick",
+         2,
+         true,
+         {{300, 0.010f}},
+         2,
+         1,
          1},
-        {"slow frames on a fixed dense screen: the scene at one pixel a point", 2, false, {{120, 0.060f}}, 2, 0.5f, 0.5f},
+        {"slow frames on a page keep one pixel a point", 2, true, {{300, 0.060f}}, 1, 1, 1},
+        {"quick, then slow on a page: the scene softens first",
+         2,
+         true,
+         {{300, 0.010f}, {60, 0.060f}},
+         2,
+         0.5f,
+         0.5f},
+        {"quick, then slow for longer: the buffer too", 2, true, {{300, 0.010f}, {150, 0.060f}}, 1, 1, 1},
+        {"quick again after slow: everything sharp again",
+         2,
+         true,
+         {{300, 0.010f}, {150, 0.060f}, {300, 0.008f}},
+         2,
+         1,
+         1},
+        {"slow frames on a fixed dense screen: the scene at one pixel a point",
+         2,
+         false,
+         {{120, 0.060f}},
+         2,
+         0.5f,
+         0.5f},
         {"a plain screen never goes below its own pixels", 1, true, {{300, 0.080f}}, 1, 1, 1},
         {"a slightly slow run takes a small step only", 2, false, {{30, 0.0215f}}, 2, 0.85f, 0.95f},
-        {"quick frames with a long stall each run: slow, as the stalls are time too", 2, false,
-         {{29, 0.004f}, {1, 0.5f}, {29, 0.004f}, {1, 0.5f}, {29, 0.004f}, {1, 0.5f}}, 2, 0.5f, 0.8f},
-        {"one very long frame (a scene loading) counts only as half a second", 2, false, {{1, 30.0f}, {29, 0.010f}}, 2,
-         0.75f, 0.85f},
-        {"frames at the display's rate neither soften nor sharpen", 2, false, {{120, 0.060f}, {100, 0.0185f}}, 2, 0.5f,
+        {"quick frames with a long stall each run: slow, as the stalls are time too",
+         2,
+         false,
+         {{29, 0.004f}, {1, 0.5f}, {29, 0.004f}, {1, 0.5f}, {29, 0.004f}, {1, 0.5f}},
+         2,
+         0.5f,
+         0.8f},
+        {"one very long frame (a scene loading) counts only as half a second",
+         2,
+         false,
+         {{1, 30.0f}, {29, 0.010f}},
+         2,
+         0.75f,
+         0.85f},
+        {"frames at the display's rate neither soften nor sharpen",
+         2,
+         false,
+         {{120, 0.060f}, {100, 0.0185f}},
+         2,
+         0.5f,
          0.5f},
     };
     for (const Case& c : cases) {
