@@ -1,8 +1,8 @@
 // BestRunRace: the recorder, the stored best and the ghost of one race.
 #include "shell/BestRunRace.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "common/SettingsKeys.h"
@@ -71,8 +71,8 @@ bool BestRunRace::ghostsOn() {
 std::string BestRunRace::clockText(float seconds) {
     const long tenths = std::lround(std::max(0.0f, seconds) * 10.0f);
     const long wholeSeconds = tenths / 10 % 60;
-    return std::to_string(tenths / 600) + ":" + (wholeSeconds < 10 ? "0" : "") + std::to_string(wholeSeconds) + "." +
-           std::to_string(tenths % 10);
+    return std::to_string(tenths / 600) + ":" + (wholeSeconds < 10 ? "0" : "") +
+           std::to_string(wholeSeconds) + "." + std::to_string(tenths % 10);
 }
 
 std::string BestRunRace::gapText(float seconds) {

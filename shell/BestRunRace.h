@@ -36,7 +36,8 @@ public:
     // The level really starts driving: recording begins, and the level's best, when there is
     // one of this game and the ghosts are on, drives beside the player as an object named
     // "Ghost" from the same start. `cargo` in a fixed order (the run's bodies after the vehicle).
-    void begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo, const std::string& level);
+    void begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
+               const std::string& level);
     // Something the player did that the replay cannot do again (the on-screen pause freezes the
     // bodies at a frame, not at a step): the run is still driven, but never kept.
     void spoil() { spoiled_ = true; }
