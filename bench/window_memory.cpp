@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kGameOwnAimMb = 60;
+constexpr double kGameOwnAimMb = 80;  // models and their coarse copies included
 constexpr int kFrames = 300;      // five seconds of driving
 constexpr int kSampleEvery = 20;  // frames between reads of smaps
 
