@@ -96,6 +96,8 @@ add_test(NAME web.progress_survives_a_second_visit
   COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/persistence.mjs ${BOXHAUL_WEB_SITE})
 # The page's own devices reach the game: tilt, several fingers at once, keys; and its overlays.
 add_test(NAME web.page_devices_reach_the_game COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/devices.mjs ${BOXHAUL_WEB_SITE})
+# The page's server: precompressed files with their encoding, caching headers.
+add_test(NAME web.serve_sends_precompressed_files COMMAND python3 ${WEB_TESTS_DIR}/serve_test.py ${BOXHAUL_WEB_SITE})
 # The page on a phone: the address's options, a page held upright or hidden, offline visits.
 add_test(NAME web.phone_page COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/phone.mjs ${BOXHAUL_WEB_SITE})
 # The automatic quality on a software rasteriser, which the browser names only when asked.
