@@ -1,6 +1,7 @@
 // The finish rule: the panel comes back with restart and next level, and the rig notes the win.
 #include "levelscenes/finishLineScript.h"
 
+#include "levelscenes/boxDetectionScript.h"
 #include "levelscenes/panelScript.h"
 #include "levelscenes/persist.h"
 #include "platform/core/GameObject.h"
@@ -41,7 +42,12 @@ void finishLineScript::onTriggerEnter(bh::GameObject& other) {
     if (other.tag() != "car") return;
     if (!mainPanel) return;
     mainPanel->setActive(true);
-    if (auto* panel = mainPanel->getComponent<panelScript>()) panel->startGame = false;
+    if (auto* panel = mainPanel->getComponent<panelScript>()) {
+        if (panel->startGame && persistComponents && persistComponents->cnvs)
+            if (auto* clock = persistComponents->cnvs->getComponent<boxDetectionScript>())
+                panel->finishRace(clock->counter);
+        panel->startGame = false;
+    }
     if (nnextLevel) nnextLevel->setActive(true);
     if (!startButton || !restartButton) return;
     startButton->setActive(false);

@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 
 BH_REGISTER(panelScript) {
@@ -19,6 +20,7 @@ BH_REGISTER(panelScript) {
         .field("boxx", &panelScript::boxx)
         .field("ctrlOverlay", &panelScript::ctrlOverlay)
         .field("loadingImg", &panelScript::loadingImg)
+        .field("bestNote", &panelScript::bestNote)
         .op("turnOffPanel", &panelScript::turnOffPanel)
         .op("restartGame", &panelScript::restartGame)
         .op("next", &panelScript::next)
@@ -46,6 +48,8 @@ void panelScript::onStart() {
 }
 
 void panelScript::update() {
+    // A run that stopped without reaching the finish (time ran out, the level left) is no best.
+    if (!startGame && race_.racing()) race_.abandon();
     if (startGame) {
         if (!ctrlOverlay) return;
         bh::GameObject* controlsA = ctrlOverlay->child(0);
@@ -94,7 +98,38 @@ void panelScript::turnOffPanel() {
         default:
             break;
     }
+    // The start button resumes a run the rig's pause view stopped: that run races on. A restart
+    // starts the level before the reloaded scene stands: the race waits for it.
+    if (!race_.racing()) {
+        if (scenes().loadRequested())
+            after(0.02f, [this] { beginRace(); });
+        else
+            beginRace();
+    }
     gameObject().setActive(false);
+}
+
+std::string panelScript::runKey(int sceneIndex) {
+    return "tour/" + std::to_string(sceneIndex - 2);
+}
+
+void panelScript::beginRace() {
+    if (bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr) note->text = "";
+    if (!startGame || !carbrains || !boxx) return;
+    race_.begin(*carbrains, {boxx}, runKey(scenes().currentIndex()));
+}
+
+void panelScript::finishRace(float seconds) {
+    if (!race_.racing()) return;
+    const BestRunRace::Finish finish = race_.finish(seconds, 0, false);
+    bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr;
+    if (!note) return;
+    if (finish.kept)
+        note->text = finish.hadBest ? "NEW BEST  " + BestRunRace::gapText(finish.seconds - finish.previous)
+                                    : "NEW BEST  " + BestRunRace::clockText(finish.seconds);
+    else if (finish.hadBest)
+        note->text = "BEST " + BestRunRace::clockText(finish.previous) + "  (" +
+                     BestRunRace::gapText(finish.seconds - finish.previous) + ")";
 }
 
 void panelScript::showLoading() {
@@ -131,6 +166,7 @@ void panelScript::goToForestMenu() {
 
 // The scene index is read when the wait ends, not at the press.
 void panelScript::rstFunction() {
+    race_.abandon();
     scenes().loadScene(scenes().currentIndex());
     // The panel is persistent: this starts the level before the reloaded scene is shown.
     turnOffPanel();

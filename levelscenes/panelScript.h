@@ -1,7 +1,10 @@
 // panelScript: the rig's main panel; starts the level and moves between the level scenes.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Component.h"
+#include "shell/BestRunRace.h"
 
 namespace bh {
 class GameObject;
@@ -20,6 +23,7 @@ public:
     bh::GameObject* boxx = nullptr;
     bh::GameObject* ctrlOverlay = nullptr;
     bh::GameObject* loadingImg = nullptr;
+    bh::GameObject* bestNote = nullptr;  // the panel's line on the level's best run
 
     void onStart() override;
     void update() override;
@@ -29,6 +33,11 @@ public:
     void next();
     void prev();
     void goToForestMenu();
+    // The truck reached the finish after `seconds` on the level's clock: the run is offered as
+    // the level's best, and the panel's best line says how it stands.
+    void finishRace(float seconds);
+    // The key a tour level's best run is kept under: "tour/<level>", level 1 in scene 3.
+    static std::string runKey(int sceneIndex);
 
 private:
     // The second steps of the navigation sequences, one second after the press.
@@ -38,4 +47,7 @@ private:
     void frstFunction();
     void showLoading();
     void hideLoading();
+    void beginRace();
+
+    BestRunRace race_;
 };

@@ -34,10 +34,14 @@ void SceneManager::clear() {
     removeQueue_.clear();
     goingObjects_.clear();
     goingComponents_.clear();
+    // The objects die after the lists are empty: a component whose destructor looks an id up
+    // (a recorder letting go of its vehicle) finds nothing instead of a half-destroyed object.
+    auto dying = std::move(slots_);
     slots_.clear();
     generations_.clear();
     freeSlots_.clear();
     liveObjects_ = 0;
+    dying.clear();
 }
 
 void SceneManager::loadScene(int index) {

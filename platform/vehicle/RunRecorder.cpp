@@ -47,6 +47,7 @@ void RunRecorder::play(VehicleController& vehicle, const Replay& run) {
 }
 
 void RunRecorder::stop() {
+    if (mode_ == Mode::Idle) return;
     if (mode_ == Mode::Recording && run_.steps.size() % run_.poseEvery == 0) samplePoses();
     if (VehicleController* v = liveVehicle())
         if (v->controlsTap == this) v->controlsTap = nullptr;
