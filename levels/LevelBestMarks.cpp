@@ -1,12 +1,12 @@
 // LevelBestMarks: reads the stored bests when the level map shows.
 #include "levels/LevelBestMarks.h"
 
+#include "common/BestRunRace.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/ui/Ui.h"
-#include "shell/BestRunRace.h"
 
 BH_REGISTER(LevelBestMarks) {
     c.field("ticks", &LevelBestMarks::ticks).field("times", &LevelBestMarks::times);

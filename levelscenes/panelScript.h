@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "common/BestRunRace.h"
 #include "platform/core/Component.h"
-#include "shell/BestRunRace.h"
 
 namespace bh {
 class GameObject;

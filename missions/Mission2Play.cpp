@@ -2,6 +2,9 @@
 // and the ways on (next mission, restart, menu).
 #include "missions/Mission2Play.h"
 
+#include <functional>
+
+#include "common/Money.h"
 #include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/MissionPass.h"
@@ -9,8 +12,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
+#include "platform/core/Time.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Ui.h"
+#include "platform/vehicle/VehicleController.h"
 
 int32_t Mission2Play::MissionNoToPlay = 1;
 bool Mission2Play::TownMissions = false;
@@ -29,6 +35,7 @@ BH_REGISTER(Mission2Play) {
         .field("InfoPanel", &Mission2Play::InfoPanel)
         .field("RateUsPanel", &Mission2Play::RateUsPanel)
         .field("Vehicle", &Mission2Play::Vehicle)
+        .field("BestNote", &Mission2Play::BestNote)
         .field("Check", &Mission2Play::Check, bh::Access::Private)
         .field("VehicleNumber", &Mission2Play::VehicleNumber, bh::Access::Private)
         .op("NextMission2Play", &Mission2Play::NextMission2Play)
@@ -80,8 +87,55 @@ void Mission2Play::onStart() {
     }
 }
 
+std::string Mission2Play::runKey(bool town, int32_t mission) {
+    return std::string("missions/") + (town ? "town/" : "forest/") + std::to_string(mission);
+}
+
+void Mission2Play::beginRace() {
+    raced_ = true;
+    raceSeconds_ = 0;
+    moneyAtStart_ = GameManager::MoneyCounter;
+    // The second part of a two-part mission starts where the first ended: its run is no run
+    // of the whole mission, and is not raced.
+    if (MissionPass::anyPart1Complete()) return;
+    if (VehicleNumber < 0 || VehicleNumber >= static_cast<int32_t>(Vehicle.size())) return;
+    bh::GameObject* v = Vehicle[static_cast<size_t>(VehicleNumber)];
+    auto* controller = v ? v->getComponent<bh::VehicleController>() : nullptr;
+    if (!controller) return;
+    // The cargo: every body the vehicle carries, in its own order.
+    std::vector<bh::GameObject*> cargo;
+    std::function<void(bh::GameObject&)> walk = [&](bh::GameObject& o) {
+        for (bh::GameObject* child : o.children()) {
+            if (!child->activeInHierarchy()) continue;
+            if (child->getComponent<bh::RigidBody>()) cargo.push_back(child);
+            walk(*child);
+        }
+    };
+    walk(*v);
+    race_.begin(*controller, cargo, runKey(TownMissions, MissionNoToPlay));
+}
+
+void Mission2Play::finishRace() {
+    if (!race_.racing()) return;
+    const BestRunRace::Finish finish =
+        race_.finish(raceSeconds_, GameManager::MoneyCounter - moneyAtStart_, true);
+    bh::Text* note = BestNote ? BestNote->getComponent<bh::Text>() : nullptr;
+    if (!note) return;
+    if (finish.kept)
+        note->text = finish.hadBest ? "NEW BEST  +" + cash::text(finish.money - finish.previousMoney)
+                                    : "NEW BEST  " + cash::text(finish.money);
+    else if (finish.hadBest)
+        note->text =
+            "BEST " + cash::text(finish.previousMoney) + " in " + BestRunRace::clockText(finish.previous);
+    else
+        note->text = "";
+}
+
 void Mission2Play::update() {
+    if (!raced_ && GameManager::GameStart && Check) beginRace();
+    if (race_.racing()) raceSeconds_ += bh::services().time->deltaTime;
     if (MissionPass::MissionComplete && Check) {
+        finishRace();
         Check = false;
         if (!CarControls) return;
         CarControls->setActive(false);
@@ -91,6 +145,7 @@ void Mission2Play::update() {
         freezeVehicle();
     }
     if (GameManager::GameOver && Check) {
+        race_.abandon();
         Check = false;
         freezeVehicle();
         if (!CarControls) return;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "common/BestRunRace.h"
 #include "platform/core/Component.h"
 
 namespace bh {
@@ -29,6 +31,7 @@ public:
     bh::GameObject* InfoPanel = nullptr;  // mission 1's panel with the GameBegins control
     bh::GameObject* RateUsPanel = nullptr;
     std::vector<bh::GameObject*> Vehicle;  // vehicles in garage order, each with a RigidBody
+    bh::GameObject* BestNote = nullptr;    // the complete panel's line on the mission's best run
 
     // The way on after a completion: the next mission of the chain, in this scene.
     void NextMission2Play();
@@ -46,6 +49,17 @@ public:
     bool Check = true;          // the end of this mission has not been handled yet
     int32_t VehicleNumber = 0;  // "SelectedCar", read on start
 
+    // The key a mission's best run is kept under: "missions/<town|forest>/<n>".
+    static std::string runKey(bool town, int32_t mission);
+
 private:
     void freezeVehicle();
+    // The run is recorded from the moment the clock runs (GameStart) to the completion.
+    void beginRace();
+    void finishRace();
+
+    BestRunRace race_;
+    bool raced_ = false;     // this mission's run has begun
+    float raceSeconds_ = 0;  // game time since it began
+    int32_t moneyAtStart_ = 0;
 };

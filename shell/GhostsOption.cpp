@@ -1,12 +1,12 @@
 // GhostsOption: flips the stored ghosts choice and shows its mark.
 #include "shell/GhostsOption.h"
 
+#include "common/BestRunRace.h"
 #include "common/SettingsKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
-#include "shell/BestRunRace.h"
 
 BH_REGISTER(GhostsOption) {
     c.field("on", &GhostsOption::on).field("off", &GhostsOption::off).op("toggle", &GhostsOption::toggle);

@@ -85,6 +85,8 @@ def panels_without_sound(town, info_title, info_body):
         card_panel("complete", "MissionComplete", "MISSION COMPLETE", GREEN,
                    "The cargo arrived in one piece. Coins and the seconds you saved were added to your money.", [
             label("earned", "", at(0, 52, 640, 40), 30, GOLD, True, name="EarnedLine"),
+            # How the run stands against the mission's best (Mission2Play writes it).
+            label("bestNote", "", at(0, 80, 640, 22), 20, GREEN, True, name="BestNote"),
             button("next", "NEXT", at(220, 130, 200, 80), [click("run", "Mission2Play", "NextMission2Play")], GREEN, 34,
                    name="Next"),
             button("completeRestart", "RESTART", at(0, 130, 200, 80), [click("run", "Mission2Play", "RestartMission", "self")],

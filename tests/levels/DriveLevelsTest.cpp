@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/BestRunRace.h"
 #include "levels/AI.h"
 #include "levels/LevelBestMarks.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
-#include "shell/BestRunRace.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/Files.h"
 

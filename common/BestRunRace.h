@@ -1,0 +1,211 @@
+// BestRunRace: one race against the stored best run of a level, from its start to its end.
+// Records the player's run, shows the best as a ghost beside the player, and offers a finished
+// run as the new best. The timed levels, the tour and the missions each hold one (a header
+// of its own, as every logic folder uses it and the folders may not use one another).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/SettingsKeys.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Services.h"
+#include "platform/data/BestRuns.h"
+#include "platform/data/ReplayFile.h"
+#include "platform/render/Ghost.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/vehicle/RunRecorder.h"
+#include "platform/vehicle/VehicleController.h"
+
+class BestRunRace {
+public:
+    // What a finish did to the level's best.
+    struct Finish {
+        bool kept = false;     // the run became the level's best
+        bool hadBest = false;  // there was a best before it
+        float seconds = 0;     // the run's time
+        float previous = 0;    // the earlier best's time (when hadBest)
+        int32_t money = 0;
+        int32_t previousMoney = 0;
+    };
+
+    BestRunRace() = default;
+    BestRunRace(const BestRunRace&) = delete;
+    BestRunRace& operator=(const BestRunRace&) = delete;
+    ~BestRunRace();
+
+    // The level really starts driving: recording begins, and the level's best, when there is
+    // one of this game and the ghosts are on, drives beside the player as an object named
+    // "Ghost" from the same start. `cargo` in a fixed order (the run's bodies after the vehicle).
+    void begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
+               const std::string& level);
+    // Something the player did that the replay cannot do again (the on-screen pause freezes the
+    // bodies at a frame, not at a step): the run is still driven, but never kept.
+    void spoil() { spoiled_ = true; }
+    // The ghost stands still while the player's run is held, and goes on with it.
+    void hold(bool held);
+    // The level wrote the vehicle's velocity between two steps (see RunRecorder).
+    void noteVelocityWrite() { recorder_.noteVelocityWrite(); }
+    bool racing() const { return recorder_.recording(); }
+
+    // The run reached its finish after `seconds` of the level's clock, earning `money`: it is
+    // offered as the level's best (byMoney: missions, where the most money wins). The ghost goes.
+    Finish finish(float seconds, int32_t money, bool byMoney);
+    // The run ended without a finish (failed, restarted, left): nothing is kept, the ghost goes.
+    void abandon();
+
+    // The level's stored best, for the menus' marks. False when there is none of this game.
+    static bool bestOf(const std::string& level, bh::Replay& out);
+    // The hash a run of `level` carries, of the game's version and the level's name: a best made
+    // by another version of the game is not raced against.
+    static uint64_t dataHashOf(const std::string& level);
+    // "0:42.3": how the menus and the panels write a best time.
+    static std::string clockText(float seconds);
+    // "-1.2 s" / "+0.8 s": how far a run came in before (negative) or after a best.
+    static std::string gapText(float seconds);
+    // Whether the ghosts are shown (the options' row; on when never set).
+    static bool ghostsOn();
+
+private:
+    void dropGhost();
+
+    bh::RunRecorder recorder_;
+    bh::ObjectId ghost_;
+    bool spoiled_ = false;
+};
+
+namespace bestruns_detail {
+
+// A store kept in memory only (no data folder) keeps its bests in memory too, for as long as
+// the program runs.
+inline std::map<std::string, bh::Replay>& memoryBests() {
+    static std::map<std::string, bh::Replay> bests;
+    return bests;
+}
+
+inline std::string runsFolder() {
+    bh::SettingsStore* store = bh::services().settings;
+    return store && !store->directory().empty() ? store->directory() + "/runs" : std::string();
+}
+
+// The stored best of `level`, whatever game made it.
+inline bool loadStored(const std::string& level, bh::Replay& out) {
+    const std::string folder = runsFolder();
+    if (folder.empty()) {
+        auto it = memoryBests().find(level);
+        if (it == memoryBests().end()) return false;
+        out = it->second;
+        return true;
+    }
+    std::string error;
+    if (bh::BestRuns(folder).load(level, out, error)) return true;
+    if (!error.empty()) bh::logLine("best run of " + level + " not read: " + error);
+    return false;
+}
+
+}  // namespace bestruns_detail
+
+inline BestRunRace::~BestRunRace() {
+    recorder_.stop();
+}
+
+inline uint64_t BestRunRace::dataHashOf(const std::string& level) {
+    return bh::hashBytes(level, bh::hashBytes(BOXHAUL_VERSION));
+}
+
+inline bool BestRunRace::bestOf(const std::string& level, bh::Replay& out) {
+    bh::Replay stored;
+    if (!bestruns_detail::loadStored(level, stored)) return false;
+    // A run of another game or other data may not reproduce its finish here: it is not ours.
+    if (stored.dataHash != dataHashOf(level) || stored.gameVersion != BOXHAUL_VERSION) return false;
+    out = std::move(stored);
+    return true;
+}
+
+inline bool BestRunRace::ghostsOn() {
+    bh::SettingsStore* store = bh::services().settings;
+    return !store || store->getInt(keys::kGhosts, 1) != 0;
+}
+
+inline std::string BestRunRace::clockText(float seconds) {
+    const long tenths = std::lround(std::max(0.0f, seconds) * 10.0f);
+    const long wholeSeconds = tenths / 10 % 60;
+    return std::to_string(tenths / 600) + ":" + (wholeSeconds < 10 ? "0" : "") +
+           std::to_string(wholeSeconds) + "." + std::to_string(tenths % 10);
+}
+
+inline std::string BestRunRace::gapText(float seconds) {
+    const long tenths = std::lround(std::fabs(seconds) * 10.0f);
+    // The minus is the typographic one, as the HUD and the panels write it.
+    return std::string(seconds < 0 && tenths > 0 ? "\u2212" : "+") + std::to_string(tenths / 10) + "." +
+           std::to_string(tenths % 10) + " s";
+}
+
+inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
+                        const std::string& level) {
+    abandon();
+    spoiled_ = false;
+    recorder_.record(vehicle, cargo, level);
+    bh::Replay best;
+    if (!ghostsOn() || !bestOf(level, best)) return;
+    bh::SceneManager& scenes = *bh::services().scenes;
+    bh::GameObject* object = scenes.createObject("Ghost");
+    auto* ghost = object->addComponent<bh::Ghost>();
+    std::vector<bh::GameObject*> sources{&vehicle.gameObject()};
+    sources.insert(sources.end(), cargo.begin(), cargo.end());
+    ghost->show(std::make_shared<const bh::Replay>(std::move(best)), sources);
+    ghost_ = object->id();
+}
+
+inline void BestRunRace::hold(bool held) {
+    bh::GameObject* object = ghost_.valid() ? bh::services().scenes->find(ghost_) : nullptr;
+    if (auto* ghost = object ? object->getComponent<bh::Ghost>() : nullptr) ghost->playing = !held;
+}
+
+inline void BestRunRace::dropGhost() {
+    if (!ghost_.valid()) return;
+    if (bh::GameObject* object = bh::services().scenes->find(ghost_)) bh::services().scenes->destroy(object);
+    ghost_ = {};
+}
+
+inline void BestRunRace::abandon() {
+    recorder_.stop();
+    dropGhost();
+}
+
+inline BestRunRace::Finish BestRunRace::finish(float seconds, int32_t money, bool byMoney) {
+    Finish out;
+    out.seconds = seconds;
+    out.money = money;
+    const bool wasRecording = recorder_.recording();
+    recorder_.stop();
+    dropGhost();
+    bh::Replay& run = recorder_.run();
+    bh::Replay best;
+    out.hadBest = bestOf(run.level, best);
+    out.previous = best.finishTime;
+    out.previousMoney = best.money;
+    if (!wasRecording || spoiled_ || run.steps.empty()) return out;
+    run.finishTime = seconds;
+    run.money = money;
+    run.gameVersion = BOXHAUL_VERSION;
+    run.dataHash = dataHashOf(run.level);
+    // A best of another game is no best to beat: the new run replaces it.
+    if (out.hadBest && !bh::BestRuns::beats(run, best, byMoney)) return out;
+    const std::string folder = bestruns_detail::runsFolder();
+    if (folder.empty()) {
+        bestruns_detail::memoryBests()[run.level] = run;
+        out.kept = true;
+        return out;
+    }
+    std::string error;
+    out.kept = bh::BestRuns(folder).write(run, error);
+    if (!out.kept) bh::logLine("best run of " + run.level + " not kept: " + error);
+    return out;
+}
