@@ -39,8 +39,6 @@ web_library(PkgConfig::SDL2 INCLUDES ${WEB_INC}/SDL2 LIBS ${WEB_LIB}/libSDL2.a)
 web_library(PkgConfig::SDL2TTF INCLUDES ${WEB_INC}/SDL2 LIBS "${WEB_LIB}/libSDL2_ttf.a;web_freetype;PkgConfig::SDL2")
 # WebGL 2 comes with the compiler's own GLES 3 headers and library.
 web_library(PkgConfig::EPOXY)
-web_library(bullet INCLUDES ${WEB_INC}/bullet
-  LIBS "${WEB_LIB}/libBulletDynamics.a;${WEB_LIB}/libBulletCollision.a;${WEB_LIB}/libLinearMath.a")
 web_library(nlohmann_json::nlohmann_json INCLUDES ${WEB_INC})
 web_library(CLI11::CLI11 INCLUDES ${WEB_INC})
 web_library(GTest::gtest INCLUDES ${WEB_INC} LIBS ${WEB_LIB}/libgtest.a)

@@ -83,14 +83,12 @@ set(BOXHAUL_NATIVE_BINARY "${CMAKE_SOURCE_DIR}/build/boxhaul" CACHE FILEPATH "Th
 add_test(NAME web.picture_matches_desktop
   COMMAND ${WEB_TESTS_DIR}/picture_check.sh ${BOXHAUL_NATIVE_BINARY} ${CMAKE_BINARY_DIR}/boxhaul-chromium)
 # The same scripted drives in the desktop build and the node twin end with every body in the
-# same pose to the bit: a run recorded in one build replays in the other. The two builds still
-# round some float functions apart, so for now the test holds that the comparison runs and finds
-# them apart; it turns into a plain pass once they agree.
+# same pose to the bit: a run recorded in one build replays in the other.
 file(GLOB SAME_SIMULATION_SCRIPTS CONFIGURE_DEPENDS ${WEB_TESTS_DIR}/same_simulation/*.script)
 add_test(NAME web.same_simulation_as_desktop
   COMMAND ${Python3_EXECUTABLE} ${WEB_TESTS_DIR}/same_simulation.py ${BOXHAUL_NATIVE_BINARY}
     ${CMAKE_BINARY_DIR}/boxhaul-node ${SAME_SIMULATION_SCRIPTS})
-set_tests_properties(web.same_simulation_as_desktop PROPERTIES TIMEOUT 300 PASS_REGULAR_EXPRESSION "^poses differ|\nposes differ")
+set_tests_properties(web.same_simulation_as_desktop PROPERTIES TIMEOUT 300)
 # Progress kept across two visits with one browser profile.
 add_test(NAME web.progress_survives_a_second_visit
   COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/persistence.mjs ${BOXHAUL_WEB_SITE})

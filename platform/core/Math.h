@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/FloatMath.h"
+
 namespace bh {
 
 using Vec2 = glm::vec2;
@@ -15,18 +17,24 @@ using Mat4 = glm::mat4;
 
 constexpr float kPi = 3.14159265358979323846f;
 
+// glm::angleAxis with the sine and cosine of FloatMath.h: the scenes' rotations and the
+// vehicle's wheels are the same bits on every build. The axis is of unit length.
+inline Quat angleAxis(float angle, Vec3 axis) {
+    float half = angle * 0.5f;
+    return Quat(fmath::cos(half), axis * fmath::sin(half));
+}
+
 // Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last), the usual order
 // for a level editor's "rotation" field.
 inline Quat quatFromEulerDegrees(Vec3 degrees) {
     Vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return angleAxis(r.y, Vec3(0, 1, 0)) * angleAxis(r.x, Vec3(1, 0, 0)) * angleAxis(r.z, Vec3(0, 0, 1));
 }
 
 inline Quat quatFromAxisAngleDegrees(Vec3 axis, float degrees) {
     float len = glm::length(axis);
     if (len < 1e-8f) return Quat(1, 0, 0, 0);
-    return glm::angleAxis(glm::radians(degrees), axis / len);
+    return angleAxis(glm::radians(degrees), axis / len);
 }
 
 }  // namespace bh

@@ -168,7 +168,7 @@ void RigidBody::applyFactors() {
 
 void RigidBody::applyDamping() {
     // Drag is a rate per second; Bullet wants the fraction lost per second.
-    body_->setDamping(1.0f - std::exp(-drag_), 1.0f - std::exp(-angularDrag_));
+    body_->setDamping(1.0f - fmath::exp(-drag_), 1.0f - fmath::exp(-angularDrag_));
 }
 
 }  // namespace bh

@@ -349,8 +349,8 @@ void VehicleController::placeWheelObjects() {
         btVector3 hub = chassisPose(info.m_chassisConnectionPointCS);
         btVector3 down = chassisPose.getBasis() * info.m_wheelDirectionCS;
         Vec3 pos = toVec(hub + down * info.m_raycastInfo.m_suspensionLength);
-        Quat steer = glm::angleAxis(info.m_steering, Vec3(0, 1, 0));
-        Quat spin = glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
+        Quat steer = angleAxis(info.m_steering, Vec3(0, 1, 0));
+        Quat spin = angleAxis(info.m_rotation, Vec3(1, 0, 0));
         Quat rot = chassis * steer * spin * wheelRestRotation_[i];
         // Local pose from the parent's pose, without inverting matrices: this runs every frame.
         Transform& t = w->transform();
@@ -374,7 +374,7 @@ void VehicleController::resetVehicle() {
     Transform& t = transform();
     Quat rot = t.rotation();
     Vec3 up = rot * Vec3(0, 1, 0);
-    float tilt = glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f)));
+    float tilt = glm::degrees(fmath::acos(std::clamp(up.y, -1.0f, 1.0f)));
     if (tilt < resetTiltAngle || speed() > resetMaxSpeed) return;
     uprightNow();
 }
@@ -388,8 +388,8 @@ void VehicleController::uprightNow() {
         fwd = rot * Vec3(0, 1, 0);  // standing on its nose or tail: the roof faces the heading
         fwd.y = 0;
     }
-    float yaw = glm::length(fwd) < 1e-3f ? 0.0f : std::atan2(fwd.x, fwd.z);
-    Quat upright = glm::angleAxis(yaw, Vec3(0, 1, 0));
+    float yaw = glm::length(fwd) < 1e-3f ? 0.0f : fmath::atan2(fwd.x, fwd.z);
+    Quat upright = angleAxis(yaw, Vec3(0, 1, 0));
     Vec3 pos = t.position() + Vec3(0, std::max(1.0f, 2.0f * wheelRadius), 0);
     RigidBody* b = gameObject().getComponent<RigidBody>();
     if (b) {
