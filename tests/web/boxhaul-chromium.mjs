@@ -24,10 +24,15 @@ const files = {};
 const script = valueOf("--script");
 if (script && fs.existsSync(script)) files[path.resolve(script)] = fs.readFileSync(script, "utf8");
 const dataDir = valueOf("--data-dir");
-if (dataDir && fs.existsSync(dataDir))
-  for (const name of fs.readdirSync(dataDir))
-    if (fs.statSync(path.join(dataDir, name)).isFile())
-      files[path.join(path.resolve(dataDir), name)] = fs.readFileSync(path.join(dataDir, name), "utf8");
+// The whole data folder, sub-folders (a level's best runs) and binary files too, as bytes.
+const carryIn = (dir) => {
+  for (const name of fs.readdirSync(dir)) {
+    const full = path.join(dir, name);
+    if (fs.statSync(full).isDirectory()) carryIn(full);
+    else if (fs.statSync(full).isFile()) files[path.resolve(full)] = Array.from(fs.readFileSync(full));
+  }
+};
+if (dataDir && fs.existsSync(dataDir)) carryIn(dataDir);
 // Paths on this machine are used as they are inside the page.
 const pageArgs = args.map((a, i) => (i > 0 && ["--script", "--data-dir", "--screenshot"].includes(args[i - 1]) ? path.resolve(a) : a));
 
@@ -51,13 +56,26 @@ try {
   const run = await page.evaluate((dir, shot) => {
     const read = (p) => { try { return Array.from(FS.readFile(p)); } catch (e) { return null; } };
     const data = {};
-    if (dir) for (const name of FS.readdir(dir)) if (FS.isFile(FS.stat(dir + "/" + name).mode)) data[name] = read(dir + "/" + name);
+    const walk = (d, rel) => {
+      for (const name of FS.readdir(d)) {
+        if (name === "." || name === "..") continue;
+        const mode = FS.stat(d + "/" + name).mode;
+        if (FS.isDir(mode)) walk(d + "/" + name, rel + name + "/");
+        else if (FS.isFile(mode)) data[rel + name] = read(d + "/" + name);
+      }
+    };
+    if (dir) walk(dir, "");
     return { out: window.boxhaulOutput, err: window.boxhaulHarness.errors, data, shot: shot ? read(shot) : null };
   }, harness.dataDir, valueOf("--screenshot") ? path.resolve(valueOf("--screenshot")) : null);
   for (const line of run.out) process.stdout.write(line + "\n");
   for (const line of run.err.concat(problems)) process.stderr.write(line + "\n");
   if (dataDir) fs.mkdirSync(dataDir, { recursive: true });
-  if (dataDir) for (const [name, bytes] of Object.entries(run.data)) if (bytes) fs.writeFileSync(path.join(dataDir, name), Buffer.from(bytes));
+  if (dataDir)
+    for (const [name, bytes] of Object.entries(run.data)) {
+      if (!bytes) continue;
+      fs.mkdirSync(path.dirname(path.join(dataDir, name)), { recursive: true });
+      fs.writeFileSync(path.join(dataDir, name), Buffer.from(bytes));
+    }
   if (run.shot) fs.writeFileSync(valueOf("--screenshot"), Buffer.from(run.shot));
   code = typeof result === "number" ? result : 1;
   if (typeof result !== "number") process.stderr.write("boxhaul-chromium: " + result + "\n");

@@ -205,9 +205,10 @@
     window.boxhaulDataDir = dir;
     FS.mkdirTree(dir);
     for (const path of harness.folders || []) FS.mkdirTree(path);
+    // A file is text, or its bytes as an array of numbers (binary files a harness carries).
     for (const [path, text] of Object.entries(harness.files || {})) {
       FS.mkdirTree(path.substring(0, path.lastIndexOf("/")) || "/");
-      FS.writeFile(path, text);
+      FS.writeFile(path, typeof text === "string" ? text : new Uint8Array(text));
     }
     if (harness.memoryOnly) return;  // a harness that carries the data itself
     let idb = null;
