@@ -148,7 +148,7 @@ inline std::string BestRunRace::gapText(float seconds) {
 }
 
 inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
-                        const std::string& level) {
+                               const std::string& level) {
     abandon();
     spoiled_ = false;
     recorder_.record(vehicle, cargo, level);

@@ -29,13 +29,19 @@ def mission_list(id, name, title, op, missions, color, active, vehicle_marks=Fal
                        label(f"{id}{n}Num", str(n), at(0, -40, 180, 110), 96, WHITE, True, name="Number"),
                        label(f"{id}{n}Name", mname, at(0, 45, 190, 40), 24, WHITE, True, name="Title"),
                        label(f"{id}{n}Info", info, at(0, 82, 190, 30), 20, DIM, name="Info"),
+                       # A delivered mission's tick and best money (MissionBestMarks fills them).
+                       obj(f"{id}{n}Tick", "Tick", {**at(-72, -100, 30, 30), **image([0.55, 0.95, 0.55, 1], "icon:tick", False)},
+                           active=False),
+                       label(f"{id}{n}Best", "", at(18, -100, 140, 26), 22, WHITE, True, name="Best"),
                    ])
         if vehicle_marks:
             b["children"].append(vehicle_mark(f"{id}{n}"))
             b["components"]["MissionVehicleMark"] = {"Mission": n, "Mark": f"#{id}{n}Mark", "Need": f"#{id}{n}Need",
                                                      "Gap": f"#{id}{n}Gap"}
         kids.append(b)
-    return obj(id, name, FULL, kids, active=active)
+    marks = {"MissionBestMarks": {"Town": id == "town", "Ticks": [f"#{id}{n + 1}Tick" for n in range(len(missions))],
+                                  "Times": [f"#{id}{n + 1}Best" for n in range(len(missions))]}}
+    return obj(id, name, {**FULL, **marks}, kids, active=active)
 
 
 def card(id, title, sub, op, color, x, icon):
