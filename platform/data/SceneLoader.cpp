@@ -2,6 +2,7 @@
 #include "platform/data/SceneLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <deque>
@@ -154,6 +155,28 @@ void mergeInto(json& base, const json& over, std::span<const std::string_view> s
     }
 }
 
+// The members an object may have, in the order of `kObjectKeys`.
+enum class ObjectKey {
+    Id,
+    Name,
+    Tag,
+    Active,
+    Parent,
+    Position,
+    Rotation,
+    Scale,
+    Components,
+    Children,
+    Prefab,
+    Overrides,
+    Persistent,
+    Count
+};
+constexpr std::string_view kObjectKeys[] = {"id",       "name",      "tag",       "active",     "parent",
+                                            "position", "rotation",  "scale",     "components", "children",
+                                            "prefab",   "overrides", "persistent"};
+static_assert(std::size(kObjectKeys) == static_cast<size_t>(ObjectKey::Count));
+
 // One object of the flattened scene: a scene file's own object or one from a prefab. Its text
 // lives in the loader's files until the end of the load.
 struct ObjectEntry {
@@ -165,6 +188,10 @@ struct ObjectEntry {
     // Name, tag, active, transform, components (overrides laid over): the object as written in
     // a file, or a prefab's; its children, if it has any there, are entries of their own.
     View data;
+    // `data`'s members, found once while its keys are checked: every later step reads them here
+    // instead of looking each up again in both layers.
+    std::array<View, static_cast<size_t>(ObjectKey::Count)> members{};
+    const View& operator[](ObjectKey k) const { return members[static_cast<size_t>(k)]; }
     std::string_view parent;        // id of the parent, empty for a root
     std::string_view scope;         // prefix for local references inside a prefab
     size_t parentIndex = kNoEntry;  // the parent's entry, once the objects are all known
@@ -195,7 +222,8 @@ public:
         try {
             ok = loadFile(scenePath, error);
         } catch (const std::exception& e) {
-            error = at_ + (at_.empty() ? "" : ": ") + e.what();
+            const std::string at = where();
+            error = at + (at.empty() ? "" : ": ") + e.what();
         }
         if (!ok) error = printable(error);
         return ok;
@@ -211,7 +239,16 @@ private:
         return where + ": " + msg;
     }
     static const std::string& blamed(const ObjectEntry& s, std::string_view field);
-    void placeAt(const ObjectEntry& s) { at_.assign(*s.file).append(": object '").append(s.id).append("'"); }
+    // Only noted per object: the words are made only for the rare message that needs them.
+    void placeAt(const ObjectEntry& s) {
+        atFile_ = s.file;
+        atObject_ = s.id;
+    }
+    std::string where() const {
+        std::string at = atFile_ ? *atFile_ : std::string();
+        if (!atObject_.empty()) at.append(": object '").append(atObject_).append("'");
+        return at;
+    }
     bool collect(const json& objects, const std::string* file, std::string_view prefix,
                  std::string_view parent, int prefabDepth, std::string& error);
     // `scope` is the prefix under which "#id" references of this object are looked up first.
@@ -261,7 +298,9 @@ private:
     std::string root_;
     SceneManager& scenes_;
     // Where the loader is, for the message of a fault that nothing above foresaw.
-    std::string at_;
+    // Both point into what the loader keeps until the end of the load.
+    const std::string* atFile_ = nullptr;
+    std::string_view atObject_;
     std::string scenePath_;
     json scene_;
     size_t sceneBytes_ = 0;
@@ -308,8 +347,8 @@ bool quatFromComponents(const float* v, Quat& out) {
 constexpr const char* kFloats = " (numbers up to 3.4e38 in size)";
 
 bool Loader::loadFile(const std::string& scenePath, std::string& error) {
-    at_ = scenePath;
     scenePath_ = scenePath;
+    atFile_ = &scenePath_;
     if (!isConfinedPath(scenePath)) {
         error = scenePath + ": " + kConfined;
         return false;
@@ -352,9 +391,6 @@ bool Loader::collect(const json& objects, const std::string* file, std::string_v
 bool Loader::addObject(const View& o, const std::string* file, std::string_view prefix,
                        std::string_view parent, int prefabDepth, std::string& error, std::string_view scope,
                        bool parentGiven, const std::string* overFile) {
-    static constexpr std::string_view kKeys[] = {
-        "id",    "name",       "tag",      "active", "parent",    "position",  "rotation",
-        "scale", "components", "children", "prefab", "overrides", "persistent"};
     const json* id = merged(o.find("id"));
     if (!id || !id->is_string() || text(*id).empty()) {
         error = *file + ": an object without an 'id' (" + merged(o)->dump().substr(0, 80) + ")";
@@ -375,21 +411,26 @@ bool Loader::addObject(const View& o, const std::string* file, std::string_view 
                          " objects with its prefabs expanded, the most one scene may hold");
         return false;
     }
-    const bool known = o.forEach([&](const std::string& key, const View&) {
-        if (std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys)) return true;
+    const bool known = o.forEach([&](const std::string& key, const View& member) {
+        auto k = std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key);
+        if (k != std::end(kObjectKeys)) {
+            s.members[static_cast<size_t>(k - std::begin(kObjectKeys))] = member;
+            return true;
+        }
         error = fail(s, key, "unknown field");
         return false;
     });
     if (!known) return false;
-    for (const char* key : {"name", "tag"}) {
-        const json* v = merged(o.find(key));
-        if (v && !v->is_string()) return error = fail(s, key, "expected a string"), false;
+    for (ObjectKey key : {ObjectKey::Name, ObjectKey::Tag}) {
+        const json* v = merged(s[key]);
+        if (v && !v->is_string())
+            return error = fail(s, kObjectKeys[static_cast<size_t>(key)], "expected a string"), false;
     }
     if (auto first = byId_.find(s.id); first != byId_.end()) {
         error = fail(s, "id", "duplicate id (first in " + *specs_[first->second].file + ")");
         return false;
     }
-    const json* parentRef = merged(o.find("parent"));
+    const json* parentRef = merged(s[ObjectKey::Parent]);
     if (parentRef && !parentGiven) {
         if (!parentRef->is_string() || text(*parentRef).rfind('#', 0) != 0) {
             error = fail(s, "parent", "expected a reference \"#id\"");
@@ -400,10 +441,10 @@ bool Loader::addObject(const View& o, const std::string* file, std::string_view 
         s.parent = parent;
     }
 
-    if (o.find("prefab")) return addInstance(o, s, prefix, prefabDepth, error);
+    if (s[ObjectKey::Prefab]) return addInstance(o, s, prefix, prefabDepth, error);
 
     // The object's own fields; its children become entries of their own.
-    const json* children = merged(o.find("children"));
+    const json* children = merged(s[ObjectKey::Children]);
     const std::string_view selfId = s.id;
     byId_[selfId] = specs_.size();
     specs_.push_back(s);
@@ -590,23 +631,22 @@ void Loader::create(ObjectEntry& s) {
         create(p);
         parentObj = p.object;
     }
-    const json* name = merged(s.data.find("name"));
+    const json* name = merged(s[ObjectKey::Name]);
     s.object = scenes_.createObject(name ? name->get<std::string>() : std::string(s.id), parentObj);
 }
 
 bool Loader::applyObject(ObjectEntry& s, std::string& error) {
-    const View& d = s.data;
     GameObject& o = *s.object;
     placeAt(s);
-    if (const json* tag = merged(d.find("tag"))) o.setTag(tag->get<std::string>());
+    if (const json* tag = merged(s[ObjectKey::Tag])) o.setTag(tag->get<std::string>());
     Transform& t = o.transform();
     float v[4];
-    if (const json* position = merged(d.find("position"))) {
+    if (const json* position = merged(s[ObjectKey::Position])) {
         if (!readFloats(*position, 3, v))
             return error = fail(s, "position", std::string("expected [x, y, z]") + kFloats), false;
         t.localPosition = Vec3(v[0], v[1], v[2]);
     }
-    if (const json* rotation = merged(d.find("rotation"))) {
+    if (const json* rotation = merged(s[ObjectKey::Rotation])) {
         Quat q;
         if (readFloats(*rotation, 3, v))
             t.localRotation = quatFromEulerDegrees(Vec3(v[0], v[1], v[2]));
@@ -619,16 +659,16 @@ bool Loader::applyObject(ObjectEntry& s, std::string& error) {
                                     kFloats),
                    false;
     }
-    if (const json* scale = merged(d.find("scale"))) {
+    if (const json* scale = merged(s[ObjectKey::Scale])) {
         if (!readFloats(*scale, 3, v))
             return error = fail(s, "scale", std::string("expected [x, y, z]") + kFloats), false;
         t.localScale = Vec3(v[0], v[1], v[2]);
     }
-    if (const json* persistent = merged(d.find("persistent"))) {
+    if (const json* persistent = merged(s[ObjectKey::Persistent])) {
         if (!persistent->is_boolean()) return error = fail(s, "persistent", "expected true or false"), false;
         if (persistent->get<bool>()) scenes_.markPersistent(&o);
     }
-    if (const json* active = merged(d.find("active"))) {
+    if (const json* active = merged(s[ObjectKey::Active])) {
         if (!active->is_boolean()) return error = fail(s, "active", "expected true or false"), false;
         o.setActive(active->get<bool>());
     }
@@ -653,7 +693,7 @@ FieldTarget Loader::findTarget(KnownClass& known, std::string_view field) {
 }
 
 bool Loader::addComponents(ObjectEntry& s, std::string& error) {
-    const View comps = s.data.find("components");
+    const View& comps = s[ObjectKey::Components];
     if (!comps) return true;
     if (!comps.is_object()) return error = fail(s, "components", "expected {\"Class\": {fields}}"), false;
     return comps.forEach([&](const std::string& name, const View& fields) {
@@ -835,7 +875,7 @@ bool Loader::parseValue(const ObjectEntry& s, const FieldName& name, const Field
 }
 
 bool Loader::setFields(ObjectEntry& s, std::string& error) {
-    const View comps = s.data.find("components");
+    const View& comps = s[ObjectKey::Components];
     if (!comps) return true;
     std::string_view atComponent, atField;
     bool inField = false;
