@@ -553,30 +553,33 @@ std::shared_ptr<const ModelLook> findModelLook(const std::string& assetsRoot, co
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<FileEntry>> files;
     static std::map<std::pair<std::string, std::string>, std::shared_ptr<const ModelLook>> looks;
-    const std::string where = "model '" + path + "'" + (node.empty() ? "" : ", node '" + node + "'");
+    // A scene asks for the same few looks hundreds of times: the words of a message are made
+    // only when there is one.
+    auto where = [&] { return "model '" + path + "'" + (node.empty() ? "" : ", node '" + node + "'"); };
     // Names stay inside the assets folder: no absolute paths, no way up.
     if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos ||
         path.find('\\') != std::string::npos) {
-        error = where + ": expected a path inside the assets folder";
+        error = where() + ": expected a path inside the assets folder";
         return nullptr;
     }
-    const std::string full = assetsRoot + "/" + path;
+    std::pair<std::string, std::string> key{assetsRoot + "/" + path, node};
+    const std::string& full = key.first;
     std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = looks.find({full, node}); it != looks.end()) return it->second;
+    if (auto it = looks.find(key); it != looks.end()) return it->second;
     std::shared_ptr<FileEntry>& file = files[full];
     if (!file) {
         // A plain file of bounded size only: a pipe under a model's name would hold the load.
         std::string bytes, why;
         if (readRegularFile(full, kMaxFileBytes, bytes, why) != FileRead::Ok) {
             files.erase(full);
-            error = where + ": cannot read " + full + ": " + why;
+            error = where() + ": cannot read " + full + ": " + why;
             return nullptr;
         }
         auto entry = std::make_shared<FileEntry>();
         std::string err;
         if (!readGlb(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), entry->model, err)) {
             files.erase(full);
-            error = where + ": " + err;
+            error = where() + ": " + err;
             return nullptr;
         }
         entry->textures = texturesOf(entry->model);
@@ -587,12 +590,12 @@ std::shared_ptr<const ModelLook> findModelLook(const std::string& assetsRoot, co
     auto look = std::make_shared<ModelLook>();
     std::string err;
     if (!flatten(file->model, *file->textures, node, *look, err)) {
-        error = where + ": " + err;
+        error = where() + ": " + err;
         return nullptr;
     }
     look->textures = file->textures;
     look->coarse = coarseLook(*look);
-    looks[{full, node}] = look;
+    looks.emplace(std::move(key), look);
     return look;
 }
 
