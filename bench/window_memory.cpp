@@ -21,8 +21,8 @@
 namespace {
 
 constexpr double kGameOwnAimMb = 80;  // models and their coarse copies included
-constexpr int kFrames = 300;      // five seconds of driving
-constexpr int kSampleEvery = 20;  // frames between reads of smaps
+constexpr int kFrames = 300;          // five seconds of driving
+constexpr int kSampleEvery = 20;      // frames between reads of smaps
 
 struct Split {
     double driver = 0, game = 0, other = 0;  // kB

@@ -195,8 +195,9 @@ void SceneRenderer::collect(SceneManager& scenes, Vec3 eye) {
         Vec3 centre = look ? Vec3(model * Vec4(look->centre, 1.0f)) : Vec3(model[3]);
         Item it{m->kind(), look,   model,          linear(m->color),
                 centre,    radius, m->castShadows, glm::length(centre - eye)};
-        // Models are opaque: their colour field is not drawn.
-        (!look && m->color.a < 0.999f ? transparent_ : opaque_).push_back(it);
+        // A model's colour is not drawn, but its opacity is: a see-through model (a ghost of a
+        // run; no shipped scene has one) goes with the other see-through meshes.
+        (m->color.a < 0.999f ? transparent_ : opaque_).push_back(it);
     }
     // Near to far, so that near things hide far ones before those are shaded.
     std::sort(opaque_.begin(), opaque_.end(),
@@ -417,6 +418,21 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
     glDepthMask(GL_FALSE);
     for (const Item& it : transparent_) {
         if (!seen.sees(it.centre, it.radius)) continue;
+        if (it.look) {
+            // A model's parts, its baked shading kept and only its opacity taken from the colour;
+            // textures are left out of a see-through look.
+            const Vec4 tint(1.0f, 1.0f, 1.0f, it.color.a);
+            g.lit.setAlpha(it.color.a);
+            for (const ModelMeshes::Part& part : g.models.get(*it.look).parts) {
+                glBindVertexArray(part.buffers.vao);
+                constantInstance(it.model, tint);
+                glDrawElements(GL_TRIANGLES, part.buffers.count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+                stats_.triangles += part.triangles;
+            }
+            ++stats_.drawn;
+            continue;
+        }
         const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
         glBindVertexArray(b.vao);
         constantInstance(it.model, it.color);
