@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GAME_ARGS ?=
 
-.PHONY: format deps build play test asan bench soak clean fuzz fuzz-build scenes screens art art-check web web-deps web-serve web-test
+.PHONY: po format deps build play test asan bench soak clean fuzz fuzz-build scenes screens art art-check web web-deps web-serve web-test
 
 deps:
 	@bash scripts/deps
@@ -20,6 +20,7 @@ play: build
 
 test: build fuzz-build
 	python3 scripts/check-floors
+	bash scripts/po-update --check
 	bash scripts/check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
@@ -67,6 +68,11 @@ bench: deps $(BUILD)/build.ninja
 # $(BUILD)/screens (scripts/screens.sh; the scripts that reach them are in scripts/screens).
 screens: build
 	bash scripts/screens.sh $(BUILD)/boxhaul $(BUILD)/screens
+
+# Refreshes po/boxhaul.pot from the code and the data files and merges it into every po/CODE.po;
+# `make test` fails while the template is out of date.
+po:
+	bash scripts/po-update
 
 # Writes every scene and prefab from its source (scripts/scenegen/build.py lists them).
 scenes:

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/GamesIndex.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LanguageChoice.h"
 #include "platform/engine/Startup.h"
 #include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/Recorder.h"
@@ -19,6 +20,7 @@
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/StopSignal.h"
+#include "platform/ui/Language.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ std::string defaultAssets() {
 // returned (see FrameLoop.h), so it lives on the heap, held by the frame loop's functions.
 struct Session {
     std::string assets, dataDir, script, record;
+    bh::LanguageRequest language;
     bool headless = false, scriptThenShot = false;
     double dt = 1.0 / 60.0;
     bh::AdOverrides ads;
@@ -96,6 +99,8 @@ void play(const std::shared_ptr<Session>& s, const std::string& game) {
     bh::Engine& engine = *s->engine;
     if (!bh::setUpAdService(engine, s->ads)) return finish(bh::kExitBadData);
     if (!engine.start()) return finish(bh::kExitBadData);
+    // The store is open now: a choice made in the options counts from here.
+    bh::chooseLanguage(s->language, &engine.settings());
 
     if (s->headless || s->scriptThenShot) {
         bh::ScriptRunner runner(engine, static_cast<float>(s->dt));
@@ -128,7 +133,7 @@ const CLI::Validator kFinite(
 int run(int argc, char** argv) {
     CLI::App app{"Boxhaul: drive a truck with loose cargo over rough roads against the clock."};
     app.set_version_flag("--version", std::string("boxhaul ") + BOXHAUL_VERSION);
-    std::string vsync;
+    std::string vsync, lang;
     std::string game, script, dataDir = defaultDataDir(), assets = defaultAssets(), record, screenshot;
     bool headless = false, fullscreen = false, verbose = false;
     double dt = 1.0 / 60.0, adFill = -1, adLatency = -1, adShow = -1;
@@ -147,6 +152,9 @@ int run(int argc, char** argv) {
     app.add_flag("--fullscreen", fullscreen, "start full screen (F11 toggles)");
     app.add_option("--vsync", vsync, "wait for the display between frames: on or off (remembered)")
         ->check(CLI::IsMember({"on", "off"}));
+    // Any code is taken: one without a catalogue means English. It is only ever matched against
+    // the shipped languages, never used as a file name.
+    app.add_option("--lang", lang, "language code of the texts (de, pt_BR, ...); without it the system's");
     app.add_flag("--verbose", verbose,
                  "print the game's log on stdout too (a windowed run keeps it in boxhaul.log)");
     app.add_option("--ad-fill", adFill, "share of ad loads that succeed, 0 to 1")
@@ -198,10 +206,14 @@ int run(int argc, char** argv) {
         }
         if (headless) game = index.defaultGame;
     }
+    const bh::LanguageRequest language{lang, script.empty()};
+    bh::setLocaleFolder(bh::localeFolderFor(assets));
+    bh::chooseLanguage(language, nullptr);
     auto session = std::make_shared<Session>();
-    *session = {assets,   dataDir,        script, record,
-                headless, scriptThenShot, dt,     {adFill, adLatency, adSeed, adShow, script.empty()},
-                window,   nullptr,        nullptr};
+    *session = {assets,         dataDir,  script,
+                record,         language, headless,
+                scriptThenShot, dt,       {adFill, adLatency, adSeed, adShow, script.empty()},
+                window,         nullptr,  nullptr};
     if (game.empty()) {
         bh::runLauncher(assets, dataDir, window, [session](const std::string& chosen, int code) {
             if (chosen.empty())

@@ -44,4 +44,6 @@ web_library(CLI11::CLI11 INCLUDES ${WEB_INC})
 web_library(GTest::gtest INCLUDES ${WEB_INC} LIBS ${WEB_LIB}/libgtest.a)
 web_library(GTest::gmock INCLUDES ${WEB_INC} LIBS "${WEB_LIB}/libgmock.a;GTest::gtest")
 web_library(Threads::Threads)
+# GNU libintl (scripts/web-deps), for the game's catalogues.
+web_library(Intl::Intl INCLUDES ${WEB_INC} LIBS ${WEB_LIB}/libintl.a)
 web_library(web_glm INCLUDES ${WEB_INC})

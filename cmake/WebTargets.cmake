@@ -36,12 +36,13 @@ target_link_options(boxhaul PRIVATE ${WEB_GL_FLAGS} -sENVIRONMENT=web -sFORCE_FI
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   # The models' Blender scripts live beside their .glb files; the game reads only the .glb.
   "SHELL:--exclude-file *.py"
+  "SHELL:--preload-file ${BOXHAUL_LOCALE_BUILD}@${BOXHAUL_LOCALE_BUILD}"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@${WEB_FONTS}/DejaVuSans.ttf"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf@${WEB_FONTS}/DejaVuSans-Bold.ttf")
 set_target_properties(boxhaul PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WEB_RAW})
-add_dependencies(boxhaul web_fonts)
+add_dependencies(boxhaul web_fonts boxhaul_catalogues)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET boxhaul APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS} ${WEB_FONT_FILES})
+set_property(TARGET boxhaul APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS} ${WEB_FONT_FILES} ${BOXHAUL_MO_FILES})
 
 # The page itself: content-named files, their compressed forms, manifest, icons, worker.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

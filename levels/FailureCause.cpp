@@ -3,6 +3,7 @@
 
 #include "levels/AI.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 
 BH_REGISTER(FailureCause) {
@@ -16,15 +17,15 @@ void FailureCause::note(const AI& run, Cause cause) {
 const char* FailureCause::words(Cause cause) {
     switch (cause) {
         case Cause::TimeRanOut:
-            return "The time ran out before the finish.";
+            return BH_N_("The time ran out before the finish.");
         case Cause::CargoFell:
-            return "A crate fell off the truck onto the ground.";
+            return BH_N_("A crate fell off the truck onto the ground.");
         case Cause::TruckTouchedGround:
-            return "The truck left the road and touched the ground.";
+            return BH_N_("The truck left the road and touched the ground.");
         case Cause::None:
             break;
     }
-    return "The delivery did not make it.";
+    return BH_N_("The delivery did not make it.");
 }
 
 void FailureCause::onEnable() {

@@ -5,6 +5,7 @@
 #include "levelscenes/panelScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 
 BH_REGISTER(CargoLost) {
@@ -32,6 +33,6 @@ void CargoLost::onCollisionEnter(const bh::Collision& collision) {
     // Only a running level ends; a crate bouncing on while the restart waits asks nothing more.
     if (!Panel || !Panel->startGame) return;
     Panel->startGame = false;
-    if (bh::Text* t = textOf(Message)) t->text = "The crate fell off: the level starts over";
+    if (bh::Text* t = textOf(Message)) t->text = BH_N_("The crate fell off: the level starts over");
     Panel->restartGame();
 }

@@ -5,6 +5,7 @@
 #include "levelscenes/boxDetectionScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 
 BH_REGISTER(TourPanelLayout) {
@@ -96,7 +97,7 @@ void TourPanelLayout::lead(bool withNext) {
     put(Restart, withNext ? Place{kCentre, kSecondRect} : restart_);
     if (auto* img = part<bh::Image>(NextLevel)) img->shape = withNext ? "round" : nextShape_;
     if (auto* t = part<bh::Text>(caption)) {
-        t->text = withNext ? "NEXT LEVEL" : nextCaptionText_;
+        t->text = withNext ? BH_N_("NEXT LEVEL") : nextCaptionText_;
         t->fontSize = withNext ? kLeadCaptionSize : nextCaptionSize_;
         t->color = withNext ? kWhite : nextCaptionColor_;
     }

@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Language.h"
 
 BH_REGISTER(TourResult) {
     c.field("Title", &TourResult::Title)
@@ -73,7 +74,7 @@ void TourResult::showTour() {
     int delivered = 0;
     for (bool done : {rig->l1, rig->l2, rig->l3, rig->l4, rig->l5, rig->l6, rig->l7})
         delivered += done ? 1 : 0;
-    result->Title->text = "TOUR COMPLETE";
+    result->Title->text = BH_N_("TOUR COMPLETE");
     result->Subtitle->text = std::to_string(delivered) + " of 7 levels delivered on this tour";
     result->tourShown_ = true;
 }
@@ -90,15 +91,15 @@ void TourResult::update() {
     if (!Title || !Subtitle) return;
     const std::string left = Countdown ? Countdown->text : "";
     if (shown(Restart) && clockRanOut(left)) {
-        Title->text = "TIME RAN OUT";
-        Subtitle->text = "Restart to try the level again";
+        Title->text = BH_N_("TIME RAN OUT");
+        Subtitle->text = BH_N_("Restart to try the level again");
         finishSeen_ = false;
     } else if (shown(NextLevel) && shown(Restart)) {
         // Where the crate is is judged once, as the panel comes up at the finish: later the
         // stopped truck may still shake it off.
         if (!finishSeen_) crateMadeIt_ = crateOnTruck();
         finishSeen_ = true;
-        Title->text = crateMadeIt_ ? "LEVEL DELIVERED" : "LEVEL FINISHED";
+        Title->text = crateMadeIt_ ? BH_N_("LEVEL DELIVERED") : BH_N_("LEVEL FINISHED");
         Subtitle->text = crateMadeIt_ ? "The crate made it with " + left + " s left on the clock"
                                       : "The truck finished with " + left + " s left, without the crate";
     } else {

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -98,7 +99,7 @@ void boxDetectionScript::menuActivation() {
     }
     mainGamePanel->setActive(true);
     if (!label) return;
-    if (auto* text = label->getComponent<bh::Text>()) text->text = "Resume Game";
+    if (auto* text = label->getComponent<bh::Text>()) text->text = BH_N_("Resume Game");
 }
 
 void boxDetectionScript::gameRestart() {

@@ -8,6 +8,7 @@
 #include "missions/GameManager.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Language.h"
 
 RunResult::Loss RunResult::loss = RunResult::Loss::None;
 int64_t RunResult::coinsPaid = 0;
@@ -57,10 +58,10 @@ void RunResult::update() {
     if (LostLine) {
         switch (loss) {
             case Loss::Time:
-                LostLine->text = "Time ran out before the goal.";
+                LostLine->text = BH_N_("Time ran out before the goal.");
                 break;
             case Loss::Cargo:
-                LostLine->text = "The cargo fell off the truck.";
+                LostLine->text = BH_N_("The cargo fell off the truck.");
                 break;
             case Loss::None:
                 LostLine->text = "";
@@ -69,6 +70,6 @@ void RunResult::update() {
     }
     if (loss == Loss::Cargo) {
         if (CargoBadge) CargoBadge->color = kBadgeLost;
-        if (CargoBadgeText) CargoBadgeText->text = "CARGO LOST";
+        if (CargoBadgeText) CargoBadgeText->text = BH_N_("CARGO LOST");
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Services.h"
 #include "platform/engine/KeyBindings.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Language.h"
 
 BH_REGISTER(ControlsHint) {
     c.field("Drive", &ControlsHint::Drive)
@@ -42,17 +43,17 @@ std::string ControlsHint::driveLine(const bh::Input::Devices& d, int32_t steerin
 }
 
 std::string ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steering) {
-    if (steering == keys::kSteerTilt && d.touch && d.tiltSensor) return "TILT TO STEER";
-    if (steering == keys::kSteerTilt && d.touch) return "NO TILT READING: THE ARROWS STEER";
-    if (steering == keys::kSteerTilt && d.keyboard) return "STEER WITH Q / E OR LEFT / RIGHT";
-    if (d.pad && !d.keyboard) return "LEFT STICK TO STEER";
+    if (steering == keys::kSteerTilt && d.touch && d.tiltSensor) return BH_N_("TILT TO STEER");
+    if (steering == keys::kSteerTilt && d.touch) return BH_N_("NO TILT READING: THE ARROWS STEER");
+    if (steering == keys::kSteerTilt && d.keyboard) return BH_N_("STEER WITH Q / E OR LEFT / RIGHT");
+    if (d.pad && !d.keyboard) return BH_N_("LEFT STICK TO STEER");
     return "STEER WITH LEFT / RIGHT OR " + keyName(2) + " / " + keyName(3);
 }
 
 std::string ControlsHint::settingsLine(const bh::Input::Devices& d) {
-    if (d.touch) return "Tap a setting to change it";
-    if (d.pad && !d.keyboard) return "Press A on a setting to change it";
-    return "Click a setting, or pick it with the arrows and press Enter";
+    if (d.touch) return BH_N_("Tap a setting to change it");
+    if (d.pad && !d.keyboard) return BH_N_("Press A on a setting to change it");
+    return BH_N_("Click a setting, or pick it with the arrows and press Enter");
 }
 
 void ControlsHint::onEnable() {

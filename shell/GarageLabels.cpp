@@ -4,6 +4,7 @@
 #include "common/Money.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 #include "shell/VehicleSelection.h"
 
@@ -16,8 +17,8 @@ BH_REGISTER(GarageLabels) {
 }
 
 std::string GarageLabels::priceLine(int price, bool owned) {
-    if (price <= 0) return "FREE  -  YOURS FROM THE START";
-    return owned ? "OWNED" : "PRICE  " + cash::text(price);
+    if (price <= 0) return BH_N_("FREE  -  YOURS FROM THE START");
+    return owned ? BH_N_("OWNED") : "PRICE  " + cash::text(price);
 }
 
 std::string GarageLabels::question(int price, int have) {

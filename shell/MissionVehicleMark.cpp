@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Language.h"
 #include "shell/VehicleSelection.h"
 
 BH_REGISTER(MissionVehicleMark) {
@@ -29,7 +30,7 @@ std::string MissionVehicleMark::needLine(int32_t vehicle, int32_t price) {
 }
 
 std::string MissionVehicleMark::gapLine(int32_t price, int32_t money) {
-    if (money >= price) return "Buy it in the garage";
+    if (money >= price) return BH_N_("Buy it in the garage");
     return cash::text(int64_t{price} - money) + " more to earn";
 }
 

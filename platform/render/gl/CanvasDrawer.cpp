@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 
@@ -107,6 +108,7 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
     drawn_.clear();
     Fingerprint whole;
     whole.add(touched_);
+
     for (GameObject* o : list_) {
         Fingerprint f;
         f.add(o);
@@ -115,8 +117,8 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
         if (auto* rt = o->getComponent<RectTransform>()) f.add(rt->anchor), f.add(rt->rect);
         if (auto* i = o->getComponent<Image>()) f.add(i->enabled()), f.add(i->color), f.add(i->shape);
         if (auto* t = o->getComponent<Text>())
-            f.add(t->enabled()), f.add(t->text), f.add(t->fontSize), f.add(t->color), f.add(t->align),
-                f.add(t->bold);
+            f.add(t->enabled()), f.add(t->text), f.add(languageSerial()), f.add(t->fontSize), f.add(t->color),
+                f.add(t->align), f.add(t->bold);
         if (auto* b = o->getComponent<Button>())
             f.add(b->interactable), f.add(b->enabled()), f.add(b->hovered), f.add(b->pressed),
                 f.add(b->focused);
@@ -225,7 +227,7 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
                 float pad = std::min(8.0f, r.w * 0.04f);
                 tr = {r.x + pad, r.y, r.w - 2 * pad, r.h};
             }
-            ui.text(tr, text->text, text->fontSize * layoutFactor(*o), c, text->align, text->bold);
+            ui.text(tr, translate(text->text), text->fontSize * layoutFactor(*o), c, text->align, text->bold);
         }
     }
 }

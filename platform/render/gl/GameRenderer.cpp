@@ -10,6 +10,7 @@
 #include "platform/render/sdl/RendererName.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/system/System.h"
+#include "platform/ui/Language.h"
 
 namespace bh {
 
@@ -163,7 +164,7 @@ void GameRenderer::drawNotice() {
     Rect pill{window.x + (window.w - w) * 0.5f, window.y + window.h - h - 36, w, h};
     ui_.shadow({pill.x, pill.y + 4, pill.w, pill.h}, Vec4(0, 0, 0, 0.35f), h * 0.5f, 10);
     ui_.fill(pill, Vec4(0.08f, 0.09f, 0.12f, 0.92f), h * 0.5f);
-    ui_.text(pill, notice_, size, Vec4(1, 1, 1, 1), 1, true);
+    ui_.text(pill, translate(notice_), size, Vec4(1, 1, 1, 1), 1, true);
 }
 
 }  // namespace bh

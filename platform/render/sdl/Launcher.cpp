@@ -24,6 +24,7 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/StopSignal.h"
 #include "platform/system/System.h"
+#include "platform/ui/Language.h"
 
 namespace bh {
 
@@ -76,10 +77,10 @@ void drawCard(UiRenderer& ui, const Card& c, Rect r, bool selected, bool last, b
     if (last) {
         Rect badge{r.x + r.w - 132, r.y + 14, 118, 30};
         ui.fill(badge, Vec4(0, 0, 0, 0.28f), 15);
-        ui.text(badge, "Last played", 16, kWhite, 1, true);
+        ui.text(badge, translate("Last played"), 16, kWhite, 1, true);
     }
-    ui.text({r.x + 20, r.y + 166, r.w - 40, 46}, c.title, 34, kInk, 1, true);
-    ui.text({r.x + 26, r.y + 212, r.w - 52, 76}, c.installed ? c.blurb : "Not installed", 18,
+    ui.text({r.x + 20, r.y + 166, r.w - 40, 46}, translate(c.title), 34, kInk, 1, true);
+    ui.text({r.x + 26, r.y + 212, r.w - 52, 76}, translate(c.installed ? c.blurb : "Not installed"), 18,
             Vec4(0.35f, 0.38f, 0.45f, 1), 1, false);
     Rect play{r.x + 70, r.y + r.h - 74, r.w - 140, 54};
     if (c.installed) {
@@ -87,7 +88,7 @@ void drawCard(UiRenderer& ui, const Card& c, Rect r, bool selected, bool last, b
         if (hovered && !selected) pill = Vec4(0.84f, 0.86f, 0.9f, 1);
         ui.fill(play, pill, 28);
         ui.icon({play.x + 30, play.y + 16, 24, 24}, "play", kInk);
-        ui.text({play.x + 40, play.y, play.w - 50, play.h}, "Play", 26, kInk, 1, true);
+        ui.text({play.x + 40, play.y, play.w - 50, play.h}, translate("Play"), 26, kInk, 1, true);
     }
     if (selected) ui.outline(r, kAccent, 4, 24);
 }
@@ -231,12 +232,12 @@ struct LauncherLoop {
         ui.begin(placement);
         drawBackdrop(ui, t);
         ui.text({0, 52, kReferenceWidth, 120}, "BOXHAUL", 104, kWhite, 1, true);
-        ui.text({0, 160, kReferenceWidth, 40}, "Haul the cargo. Beat the clock. Keep every box.", 26,
-                Vec4(1, 1, 1, 0.92f), 1, false);
+        ui.text({0, 160, kReferenceWidth, 40}, translate("Haul the cargo. Beat the clock. Keep every box."),
+                26, Vec4(1, 1, 1, 0.92f), 1, false);
         for (int i = 0; i < count; ++i)
             drawCard(ui, cards[i], cardRect(i, count, selected), i == selected, last == cards[i].game,
                      i == hovered);
-        ui.text({0, 616, kReferenceWidth, 30}, hint(), 18, Vec4(1, 1, 1, 0.9f), 1, false);
+        ui.text({0, 616, kReferenceWidth, 30}, translate(hint()), 18, Vec4(1, 1, 1, 0.9f), 1, false);
         ui.end();
         ++frame;
         if (shooting && frame >= std::max(options.screenshotFrame, 1)) {

@@ -1,0 +1,12 @@
+// SystemLanguages on the desktop: the locale variables gettext itself reads.
+#include "platform/ui/SystemLanguages.h"
+
+#include "platform/ui/Language.h"
+
+namespace bh {
+
+std::string systemLanguages() {
+    return environmentPreference();
+}
+
+}  // namespace bh
