@@ -23,6 +23,8 @@
     fullscreen: { flag: true },
     vsync: { ok: (v) => v === "on" || v === "off", wants: "on or off", instead: "the remembered setting" },
     verbose: { flag: true },
+    // Only ever matched against the game's own languages; an unknown one means English.
+    lang: { ok: (v) => /^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})?$/.test(v), wants: "a language code such as de or pt-BR", instead: "the browser's languages" },
     "ad-fill": { ok: number(0, 1), wants: "a number from 0 to 1", instead: "the usual ad fill" },
     "ad-latency": { ok: number(0, 600), wants: "seconds from 0 to 600", instead: "the usual 0.5 s" },
     "ad-seed": { ok: number(0, 4294967295, true), wants: "a whole number from 0", instead: "the usual seed" },
