@@ -20,7 +20,6 @@ play: build
 
 test: build fuzz-build
 	python3 scripts/check-floors
-	bash scripts/po-update --check
 	bash scripts/check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
@@ -70,7 +69,7 @@ screens: build
 	bash scripts/screens.sh $(BUILD)/boxhaul $(BUILD)/screens
 
 # Refreshes po/boxhaul.pot from the code and the data files and merges it into every po/CODE.po;
-# `make test` fails while the template is out of date.
+# `make test` fails while the template is out of date (the ctest po.template_current).
 po:
 	bash scripts/po-update
 

@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+# Every catalogue can be drawn and filled in: the UI fonts (the desktop's DejaVu and the page's
+# cut of it) have a glyph for every character of every translation, and every translation keeps
+# its English text's number places ("{}"), which the game fills in.
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+
+from fontTools.ttLib import TTFont
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+FONTS = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"]
+
+
+def entries(po):
+    """(msgid, [msgstr...]) of a .po file, read through msgcat so that long lines are one."""
+    text = subprocess.run(["msgcat", "--no-wrap", po], check=True, capture_output=True, text=True).stdout
+    out, msgid, strs = [], None, []
+    for line in text.splitlines():
+        m = re.match(r'^(msgid|msgid_plural|msgstr(?:\[\d+\])?) (".*")$', line)
+        if not m:
+            continue
+        key, value = m.group(1), json.loads(m.group(2))
+        if key == "msgid":
+            if msgid:
+                out.append((msgid, strs))
+            msgid, strs = value, []
+        elif key.startswith("msgstr"):
+            strs.append(value)
+    if msgid:
+        out.append((msgid, strs))
+    return out
+
+
+def page_ranges():
+    """The code points the page's fonts keep (cmake/WebTargets.cmake)."""
+    text = open(os.path.join(ROOT, "cmake", "WebTargets.cmake")).read()
+    spec = re.search(r'set\(WEB_FONT_GLYPHS "([^"]+)"\)', text).group(1)
+    ranges = []
+    for part in spec.split(","):
+        lo, _, hi = part[2:].partition("-")
+        ranges.append((int(lo, 16), int(hi or lo, 16)))
+    return ranges
+
+
+def main():
+    cmaps = {f: set(TTFont(f)["cmap"].getBestCmap()) for f in FONTS}
+    ranges = page_ranges()
+    faults = []
+    catalogues = sorted(glob.glob(os.path.join(ROOT, "po", "*.po")))
+    if not catalogues:
+        faults.append("no catalogues in po/")
+    for po in catalogues:
+        name = os.path.basename(po)
+        for msgid, strs in entries(po):
+            for s in strs:
+                if msgid and s.count("{}") != msgid.count("{}"):
+                    faults.append(f"{name}: {msgid!r} has {msgid.count('{}')} number places, {s!r} has {s.count('{}')}")
+                for ch in set(s) - {"\n"}:
+                    cp = ord(ch)
+                    for font, cmap in cmaps.items():
+                        if cp not in cmap:
+                            faults.append(f"{name}: U+{cp:04X} {ch!r} of {s!r} is not in {os.path.basename(font)}")
+                    if not any(lo <= cp <= hi for lo, hi in ranges):
+                        faults.append(f"{name}: U+{cp:04X} {ch!r} of {s!r} is cut from the page's fonts")
+    for f in faults:
+        print(f)
+    return 1 if faults else 0
+
+
+sys.exit(main())
