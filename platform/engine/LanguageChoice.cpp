@@ -23,7 +23,8 @@ std::string localeFolderFor(const std::string& assets) {
     // Installed: share/boxhaul/assets beside share/locale. A build: its own locale folder.
     std::error_code ec;
     std::filesystem::path installed = std::filesystem::path(assets).parent_path().parent_path() / "locale";
-    if (std::filesystem::exists(installed / "de" / "LC_MESSAGES" / "boxhaul.mo", ec)) return installed.string();
+    if (std::filesystem::exists(installed / "de" / "LC_MESSAGES" / "boxhaul.mo", ec))
+        return installed.string();
     return BOXHAUL_LOCALE_DIR;
 }
 
@@ -35,7 +36,8 @@ std::string chooseLanguage(const LanguageRequest& request, const SettingsStore* 
     } else if (settings && settings->hasKey(kLanguageKey)) {
         const auto& codes = shippedLanguages();
         const int32_t stored = settings->getInt(kLanguageKey, 0);
-        if (stored >= 0 && stored < static_cast<int32_t>(codes.size())) code = codes[static_cast<size_t>(stored)];
+        if (stored >= 0 && stored < static_cast<int32_t>(codes.size()))
+            code = codes[static_cast<size_t>(stored)];
     } else if (request.followSystem) {
         code = firstShipped(systemLanguages());
     }
@@ -49,7 +51,8 @@ void LanguageOption::next() {
     auto at = std::find(codes.begin(), codes.end(), currentLanguage());
     const std::string& code = at == codes.end() || at + 1 == codes.end() ? codes.front() : *(at + 1);
     if (SettingsStore* s = services().settings)
-        s->setInt(kLanguageKey, static_cast<int32_t>(std::find(codes.begin(), codes.end(), code) - codes.begin()));
+        s->setInt(kLanguageKey,
+                  static_cast<int32_t>(std::find(codes.begin(), codes.end(), code) - codes.begin()));
     setLanguage(code);
     update();
 }

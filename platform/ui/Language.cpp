@@ -19,9 +19,14 @@ struct Shipped {
     const char* code;
     const char* name;
 };
-constexpr Shipped kShipped[] = {{"en", "English"},  {"de", "Deutsch"},  {"fr", "Français"},
-                                {"es", "Español"},  {"pt_BR", "Português (Brasil)"},
-                                {"it", "Italiano"}, {"pl", "Polski"},   {"ru", "Русский"}};
+constexpr Shipped kShipped[] = {{"en", "English"},
+                                {"de", "Deutsch"},
+                                {"fr", "Français"},
+                                {"es", "Español"},
+                                {"pt_BR", "Português (Brasil)"},
+                                {"it", "Italiano"},
+                                {"pl", "Polski"},
+                                {"ru", "Русский"}};
 
 struct State {
     std::string folder;
@@ -184,9 +189,8 @@ bool splitNumbers(const std::string& text, std::string& pattern, std::vector<std
             continue;
         }
         size_t end = i;
-        while (end < text.size() &&
-               (isDigit(text[end]) ||
-                ((text[end] == ',' || text[end] == '.') && end + 1 < text.size() && isDigit(text[end + 1]))))
+        while (end < text.size() && (isDigit(text[end]) || ((text[end] == ',' || text[end] == '.') &&
+                                                            end + 1 < text.size() && isDigit(text[end + 1]))))
             ++end;
         numbers.push_back(text.substr(i, end - i));
         pattern += "{}";
@@ -208,7 +212,8 @@ std::string translate(const std::string& english) {
     const char* shown = pattern.c_str();
     const bool count = numbers.size() == 1 && numbers[0].find_first_of(",.") == std::string::npos;
     if (count)
-        shown = dngettext(kTextDomain, pattern.c_str(), pattern.c_str(), std::strtoul(numbers[0].c_str(), nullptr, 10));
+        shown = dngettext(kTextDomain, pattern.c_str(), pattern.c_str(),
+                          std::strtoul(numbers[0].c_str(), nullptr, 10));
     else
         shown = dgettext(kTextDomain, pattern.c_str());
     if (shown == pattern.c_str() || pattern == shown) return english;

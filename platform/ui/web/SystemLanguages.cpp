@@ -10,7 +10,7 @@ std::string systemLanguages() {
     char list[512] = {};
     EM_ASM(
         {
-            const n = typeof navigator !== "undefined" ? navigator : null;
+            const n = typeof navigator != = "undefined" ? navigator : null;
             const langs = n && n.languages ? n.languages.join(",") : (n && n.language) || "";
             stringToUTF8(langs, $0, $1);
         },

@@ -10,6 +10,7 @@
 #include "platform/engine/LanguageChoice.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Language.h"
+#include "platform/ui/SystemLanguages.h"
 
 using namespace bh;
 
@@ -29,11 +30,21 @@ TEST(LanguageMatch, SystemNamesMeanTheShippedLanguage) {
         const char* name;
         const char* code;
     };
-    const std::vector<Case> cases = {
-        {"de_DE.UTF-8", "de"}, {"de_AT@euro", "de"}, {"fr", "fr"},        {"pt-BR", "pt_BR"},
-        {"pt_PT", "pt_BR"},    {"PT_br", "pt_BR"},   {"ru_RU.KOI8-R", "ru"}, {"en_GB", "en"},
-        {"C", ""},             {"POSIX", ""},        {"C.UTF-8", ""},      {"xx_YY", ""},
-        {"", ""},              {"../../etc", ""},    {"de/../../x", ""}};
+    const std::vector<Case> cases = {{"de_DE.UTF-8", "de"},
+                                     {"de_AT@euro", "de"},
+                                     {"fr", "fr"},
+                                     {"pt-BR", "pt_BR"},
+                                     {"pt_PT", "pt_BR"},
+                                     {"PT_br", "pt_BR"},
+                                     {"ru_RU.KOI8-R", "ru"},
+                                     {"en_GB", "en"},
+                                     {"C", ""},
+                                     {"POSIX", ""},
+                                     {"C.UTF-8", ""},
+                                     {"xx_YY", ""},
+                                     {"", ""},
+                                     {"../../etc", ""},
+                                     {"de/../../x", ""}};
     for (const Case& c : cases) EXPECT_EQ(matchLanguage(c.name), c.code) << c.name;
 }
 
@@ -42,9 +53,9 @@ TEST(LanguageMatch, FirstShippedOfAPreferenceList) {
         const char* list;
         const char* code;
     };
-    const std::vector<Case> cases = {{"xx:pl:de", "pl"},       {"en-US,ru", "en"}, {"ja,zh-CN", "en"},
-                                     {"", "en"},               {"C", "en"},        {"sv_SE:it_IT.UTF-8", "it"},
-                                     {"es-419, pt-BR", "es"}};
+    const std::vector<Case> cases = {
+        {"xx:pl:de", "pl"}, {"en-US,ru", "en"},          {"ja,zh-CN", "en"},     {"", "en"},
+        {"C", "en"},        {"sv_SE:it_IT.UTF-8", "it"}, {"es-419, pt-BR", "es"}};
     for (const Case& c : cases) EXPECT_EQ(firstShipped(c.list), c.code) << c.list;
 }
 
@@ -100,18 +111,25 @@ TEST_F(Languages, ChoiceOrderCommandLineThenStoredThenSystem) {
     setenv("LANGUAGE", "", 1);
     setenv("LC_ALL", "fr_FR.UTF-8", 1);
     const std::vector<Case> cases = {
-        {"de", 7, true, "de"},  // --lang beats the stored Russian
-        {"", 7, true, "ru"},    // the stored choice beats the system's French
-        {"", -1, true, "fr"},   // the system's
-        {"", -1, false, "en"},  // a scripted run reads English
-        {"", 99, true, "en"},   // a stored place past the list
-        {"zz", -1, true, "en"}, // an unknown code
+        {"de", 7, true, "de"},   // --lang beats the stored Russian
+        {"", 7, true, "ru"},     // the stored choice beats the system's French
+        {"", -1, true, ""},      // the system's (below)
+        {"", -1, false, "en"},   // a scripted run reads English
+        {"", 99, true, "en"},    // a stored place past the list
+        {"zz", -1, true, "en"},  // an unknown code
     };
+    // The desktop reads the locale variables; the browser build the page's navigator.languages.
+    const std::string system = firstShipped(systemLanguages());
+#ifndef __EMSCRIPTEN__
+    EXPECT_EQ(system, "fr");
+#endif
     for (const Case& c : cases) {
+        const std::string chosen = *c.chosen ? c.chosen : system;
         store = SettingsStore();
         if (c.stored >= 0) store.setInt(kLanguageKey, c.stored);
-        EXPECT_EQ(chooseLanguage({c.override, c.followSystem}, &store), c.chosen) << c.override << " " << c.stored;
-        EXPECT_EQ(currentLanguage(), c.chosen);
+        EXPECT_EQ(chooseLanguage({c.override, c.followSystem}, &store), chosen)
+            << c.override << " " << c.stored;
+        EXPECT_EQ(currentLanguage(), chosen);
     }
     unsetenv("LC_ALL");
 }
