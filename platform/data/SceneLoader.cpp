@@ -8,6 +8,7 @@
 #include <deque>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -276,11 +277,20 @@ private:
         return keep(std::move(copy));
     }
     // Ids are kept whole until the end of the load: the entries and their index point into them.
+    // A scene makes thousands of them, so they are written one after another into a few blocks
+    // instead of each into an allocation of its own.
     std::string_view join(std::string_view a, std::string_view b, std::string_view c = {}) {
-        std::string& kept = ids_.emplace_back();
-        kept.reserve(a.size() + b.size() + c.size());
-        kept.append(a).append(b).append(c);
-        return kept;
+        const size_t n = a.size() + b.size() + c.size();
+        if (idSpace_ < n) {
+            idSpace_ = std::max(n, kIdBlock);
+            idBlocks_.emplace_back(new char[idSpace_]);
+            idNext_ = idBlocks_.back().get();
+        }
+        char* const start = idNext_;
+        idNext_ = std::copy(c.begin(), c.end(),
+                            std::copy(b.begin(), b.end(), std::copy(a.begin(), a.end(), start)));
+        idSpace_ -= n;
+        return {start, n};
     }
     bool createObjects(std::string& error);
     void create(ObjectEntry& s);
@@ -306,7 +316,10 @@ private:
     size_t sceneBytes_ = 0;
     std::map<std::string, json, std::less<>> prefabs_;  // parsed prefab files by path
     std::deque<json> merged_;                           // prefab objects with their overrides
-    std::deque<std::string> ids_;
+    static constexpr size_t kIdBlock = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> idBlocks_;
+    char* idNext_ = nullptr;
+    size_t idSpace_ = 0;  // what is left of the last block
     std::string scratch_;
     std::vector<ObjectEntry> specs_;
     std::unordered_map<std::string_view, size_t> byId_;
