@@ -53,6 +53,8 @@ try {
     await frames(page, 2);
     const unread = await steerHint();
     check("before the sensor reads, the hint says the arrows steer", unread.includes("ARROWS STEER"), unread);
+    const arrows = (await probe(page, "print path:controls/arrows"))[0];
+    check("before the sensor reads, the on-screen arrows show", arrows && arrows.active === true, JSON.stringify(arrows && arrows.active));
     const cases = [
       // screen angle, beta, gamma, steering wanted (sign and size)
       { what: "landscape, leaned right", angle: 90, type: "landscapePrimary", beta: 10, gamma: -80, want: 0.34 },
