@@ -9,11 +9,13 @@ namespace bh {
 std::string systemLanguages() {
     char list[512] = {};
     // clang-format off (it would split the script's operators)
-    EM_ASM({
-        const n = typeof navigator == "object" ? navigator : null;
-        const langs = n && n.languages ? n.languages.join(",") : (n && n.language) || "";
-        stringToUTF8(langs, $0, $1);
-    }, list, static_cast<int>(sizeof list));
+    EM_ASM(
+        {
+            const n = typeof navigator == "object" ? navigator : null;
+            const langs = n && n.languages ? n.languages.join(",") : (n && n.language) || "";
+            stringToUTF8(langs, $0, $1);
+        },
+        list, static_cast<int>(sizeof list));
     // clang-format on
     return list;
 }
