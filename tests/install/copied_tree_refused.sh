@@ -11,7 +11,10 @@ cp "$src/scripts/install/check-build-tree" "$work/copy/scripts/install/"
 printf 'CMAKE_HOME_DIRECTORY:INTERNAL=%s\n' "$work/original" > "$work/copy/build/CMakeCache.txt"
 : > "$work/copy/build/build.ninja"
 # deps is taken as done (-o): this checks the tree, not the machine's packages.
-if make -s -C "$work/copy" -o deps install PREFIX="$work/prefix" > "$work/out.txt" 2>&1; then
+# A make above this test (`make test BUILD=build-ci`) passes its variables down through MAKEFLAGS:
+# the copy's make must see its own default build folder, so none of them reach it.
+if env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u MAKEOVERRIDES \
+    make -s -C "$work/copy" -o deps install BUILD=build PREFIX="$work/prefix" > "$work/out.txt" 2>&1; then
   echo "make install went on from a build folder of another tree" >&2; cat "$work/out.txt" >&2; exit 1
 fi
 grep -q "set up by CMake for the source tree '$work/original', not for this one ($work/copy)" "$work/out.txt" ||
