@@ -6,17 +6,20 @@
 
 namespace bh {
 
+namespace {
+
+// The page's languages, comma-separated, into `out` (at most `size` bytes with the end).
+EM_JS(void, pageLanguages, (char* out, int size), {
+    const n = typeof navigator == "object" ? navigator : null;
+    const langs = n && n.languages ? n.languages.join(",") : (n && n.language) || "";
+    stringToUTF8(langs, out, size);
+});
+
+}  // namespace
+
 std::string systemLanguages() {
     char list[512] = {};
-    // clang-format off (it would split the script's operators)
-    EM_ASM(
-        {
-            const n = typeof navigator == "object" ? navigator : null;
-            const langs = n && n.languages ? n.languages.join(",") : (n && n.language) || "";
-            stringToUTF8(langs, $0, $1);
-        },
-        list, static_cast<int>(sizeof list));
-    // clang-format on
+    pageLanguages(list, static_cast<int>(sizeof list));
     return list;
 }
 
