@@ -38,9 +38,9 @@ def entries(po):
 def page_ranges():
     """The code points the page's fonts keep (cmake/WebTargets.cmake)."""
     text = open(os.path.join(ROOT, "cmake", "WebTargets.cmake")).read()
-    spec = re.search(r'set\(WEB_FONT_GLYPHS "([^"]+)"\)', text).group(1)
+    glyph_ranges = re.search(r'set\(WEB_FONT_GLYPHS "([^"]+)"\)', text).group(1)
     ranges = []
-    for part in spec.split(","):
+    for part in glyph_ranges.split(","):
         lo, _, hi = part[2:].partition("-")
         ranges.append((int(lo, 16), int(hi or lo, 16)))
     return ranges

@@ -77,9 +77,9 @@ def box(size, at=(0, 0, 0), mat="white", bevel=0.0, seg=2, rot=None, taper=None,
         bmesh.ops.bevel(bm, geom=list(bm.edges), offset=bevel, segments=seg, profile=0.5, affect="EDGES",
                         clamp_overlap=True)
     bm.normal_update()
-    for key, spec in sorted((recess or {}).items()):
-        border, depth, rmat = spec[:3]
-        frame = spec[3] if len(spec) > 3 else None
+    for key, hollow in sorted((recess or {}).items()):
+        border, depth, rmat = hollow[:3]
+        frame = hollow[3] if len(hollow) > 3 else None
         f = _face_towards(bm, DIRS[key])
         if f is None:
             continue
