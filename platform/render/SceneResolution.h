@@ -16,11 +16,9 @@ public:
     // (a browser's GPU process may take frames back to back, then catch up in one long stall).
     static constexpr int kRun = 30;
     // Runs slower than this make the picture softer; kQuickRuns runs in a row quicker than
-    // kQuick make it sharper. Sharpening stops with a fifth of the 60 Hz frame to spare, so a
-    // dense phone screen keeps close to the frame rate of a plain one and a spike does not
-    // cost a frame.
-    static constexpr float kSlow = 1.0f / 60.0f;
-    static constexpr float kQuick = 1.0f / 75.0f;
+    // kQuick make it sharper.
+    static constexpr float kSlow = 1.0f / 50.0f;
+    static constexpr float kQuick = 1.0f / 57.0f;
     static constexpr int kQuickRuns = 2;
     // A longer frame (a scene loading, a tab switched back) counts as this long.
     static constexpr float kLongest = 0.5f;
