@@ -14,25 +14,12 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/BodyBits.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
 namespace {
-
-// Every body of the scene, by object name, as raw bits of position and rotation.
-std::vector<std::string> bodyBits(Engine& engine) {
-    std::vector<std::string> out;
-    engine.scenes().forEachObject([&](GameObject& o) {
-        if (!o.getComponent<RigidBody>()) return;
-        Vec3 p = o.transform().position();
-        Quat q = o.transform().rotation();
-        std::string line = o.name();
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) line += " " + std::to_string(floatBits(f));
-        out.push_back(line);
-    });
-    return out;
-}
 
 class ControlsReplay : public ::testing::Test {
 protected:
@@ -88,7 +75,7 @@ TEST_F(ControlsReplay, EveryBodyEndsWhereTheRecordedRunEndedToTheBit) {
             engine->tick(bh::test::kFrame);
         }
         rec.stop();
-        const std::vector<std::string> first = bodyBits(*engine);
+        const std::vector<std::string> first = bh::test::bodyBits(*engine);
         bool uprighted = false;
         for (const RunStep& s : rec.run().steps) uprighted |= s.reset;
         ASSERT_TRUE(uprighted) << "the run should hold an upright";
@@ -112,7 +99,7 @@ TEST_F(ControlsReplay, EveryBodyEndsWhereTheRecordedRunEndedToTheBit) {
             engine->tick(bh::test::kFrame);
         }
         EXPECT_EQ(play.steps(), stored.steps.size());
-        EXPECT_EQ(bodyBits(*engine), first);
+        EXPECT_EQ(bh::test::bodyBits(*engine), first);
         // The ghost's last sample is where the truck ended, to the millimetre.
         Vec3 end = controller->transform().position();
         EXPECT_LT(glm::length(stored.pose(stored.samples() - 1, 0).position - end), 0.001f);

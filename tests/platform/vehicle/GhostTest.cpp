@@ -18,24 +18,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
+#include "tests/support/BodyBits.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace bh;
 
 namespace {
-
-std::vector<std::string> bodyBits(Engine& engine) {
-    std::vector<std::string> out;
-    engine.scenes().forEachObject([&](GameObject& o) {
-        if (!o.getComponent<RigidBody>()) return;
-        Vec3 p = o.transform().position();
-        Quat q = o.transform().rotation();
-        std::string line = o.name();
-        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) line += " " + std::to_string(floatBits(f));
-        out.push_back(line);
-    });
-    return out;
-}
 
 class GhostRun : public ::testing::Test {
 protected:
@@ -97,7 +85,7 @@ TEST_F(GhostRun, TheGhostChangesNoBodyOfTheWorld) {
         }
         // The player drives another line than the ghost, through it at times.
         drive(300, 0.7f, -0.4f);
-        ends[ghostOn] = bodyBits(*engine);
+        ends[ghostOn] = bh::test::bodyBits(*engine);
         EXPECT_EQ(engine->physics().colliderCount(), collidersBefore) << "the ghost adds no collider";
         if (ghost) {
             // It stands where the recorded truck stood, and looks like the truck: translucent
