@@ -35,14 +35,15 @@ void uploadModelPart(MeshBuffers& b, const ModelPart& part) {
     b.count = static_cast<GLsizei>(part.indices.size());
 }
 
-// The file's texels are sRGB: the GPU turns them linear as it samples, mipmaps included.
-GLuint uploadTexture(const ModelTexture& t) {
+}  // namespace
+
+GLuint uploadTexture(const ModelTexture& t, GLenum internalFormat) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), t.width, t.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, t.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -51,7 +52,6 @@ GLuint uploadTexture(const ModelTexture& t) {
     glBindTexture(GL_TEXTURE_2D, 0);
     return id;
 }
-}  // namespace
 
 ModelMeshes::~ModelMeshes() {
     for (auto& e : entries_)
@@ -72,7 +72,7 @@ const ModelMeshes::Entry& ModelMeshes::get(const ModelLook& look) {
         if (part.texture >= 0 && look.textures && static_cast<size_t>(part.texture) < look.textures->size()) {
             const ModelTexture& t = (*look.textures)[static_cast<size_t>(part.texture)];
             GLuint& id = textures_[&t];
-            if (!id) id = uploadTexture(t);
+            if (!id) id = uploadTexture(t, GL_SRGB8_ALPHA8);  // sRGB texels: sampled as linear
             p.texture = id;
         }
         e->parts.push_back(p);

@@ -10,6 +10,10 @@
 
 namespace bh {
 
+// A decoded picture as a repeating, mipmapped GL texture, its texels taken as `internalFormat`
+// (GL_SRGB8_ALPHA8 for colours authored in sRGB, GL_RGBA8 for values used as they are).
+GLuint uploadTexture(const ModelTexture& t, GLenum internalFormat);
+
 // Where a model vertex's texture coordinates go (0..2 are position, normal and tint as for
 // every mesh, 3..10 the instance).
 inline constexpr GLuint kTexCoordAttribute = 11;
