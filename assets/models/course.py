@@ -1,8 +1,15 @@
 # The timed levels' course: the road deck of the bridges, their pillars, the guard rails and the
 # speed bumps. Each is made to fit the unit box of the primitive it replaces (a cylinder pillar as
 # the unit cylinder, the rest as the unit cube) because every one has its own length or height.
+import random
+
 from common.geo import Model, Node, box, lathe, panel
 from common import materials
+
+# The centre line's dashes: a node for each count, the scene picks the one that keeps a dash near
+# DASH_PERIOD metres apart on its slab (the line is stretched to each slab's own length).
+DASH_COUNTS = range(1, 7)
+DASH_PERIOD = 8.0
 
 
 def pillar(mat):
@@ -43,6 +50,44 @@ def bump():
     return P
 
 
+def paint(z0, z1, mat, rng, pieces=4, sides=False):
+    """Paint along z from z0 to z1 on the unit box's top, in a few lengths of slightly different wear
+    so that a long line does not read as one flat bar. Only a long line's sides are worth drawing:
+    a dash is 2 cm thick and its edges are never seen."""
+    P = []
+    step = (z1 - z0) / pieces
+    for k in range(pieces):
+        mat_k = mat + rng.choice(("", "_worn"))
+        P.append(panel(1.0, step, at=(0, 0.5, z0 + (k + 0.5) * step), mat=mat_k, rot=(-90, 0, 0)))
+        if sides:
+            for x in (-0.5, 0.5):
+                P.append(panel(step, 1.0, at=(x, 0, z0 + (k + 0.5) * step), mat=mat_k, rot=(0, 90 if x > 0 else -90, 0)))
+    return P
+
+
+def dashes(n, mat, seed):
+    """A dashed centre line of n dashes in the unit box, each dash over 55 % of its stretch."""
+    rng = random.Random(seed)
+    P = []
+    for k in range(n):
+        mid = -0.5 + (k + 0.5) / n
+        half = 0.55 / n / 2
+        P += paint(mid - half, mid + half, mat, rng, pieces=2)
+    return P
+
+
+def markings():
+    """The painted lines of both valleys' roads: solid edge lines and the dashed centre lines."""
+    nodes = []
+    for i, (colour, seed) in enumerate((("yellow", 11), ("white", 12))):
+        for n in DASH_COUNTS:
+            nodes.append(Node("centre_%s_%d" % (colour, n), at=(i * 3, 0, n * 2)).add(dashes(n, "paint_" + colour, seed + n)))
+    for i, (colour, seed) in enumerate((("white", 21), ("orange", 22))):
+        nodes.append(Node("edge_" + colour, at=(6 + i * 3, 0, 0)).add(
+            paint(-0.5, 0.5, "paint_" + colour, random.Random(seed), pieces=6, sides=True)))
+    return Model("models/course/markings.glb", nodes, ground=False, ao_distance=0.01, ao_strength=0.0)
+
+
 def models():
     materials.PALETTE.update({
         "pillar_grey": ((0.62, 0.60, 0.56), 0.9), "pillar_grey_seam": ((0.52, 0.50, 0.47), 0.9),
@@ -50,6 +95,10 @@ def models():
         "asphalt": ((0.24, 0.25, 0.28), 0.9), "deck_under": ((0.50, 0.49, 0.47), 0.9),
         "rail_paint": ((0.85, 0.20, 0.18), 0.5), "rail_post": ((0.35, 0.36, 0.38), 0.6),
         "rail_paint_gold": ((0.95, 0.75, 0.15), 0.5), "bump_yellow": ((0.95, 0.75, 0.15), 0.6),
+        # The levels' paint, as their scenes had it, and a little duller where it has worn.
+        "paint_yellow": ((0.95, 0.85, 0.30), 0.6), "paint_yellow_worn": ((0.88, 0.80, 0.36), 0.7),
+        "paint_white": ((0.95, 0.95, 0.93), 0.6), "paint_white_worn": ((0.86, 0.86, 0.85), 0.7),
+        "paint_orange": ((0.95, 0.60, 0.20), 0.6), "paint_orange_worn": ((0.87, 0.58, 0.26), 0.7),
     })
     gold = rail()
     for p in gold:
@@ -63,4 +112,5 @@ def models():
         Model("models/course/rail_red.glb", [Node("rail").add(rail())], ground=False, ao_distance=0.1),
         Model("models/course/rail_gold.glb", [Node("rail").add(gold)], ground=False, ao_distance=0.1),
         Model("models/course/bump.glb", [Node("bump").add(bump())], ground=False, ao_distance=0.1),
+        markings(),
     ]

@@ -54,12 +54,27 @@ def finish(half_span, post_h, post_r, banner_y, banner_size, post_mat, banner_ma
     return P
 
 
+def painted_chequer(cols, rows, light, dark):
+    """A chequered line painted on the road, in the unit box its scene stretches to the line's size:
+    the tiles' tops and the line's long sides (a few centimetres: its ends are never seen)."""
+    P = []
+    for r in range(rows):
+        for i in range(cols):
+            mat = light if (i + r) % 2 == 0 else dark
+            P.append(panel(1.0 / cols, 1.0 / rows, at=(-0.5 + (i + 0.5) / cols, 0.5, -0.5 + (r + 0.5) / rows),
+                           mat=mat, rot=(-90, 0, 0)))
+    for z, turn in ((0.5, 0), (-0.5, 180)):
+        P.append(panel(1.0, 1.0, at=(0, 0, z), mat=light, rot=(0, turn, 0)))
+    return P
+
+
 def models():
     materials.PALETTE.update({
         "goal_orange": ((1.0, 0.62, 0.15), 0.4), "goal_green": ((0.25, 0.88, 0.42), 0.4),
         "goal_pad": ((0.30, 0.80, 0.42), 0.5), "goal_pad_light": ((0.45, 0.98, 0.55), 0.5),
         "finish_post": ((0.92, 0.92, 0.95), 0.4), "finish_red": ((0.90, 0.20, 0.16), 0.4),
         "finish_banner": ((0.12, 0.13, 0.16), 0.5),
+        "line_white": ((0.93, 0.93, 0.90), 0.6), "line_dark": ((0.14, 0.14, 0.16), 0.6),
     })
     return [
         Model("models/gates/goal_12.glb", [Node("goal").add(goal(12.0))], ground=False, ao_distance=0.5),
@@ -70,4 +85,10 @@ def models():
         # The tour's: posts 5.4 m at +-5.2, the banner 10.8 x 1.1 at 5.4 m.
         Model("models/gates/finish_tour.glb", [Node("finish").add(
             finish(5.2, 5.4, 0.175, 5.4, (10.8, 1.1, 0.25), "finish_red", "finish_banner"))], ao_distance=0.5),
+        # The tour's start line (7-9 x 0.3 m: two rows of small tiles) and the chequered band under
+        # its finish arch (8-9 x 0.8 m), each stretched from the unit box by its scene.
+        Model("models/gates/start_line.glb", [Node("line").add(painted_chequer(24, 2, "line_white", "line_dark"))],
+              ground=False, ao_distance=0.01, ao_strength=0.0),
+        Model("models/gates/finish_line.glb", [Node("line").add(painted_chequer(12, 2, "line_white", "line_dark"))],
+              ground=False, ao_distance=0.01, ao_strength=0.0),
     ]

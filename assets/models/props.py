@@ -33,6 +33,16 @@ def crate(size=1.0):
     return parts
 
 
+def strapped_crate(size=1.0):
+    """The tour's crate: the banded crate with a strap over its top and round its middle, which the
+    rig's cargo wears; its buckle on the lid."""
+    s = size
+    parts = crate(s)
+    parts.append(box((s * 1.02, s * 1.02, s * 0.16), mat="strap", bevel=s * 0.008, seg=1))
+    parts.append(box((s * 0.12, s * 0.03, s * 0.2), at=(0, s * 0.515, 0), mat="chrome", bevel=s * 0.006, seg=1))
+    return parts
+
+
 def coin(diameter, thickness=0.12):
     """A gold coin along y with a raised rim and a star on both faces."""
     r, t = diameter / 2, thickness
@@ -66,6 +76,7 @@ GIFTS = [("gift_red", "gold"), ("gift_blue", "white"), ("gift_green", "gift_red"
 def models():
     materials.PALETTE["label"] = ((0.95, 0.93, 0.85), 0.7)
     materials.PALETTE["goldstar"] = ((1.0, 0.88, 0.35), 0.25)
+    materials.PALETTE["strap"] = ((0.55, 0.37, 0.19), 0.8)
     materials.PALETTE.update({"gift_red": ((0.9, 0.2, 0.2), 0.5), "gift_blue": ((0.2, 0.6, 0.9), 0.5),
                               "gift_green": ((0.3, 0.8, 0.3), 0.5), "gift_yellow": ((0.95, 0.8, 0.2), 0.5),
                               "gift_purple": ((0.7, 0.3, 0.8), 0.5)})
@@ -74,6 +85,8 @@ def models():
         Model("models/props/cargo_box_taped.glb", [Node("cargo_box").add(cardboard(0.7))], ground=False,
               ao_distance=0.2),
         Model("models/props/crate.glb", [Node("crate").add(crate(1.0))], ground=False, ao_distance=0.25),
+        Model("models/props/crate_strapped.glb", [Node("crate").add(strapped_crate(1.0))], ground=False,
+              ao_distance=0.25),
         Model("models/props/coin.glb", [Node("coin").add(coin(0.8))], ground=False, ao_distance=0.05),
         Model("models/props/coin_large.glb", [Node("coin").add(coin(0.9))], ground=False, ao_distance=0.05),
     ] + [Model("models/props/gift%d.glb" % i, [Node("gift").add(gift(w, r))], ground=False, ao_distance=0.15)

@@ -7,6 +7,9 @@ from scenefile import write
 from instancing import named, write_instanced
 
 DECK = 1.0          # thickness of a road slab
+# The centre lines drawn by models/course/markings.glb: one node a dash count, a dash a period.
+DASH_COUNTS = range(1, 7)
+DASH_PERIOD = 8.0
 TRUCK_LIFT = 0.4    # truck origin above the road at a start marker
 
 
@@ -120,11 +123,15 @@ class Level:
             # Markings cover the slab's own stretch only, not the overlaps at the bends.
             own = length + (6.0 if i == 0 else 0) + (30.0 if i == len(rd.pieces) - 1 else 0)
             oz = -shift + ((3.0 if i == 0 else 0) * -1) + (15.0 if i == len(rd.pieces) - 1 else 0)
+            # The dashes keep about one to DASH_PERIOD metres whatever the slab's length.
+            dashes = min(max(DASH_COUNTS), max(1, round(own * 0.7 / DASH_PERIOD)))
             kids = [{"id": self.id("line"), "name": "line", "position": r3([0, DECK / 2 + 0.01, oz]),
-                     "components": {"MeshRenderer": mesh("box", lk["line"], [0.25, 0.02, own * 0.7], shadows=False)}}]
+                     "components": {"MeshRenderer": dict(model("course/markings.glb", [0.25, 0.02, own * 0.7], shadows=False),
+                                                         node="centre_%s_%d" % (lk["line"], dashes))}}]
             for side in (-1, 1):
                 kids.append({"id": self.id("edge"), "name": "edge", "position": r3([side * (rd.w / 2 - 0.35), DECK / 2 + 0.01, oz]),
-                             "components": {"MeshRenderer": mesh("box", lk["edge"], [0.3, 0.02, own + 0.4], shadows=False)}})
+                             "components": {"MeshRenderer": dict(model("course/markings.glb", [0.3, 0.02, own + 0.4], shadows=False),
+                                                                      node="edge_" + lk["edge"])}})
             objs.append({"id": self.id("road"), "name": "road", "position": r3(mid), "rotation": r3([pitch, yaw, 0]),
                          "components": {"BoxCollider": {"size": r3([rd.w, DECK, L]), "friction": 0.9},
                                         "MeshRenderer": model("course/deck.glb", [rd.w, DECK, L])},
@@ -204,7 +211,7 @@ class Level:
 
 def scene(index):
     if index == 1:
-        look = {"road": [0.24, 0.25, 0.28, 1], "line": [0.95, 0.85, 0.3, 1], "edge": [0.92, 0.92, 0.92, 1],
+        look = {"road": [0.24, 0.25, 0.28, 1], "line": "yellow", "edge": "white",
                 "pillar": [0.62, 0.6, 0.56, 1], "rail": [0.85, 0.2, 0.18, 1], "tree": [0.2, 0.5, 0.22, 1],
                 "pillar_model": "course/pillar_grey.glb", "rail_model": "course/rail_red.glb",
                 "tree_model": "trees/cypress_levels.glb",
@@ -230,7 +237,7 @@ def scene(index):
         ground_color = [0.35, 0.55, 0.28, 1]
         seed0 = 11
     else:
-        look = {"road": [0.3, 0.26, 0.24, 1], "line": [0.98, 0.98, 0.96, 1], "edge": [0.95, 0.6, 0.2, 1],
+        look = {"road": [0.3, 0.26, 0.24, 1], "line": "white", "edge": "orange",
                 "pillar": [0.55, 0.38, 0.26, 1], "rail": [0.95, 0.75, 0.15, 1], "tree": [0.45, 0.52, 0.2, 1],
                 "pillar_model": "course/pillar_clay.glb", "rail_model": "course/rail_gold.glb",
                 "tree_model": "trees/cypress_levels.glb",
@@ -344,10 +351,12 @@ def crate(i, pos):
 
 # Only the chassis answers to "car": the finish counts every entry of a car collider, and the
 # cab front enters together with the chassis front.
+# The rails' looks are made at their colliders' sizes (assets/models/rails.py).
 def rail(id, pos, size):
+    node = "levels_tailgate" if id == "tailgate" else "levels_side"
     return {"id": id, "name": id, "position": pos,
             "components": {"BoxCollider": {"size": size, "friction": 0.7},
-                           "MeshRenderer": mesh("box", [0.86, 0.87, 0.9, 1], size)}}
+                           "MeshRenderer": {"model": "models/vehicles/bed_rails.glb", "node": node}}}
 
 
 TRUCK_OVERRIDES = {"cab": {"tag": "Untagged"}, "bed": {"tag": "Untagged"}}
