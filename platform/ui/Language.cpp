@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/ui/NumberFormat.h"
+
 namespace bh {
 
 namespace {
@@ -151,31 +153,6 @@ uint64_t languageSerial() {
 
 namespace {
 
-// How the language writes the numbers of an English text: its group and decimal marks.
-struct NumberMarks {
-    const char* group;
-    const char* decimal;
-};
-NumberMarks marksOf(const std::string& code) {
-    if (code == "en") return {",", "."};
-    if (code == "fr" || code == "pl" || code == "ru") return {"\u00A0", ","};
-    return {".", ","};
-}
-
-// "1,250.5" written as the language writes it ("1.250,5", "1 250,5").
-std::string localNumber(std::string_view english, const NumberMarks& marks) {
-    std::string out;
-    for (char c : english) {
-        if (c == ',')
-            out += marks.group;
-        else if (c == '.')
-            out += marks.decimal;
-        else
-            out += c;
-    }
-    return out;
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -216,13 +193,27 @@ std::string translate(const std::string& english) {
                           std::strtoul(numbers[0].c_str(), nullptr, 10));
     else
         shown = dgettext(kTextDomain, pattern.c_str());
-    if (shown == pattern.c_str() || pattern == shown) return english;
-    const NumberMarks marks = marksOf(state().language);
+    // A pointer to the text asked for is gettext's "not found"; a translation may well read
+    // the same as its pattern ("${}" is "${}": the money is written below).
+    if (shown == pattern.c_str()) return english;
+    const std::string& language = state().language;
     std::string out;
     size_t next = 0;
     for (const char* c = shown; *c; ++c) {
         if (c[0] == '{' && c[1] == '}') {
-            if (next < numbers.size()) out += localNumber(numbers[next++], marks);
+            if (next < numbers.size()) {
+                const std::string& number = numbers[next++];
+                // "${}" is a sum of money: its sign goes where the language puts it.
+                if (!out.empty() && out.back() == '$' && number.find('.') == std::string::npos) {
+                    out.pop_back();
+                    std::string digits;
+                    for (char d : number)
+                        if (d != ',') digits += d;
+                    out += formatMoney(std::strtoll(digits.c_str(), nullptr, 10), language);
+                } else {
+                    out += localNumber(number, language);
+                }
+            }
             ++c;
         } else {
             out += *c;

@@ -67,10 +67,12 @@ TEST_F(Languages, CatalogueTextsWithNumbersAndCounts) {
     };
     const std::vector<Case> cases = {
         {"de", "OPTIONS", "OPTIONEN"},
-        {"de", "PRICE  $1,500", "PREIS  1.500 $"},
+        {"de", "PRICE  $1,500", "PREIS  1.500\u00A0$"},
+        {"pt_BR", "PRICE  $20000", "PREÇO  $\u00A020.000"},
+        {"de", "$300", "300\u00A0$"},
         {"de", "1 parts", "1 Teil"},
         {"de", "3 parts", "3 Teile"},
-        {"ru", "PRICE  $12,000", "ЦЕНА  12\u00A0000 $"},
+        {"ru", "PRICE  $12,000", "ЦЕНА  12\u00A0000\u00A0$"},
         {"ru", "1 parts", "1 часть"},
         {"ru", "3 parts", "3 части"},
         {"ru", "11 parts", "11 частей"},
