@@ -90,6 +90,12 @@ add_test(NAME web.same_simulation_as_desktop
   COMMAND ${Python3_EXECUTABLE} ${WEB_TESTS_DIR}/same_simulation.py ${BOXHAUL_NATIVE_BINARY}
     ${CMAKE_BINARY_DIR}/boxhaul-node ${SAME_SIMULATION_SCRIPTS})
 set_tests_properties(web.same_simulation_as_desktop PROPERTIES TIMEOUT 300)
+# A level finished in the desktop build and in the node twin keeps the same run file to the byte.
+file(GLOB REPLAY_ACROSS_BUILDS_SCRIPTS CONFIGURE_DEPENDS ${WEB_TESTS_DIR}/replay_across_builds/*.script)
+add_test(NAME web.replay_across_builds
+  COMMAND ${Python3_EXECUTABLE} ${WEB_TESTS_DIR}/replay_across_builds.py ${BOXHAUL_NATIVE_BINARY}
+    ${CMAKE_BINARY_DIR}/boxhaul-node ${REPLAY_ACROSS_BUILDS_SCRIPTS})
+set_tests_properties(web.replay_across_builds PROPERTIES TIMEOUT 300)
 # Progress kept across two visits with one browser profile.
 add_test(NAME web.progress_survives_a_second_visit
   COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/persistence.mjs ${BOXHAUL_WEB_SITE})
