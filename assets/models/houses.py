@@ -151,6 +151,29 @@ PAL = {
     "awning_green": ((0.22, 0.60, 0.40), 0.7), "sign_yellow": ((0.98, 0.80, 0.22), 0.5),
     "sign_white": ((0.95, 0.95, 0.92), 0.5), "rail_glass": ((0.55, 0.68, 0.78), 0.3),
     "log": ((0.58, 0.40, 0.24), 0.9), "log_dark": ((0.50, 0.34, 0.20), 0.9),
+    # The colour variants' paints.
+    "wall_skyblue": ((0.70, 0.80, 0.88), 0.8), "wall_sand": ((0.86, 0.72, 0.52), 0.9),
+    "wall_stone": ((0.74, 0.72, 0.68), 0.9), "wall_rose": ((0.88, 0.64, 0.64), 0.8),
+    "roof_brown": ((0.46, 0.30, 0.22), 0.8), "shutter_white": ((0.94, 0.94, 0.92), 0.6),
+    "door_red": ((0.68, 0.16, 0.14), 0.6), "awning_blue": ((0.20, 0.42, 0.74), 0.7),
+    "awning_yellow": ((0.96, 0.76, 0.22), 0.7),
+}
+
+
+# Each kind in three paints, so that a street of one kind is not one colour: node KIND_0 is the
+# kind as built, KIND_1 and KIND_2 repaint it (palette name: palette name). The town's scene picks
+# a node for each lot; the variants share their shape in the file and differ only in COLOR_0.
+VARIANTS = {
+    "cottage": [{"wall_cream": "wall_peach", "roof_red": "roof_grey", "shutter_blue": "shutter_green"},
+                {"wall_cream": "wall_skyblue", "roof_red": "roof_brown", "shutter_blue": "shutter_white"}],
+    "townhouse": [{"wall_brick": "wall_sand", "roof_grey": "roof_red", "door_green": "door"},
+                  {"wall_brick": "wall_stone", "roof_grey": "roof_brown", "door_green": "door_red"}],
+    "shop": [{"wall_blue": "wall_cream", "awning_red": "awning_green", "sign_yellow": "sign_white"},
+             {"wall_blue": "wall_rose", "awning_red": "awning_blue", "sign_yellow": "sign_yellow"}],
+    "shop_tall": [{"wall_yellow": "wall_sage", "awning_green": "awning_red", "sign_white": "sign_yellow"},
+                  {"wall_yellow": "wall_brick", "awning_green": "awning_yellow", "sign_white": "sign_white"}],
+    "block": [{"wall_sage": "wall_cream"}, {"wall_sage": "wall_skyblue"}],
+    "block_tall": [{"wall_peach": "wall_stone"}, {"wall_peach": "wall_yellow"}],
 }
 
 
@@ -162,7 +185,9 @@ def models():
                                                            sign="sign_white")),
         ("block", 16, block(16.0)), ("block_tall", 22, block(22.0, wall="wall_peach")),
     ]
-    out = [Model("models/buildings/%s.glb" % name, [Node(name).add(parts)], ground=False, ao_distance=1.2)
+    out = [Model("models/buildings/%s.glb" % name,
+                 [Node("%s_%d" % (name, k), recolour=paint).add(parts) for k, paint in enumerate([{}] + VARIANTS[name])],
+                 ground=False, ao_distance=1.2)
            for name, h, parts in town]
     out.append(Model("models/buildings/cabin.glb", [Node("cabin").add(cabin())], ao_distance=1.0))
     return out

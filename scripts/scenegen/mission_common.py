@@ -172,7 +172,7 @@ def celebration(base, town):
     tree = [obj("xTree", "xTree", model("trees/xmas_tree.glb"), pos=[cx, by, cz - 3])]
     kids = [figure(f"kid{i}", [cx - 3 + i * 1.5, by, cz + (i % 2) * 0.6], i, 180 + (i - 2) * 10) for i in range(5)]
     # The cottage model on the old 7 x 6 plan, 4.8 m to its ridge; its door faces the children.
-    house = [obj("house", "house", model("buildings/cottage.glb", size=[7 / 12, 0.8, 6 / 10.5]),
+    house = [obj("house", "house", model("buildings/cottage.glb", node="cottage_0", size=[7 / 12, 0.8, 6 / 10.5]),
                  pos=[cx + 7, by + 2.4, cz - 6])]
     children_cam = obj("childrenCam", "ChildrenCamera", {"Camera": {"fieldOfView": 50, "depth": 3}},
                        pos=[cx, by + 2.2, cz + 9], rot=[6, 180, 0], active=False)
@@ -186,9 +186,11 @@ def town_street(cx, by, cz):
     """The town's own end view: a snowy street of houses and lamps behind the children, not open snow."""
     out = [part("streetRoad", "box", [0.32, 0.33, 0.36, 1], [cx, by + 0.02, cz - 9], [60, 0.05, 5], name="Road")]
     kinds = ["cottage", "townhouse", "shop", "cottage"]
+    paints = [1, 2, 0, 2]  # each kind's painted variants (KIND_N), two cottages not alike
     for i, x in enumerate([-22, -13, 16, 25]):
         h = {"cottage": 6, "townhouse": 8, "shop": 10}[kinds[i]]
-        out.append(obj(f"streetHouse{i}", "house", model("buildings/%s.glb" % kinds[i], size=[7 / 12, 1, 6 / 10.5]),
+        look = model("buildings/%s.glb" % kinds[i], node="%s_%d" % (kinds[i], paints[i]), size=[7 / 12, 1, 6 / 10.5])
+        out.append(obj(f"streetHouse{i}", "house", look,
                        pos=[cx + x, by + h / 2, cz - 15]))
     for i, x in enumerate([-8, 4, 12]):
         out.append(obj(f"streetLamp{i}", "lamp", model("street/lamp.glb", size=[0.65, 0.65, 0.65]),

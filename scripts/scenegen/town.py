@@ -71,6 +71,7 @@ PALETTE = [[0.93, 0.86, 0.74, 1], [0.80, 0.45, 0.35, 1], [0.55, 0.65, 0.80, 1], 
 # The building models, one a height the lots use, all on one plan (assets/models/houses.py).
 BUILDING_BY_HEIGHT = {6: "cottage", 8: "townhouse", 10: "shop", 12: "shop_tall", 16: "block", 22: "block_tall"}
 PLAN = (12.0, 10.5)
+BUILDING_PAINTS = 3  # the nodes KIND_0 .. KIND_2 of each building model
 
 
 def garden_fence(i, side, w, d, hgt, x, z, h):
@@ -109,11 +110,14 @@ def buildings():
                 continue
             placed.append((x, z))
             y0 = min(ground.height(x + dx, z + dz) for dx in (-w / 2, w / 2) for dz in (-d / 2, d / 2)) - 0.5
-            random.choice(PALETTE)  # still drawn, so every later lot keeps its place in the sequence
+            # The lot's colour, drawn where the flat boxes drew theirs (every later lot keeps its
+            # place in the sequence), picks one of the kind's painted variants.
+            paint = PALETTE.index(random.choice(PALETTE)) % BUILDING_PAINTS
             # The model's front (+z) turns to the road, on the lot's -x side when it lies right of
             # travel; turned, its 12 m plan width runs along the lot's depth.
             b = obj(f"bld{i}", "Building", {"BoxCollider": {"size": [w, hgt, d]}}, [
                 obj(f"bld{i}Look", "Look", model("buildings/%s.glb" % BUILDING_BY_HEIGHT[hgt],
+                                                 node="%s_%d" % (BUILDING_BY_HEIGHT[hgt], paint),
                                                  size=[d / PLAN[0], 1, w / PLAN[1]]), rot=[0, -90 * side, 0]),
             ], pos=[x, y0 + hgt / 2, z], rot=[0, h, 0])
             fences += garden_fence(i, side, w, d, hgt, x, z, h)

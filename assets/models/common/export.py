@@ -97,9 +97,14 @@ def _frame(nrm):
 
 def bake_ao(model, meshes, targets):
     """The share of the sky each corner of targets sees past meshes (within ao_distance), into a
-    COLOR_0 per corner. A mesh used by several nodes is shaded where its first node stands."""
+    COLOR_0 per corner. A mesh used by several nodes is shaded where its first node stands. A
+    target that recolours another (a building's colour variant, the same shape in other paints)
+    takes that one's shade: it is neither cast again nor in the way of the rays."""
     allv, allf = [], []
+    twins = {id(t[1]) for t in targets if t[3] is not None}
     for obj, me in meshes:
+        if id(me) in twins:
+            continue
         base = len(allv)
         w = obj.matrix_world
         allv += [tuple(w @ v.co) for v in me.vertices]
@@ -112,7 +117,12 @@ def bake_ao(model, meshes, targets):
     tree = BVHTree.FromPolygons(allv, allf, epsilon=0.0)
     dirs = _hemisphere()
     dist = model.ao_distance
-    for obj, me, colours in targets:
+    shades = {}
+    for obj, me, colours, twin_of in targets:
+        if twin_of is not None:
+            shade = shades[id(twin_of)]
+            _paint(me, colours, shade)
+            continue
         w = obj.matrix_world
         rot = w.to_3x3()
         shade = []
@@ -128,14 +138,20 @@ def bake_ao(model, meshes, targets):
                 if loc is not None:
                     hit += 1
             shade.append(1.0 - model.ao_strength * hit / len(dirs))
-        layer = me.color_attributes.new(name="Col", type="BYTE_COLOR", domain="POINT")
-        colour_of = [None] * len(me.vertices)
-        for poly, c in zip(me.polygons, colours):
-            for vi in poly.vertices:
-                colour_of[vi] = c
-        for vi, s in enumerate(shade):
-            c = colour_of[vi] or (1.0, 1.0, 1.0)
-            layer.data[vi].color = (c[0] * s, c[1] * s, c[2] * s, 1.0)
+        shades[id(me)] = shade
+        _paint(me, colours, shade)
+
+
+def _paint(me, colours, shade):
+    """COLOR_0 of me: each face's colour times the shade of its corners."""
+    layer = me.color_attributes.new(name="Col", type="BYTE_COLOR", domain="POINT")
+    colour_of = [None] * len(me.vertices)
+    for poly, c in zip(me.polygons, colours):
+        for vi in poly.vertices:
+            colour_of[vi] = c
+    for vi, s in enumerate(shade):
+        c = colour_of[vi] or (1.0, 1.0, 1.0)
+        layer.data[vi].color = (c[0] * s, c[1] * s, c[2] * s, 1.0)
 
 
 def clear_scene():
@@ -152,11 +168,13 @@ def build(model):
     """The model's objects in the empty scene; returns [(object, mesh)].
     Every mesh has one plain white material and carries its colours in COLOR_0 (each face's palette
     colour times its baked shade): one draw per node however many colours it shows."""
-    out, shade, made = [], [], {}
+    out, shade, made, shapes = [], [], {}, {}
     paint = materials.paint()
     for node in model.nodes:
         v, f, m = _node_mesh(node)
-        key = (tuple(v), tuple(f), tuple(m))
+        shape = (tuple(v), tuple(f), tuple(m))
+        recolour = tuple(sorted(node.recolour.items()))
+        key = (shape, recolour)
         if key in made:
             # The same shape again (the wheels): one mesh in the file, used by each node.
             obj = bpy.data.objects.new(node.name, made[key])
@@ -172,7 +190,8 @@ def build(model):
         for poly, name in zip(me.polygons, m):
             poly.material_index = 0
             poly.use_smooth = name.endswith("|1")
-            colours.append(materials.linear(name.split("|")[0]))
+            base = name.split("|")[0]
+            colours.append(materials.linear(node.recolour.get(base, base)))
         me.use_auto_smooth = True
         me.auto_smooth_angle = math.radians(SMOOTH_ANGLE)
         me.update()
@@ -180,7 +199,10 @@ def build(model):
         obj.location = to_blender(node.at)
         bpy.context.scene.collection.objects.link(obj)
         out.append((obj, me))
-        shade.append((obj, me, colours))
+        # The same shape in other colours is another mesh (its COLOR_0 differs) that shares the
+        # first one's shade; the export then stores the corners both have only once.
+        shade.append((obj, me, colours, shapes.get(shape)))
+        shapes.setdefault(shape, me)
     bpy.context.view_layer.update()
     bake_ao(model, out, shade)
     return out
@@ -232,6 +254,9 @@ def _narrow_colours(path):
     for i, acc in enumerate(doc["accessors"]):
         users.setdefault(acc.get("bufferView"), []).append(i)
     out = bytearray()
+    # A view whose bytes and kind another view already holds is stored once: the colour variants
+    # of a building share their corners, normals and triangles and differ only in COLOR_0.
+    kept, views, new_index = {}, [], {}
     for v, view in enumerate(doc["bufferViews"]):
         start = view.get("byteOffset", 0)
         chunk = binary[start:start + view["byteLength"]]
@@ -240,12 +265,25 @@ def _narrow_colours(path):
             chunk = bytes((x + 128) // 257 for x in values)
             for u in users[v]:
                 doc["accessors"][u]["componentType"] = 5121
+        view.pop("byteStride", None) if v in narrow_views else None
+        same = (bytes(chunk), view.get("target"), view.get("byteStride"), view.get("buffer", 0))
+        if same in kept:
+            new_index[v] = kept[same]
+            continue
         while len(out) % 4:
             out.append(0)
         view["byteOffset"] = len(out)
         view["byteLength"] = len(chunk)
-        view.pop("byteStride", None) if v in narrow_views else None
         out += chunk
+        kept[same] = new_index[v] = len(views)
+        views.append(view)
+    doc["bufferViews"] = views
+    for acc in doc["accessors"]:
+        if "bufferView" in acc:
+            acc["bufferView"] = new_index[acc["bufferView"]]
+    for img in doc.get("images", []):
+        if "bufferView" in img:
+            img["bufferView"] = new_index[img["bufferView"]]
     while len(out) % 4:
         out.append(0)
     doc["buffers"][0]["byteLength"] = len(out)

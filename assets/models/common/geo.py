@@ -202,10 +202,12 @@ def lathe(profile, at=(0, 0, 0), mat="white", n=16, axis="y", rot=None, smooth=T
 class Node:
     """One glTF node: a name the game finds it by, its origin, and its parts around that origin."""
 
-    def __init__(self, name, at=(0, 0, 0)):
+    def __init__(self, name, at=(0, 0, 0), recolour=None):
         self.name = name
         self.at = tuple(at)
         self.parts = []
+        # {palette name: palette name}: the same shape painted otherwise (a colour variant).
+        self.recolour = dict(recolour or {})
 
     def add(self, *parts):
         for p in parts:
