@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/gl/UiRenderer.h"
 #include "platform/ui/Language.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
 
@@ -221,13 +222,8 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
             Vec4 c = text->color;
             if (cs.isControl && !cs.interactable) c.a *= 0.55f;
             c.a *= faint;
-            // A little inner margin so left- or right-aligned text does not touch its edge.
-            Rect tr = r;
-            if (text->align != kAlignCentre) {
-                float pad = std::min(8.0f, r.w * 0.04f);
-                tr = {r.x + pad, r.y, r.w - 2 * pad, r.h};
-            }
-            ui.text(tr, translate(text->text), text->fontSize * layoutFactor(*o), c, text->align, text->bold);
+            ui.text(textBox(r, text->align), translate(text->text), text->fontSize * layoutFactor(*o), c,
+                    text->align, text->bold);
         }
     }
 }

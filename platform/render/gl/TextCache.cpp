@@ -66,6 +66,13 @@ int TextCache::lineHeight(int pixels, bool bold) {
     return f ? TTF_FontLineSkip(f) : pixels;
 }
 
+int TextCache::lineWidth(std::string_view line, int pixels, bool bold) {
+    TTF_Font* f = font(pixels, bold);
+    int w = 0, h = 0;
+    if (f && !line.empty()) TTF_SizeUTF8(f, std::string(line).c_str(), &w, &h);
+    return w;
+}
+
 void TextCache::measure(const std::string& text, int pixels, bool bold, int& width, int& height) {
     width = height = 0;
     TTF_Font* f = font(pixels, bold);

@@ -3,10 +3,12 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/render/gl/Gl.h"
 #include "platform/ui/TextAlign.h"
+#include "platform/ui/TextFit.h"
 
 struct _TTF_Font;
 
@@ -20,10 +22,11 @@ struct TextImage {
     int lineHeight = 0;
 };
 
-class TextCache {
+// Also the fonts' measure for fitting texts into their boxes, which needs no GL context.
+class TextCache : public TextMetrics {
 public:
     TextCache() = default;
-    ~TextCache();
+    ~TextCache() override;
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
@@ -37,6 +40,8 @@ public:
     // Size without making a texture.
     void measure(const std::string& text, int pixels, bool bold, int& width, int& height);
     int lineHeight(int pixels, bool bold);
+    int lineWidth(std::string_view line, int pixels, bool bold) override;
+    int lineSkip(int pixels, bool bold) override { return lineHeight(pixels, bold); }
     // Call once a frame: frees images that went unused.
     void endFrame();
 

@@ -151,6 +151,9 @@ void UiRenderer::begin(const CanvasPlacement& placement) {
 void UiRenderer::end() {
     flush();
     text_->endFrame();
+    // Fitting a text is many measurements; a text kept on screen is fitted once.
+    if (++frames_ % kFitKeepFrames == 0)
+        std::erase_if(fits_, [&](const auto& f) { return frames_ - f.second.lastUsed > kFitKeepFrames; });
     glDisable(GL_BLEND);
 }
 
@@ -315,31 +318,18 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
     const float scale = placement_.scale;
     // Never below the screen's least text size (12 points on a touch screen), even shrunk to fit.
     const int least = std::max(4, static_cast<int>(std::ceil(placement_.minTextPixels)));
-    int px = std::max(least, static_cast<int>(std::lround(size * scale)));
-    int boxW = std::max(1, static_cast<int>(r.w * scale)), boxH = std::max(1, static_cast<int>(r.h * scale));
-    int wrap = 0;
-    int w = 0, h = 0;
-    text_->measure(s, px, bold, w, h);
-    // Wrap where there is room for a second line; otherwise, or if still too big, shrink.
-    if (w > boxW && s.find(' ') != std::string::npos && boxH >= text_->lineHeight(px, bold) * 2 * 9 / 10)
-        wrap = boxW;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        if (wrap > 0) {
-            const TextImage& img = text_->get(s, px, bold, wrap, align);
-            w = img.width;
-            h = img.height;
-        }
-        if ((w <= boxW || wrap > 0) && h <= boxH * 11 / 10) break;
-        float k =
-            std::min(static_cast<float>(boxW) / std::max(w, 1), static_cast<float>(boxH) / std::max(h, 1));
-        if (wrap > 0) k = std::sqrt(std::min(k, 1.0f));
-        int next =
-            std::max(std::max(6, least), static_cast<int>(static_cast<float>(px) * std::min(k, 0.95f)));
-        if (next == px) break;
-        px = next;
-        if (wrap == 0) text_->measure(s, px, bold, w, h);
+    const int wanted = std::max(least, static_cast<int>(std::lround(size * scale)));
+    const int boxW = std::max(1, static_cast<int>(r.w * scale)),
+              boxH = std::max(1, static_cast<int>(r.h * scale));
+    FitKey key{s, wanted, least, boxW, boxH, bold};
+    auto found = fits_.find(key);
+    if (found == fits_.end()) {
+        FittedText fit = fitText(*text_, s, {boxW, boxH, wanted, least, bold});
+        found = fits_.emplace(std::move(key), Fitted{fit.joined(), fit.pixels, 0}).first;
     }
-    const TextImage& img = text_->get(s, px, bold, wrap, align);
+    found->second.lastUsed = frames_;
+    const int px = found->second.pixels;
+    const TextImage& img = text_->get(found->second.text, px, bold, 0, align);
     if (!img.texture) return;
     smallestText_ = std::min(smallestText_, px);
     float x0 = placement_.offset.x + r.x * scale, y0 = placement_.offset.y + r.y * scale;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -76,7 +78,7 @@ public:
     void shadow(const Rect& r, Vec4 color, float radius, float blur);
     void icon(const Rect& r, std::string_view name, Vec4 color, float rotationDegrees = 0);
     // Text inside `r`, centred vertically; align 0 left, 1 centre, 2 right. Too long a text is
-    // wrapped at spaces where there is height for it, and made smaller where there is not.
+    // made smaller down to a floor, then wrapped, then cut (fitText); it never leaves `r`.
     void text(const Rect& r, const std::string& s, float size, Vec4 color, int align = kAlignCentre,
               bool bold = false);
     // Width of a text in reference units at `size` (for laying out labels).
@@ -127,6 +129,16 @@ private:
     std::unique_ptr<TextCache> text_;
     int drawCalls_ = 0;
     int smallestText_ = 1 << 20;
+    // Texts as fitted into their boxes, by text, size, least size, box and weight.
+    using FitKey = std::tuple<std::string, int, int, int, int, bool>;
+    struct Fitted {
+        std::string text;  // its lines, newline-separated
+        int pixels = 0;
+        long lastUsed = 0;
+    };
+    static constexpr long kFitKeepFrames = 300;
+    std::map<FitKey, Fitted> fits_;
+    long frames_ = 0;
 };
 
 }  // namespace bh
