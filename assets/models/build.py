@@ -15,7 +15,7 @@ sys.path.insert(0, HERE)
 from common import export  # noqa: E402
 
 # Each family script has models(): the Model list it makes.
-FAMILIES = ["vehicles", "rails", "props", "houses", "street", "trees", "nature", "gates", "figures", "course", "backdrops"]
+FAMILIES = ["vehicles", "rails", "props", "houses", "street", "trees", "nature", "gates", "figures", "course", "backdrops", "grounds"]
 
 
 def main(argv):

@@ -3,7 +3,7 @@
 # the unit cylinder, the rest as the unit cube) because every one has its own length or height.
 import random
 
-from common.geo import Model, Node, box, lathe, panel
+from common.geo import Model, Node, box, lathe, panel, prism
 from common import materials
 
 # The centre line's dashes: a node for each count, the scene picks the one that keeps a dash near
@@ -88,6 +88,43 @@ def markings():
     return Model("models/course/markings.glb", nodes, ground=False, ao_distance=0.01, ao_strength=0.0)
 
 
+def ramp():
+    """The tour's concrete ramps in the unit cube: a slab with grooves across its top for grip and
+    yellow and black warning bands down both edges."""
+    P = [box((1.0, 1.0, 1.0), mat="ramp_concrete")]
+    grooves = 10
+    for k in range(grooves):
+        z = -0.5 + (k + 0.5) / grooves
+        P.append(panel(0.84, 0.012, at=(0, 0.5005, z), mat="ramp_groove", rot=(-90, 0, 0)))
+    bands = 8
+    for side in (-1, 1):
+        for k in range(bands):
+            z = -0.5 + (k + 0.5) / bands
+            P.append(panel(0.05, 1.0 / bands, at=(side * 0.47, 0.5005, z), mat="bump_yellow" if k % 2 else "black",
+                           rot=(-90, 0, 0)))
+    return P
+
+
+def bridge():
+    """The tour's wooden bridge over the river in the unit cube: planks across it on two beams."""
+    P = [box((0.9, 0.5, 1.0), at=(0, -0.25, 0), mat="bridge_beam")]
+    planks = 24
+    rng = random.Random(71)
+    for k in range(planks):
+        z = -0.5 + (k + 0.5) / planks
+        P.append(box((1.0, 0.5, 0.9 / planks), at=(0, 0.25, z), mat=rng.choice(("plank", "plank_dark", "plank")),
+                     drop=("-y",)))
+    return P
+
+
+def wooden_rail():
+    """The bridge's hand rail in the unit cube, long along z: a rounded beam."""
+    c = 0.25  # the long edges chamfered; the ends stay square, as they meet the posts' line
+    outline = [(-0.5, -0.5 + c), (-0.5 + c, -0.5), (0.5 - c, -0.5), (0.5, -0.5 + c), (0.5, 0.5 - c), (0.5 - c, 0.5),
+               (-0.5 + c, 0.5), (-0.5, 0.5 - c)]
+    return [prism(outline, 1.0, mat="bridge_rail")]
+
+
 def models():
     materials.PALETTE.update({
         "pillar_grey": ((0.62, 0.60, 0.56), 0.9), "pillar_grey_seam": ((0.52, 0.50, 0.47), 0.9),
@@ -95,6 +132,9 @@ def models():
         "asphalt": ((0.24, 0.25, 0.28), 0.9), "deck_under": ((0.50, 0.49, 0.47), 0.9),
         "rail_paint": ((0.85, 0.20, 0.18), 0.5), "rail_post": ((0.35, 0.36, 0.38), 0.6),
         "rail_paint_gold": ((0.95, 0.75, 0.15), 0.5), "bump_yellow": ((0.95, 0.75, 0.15), 0.6),
+        "ramp_concrete": ((0.62, 0.60, 0.56), 0.9), "ramp_groove": ((0.50, 0.48, 0.45), 0.9),
+        "bridge_beam": ((0.40, 0.30, 0.20), 0.9), "plank": ((0.55, 0.45, 0.35), 0.9),
+        "plank_dark": ((0.49, 0.39, 0.29), 0.9), "bridge_rail": ((0.40, 0.30, 0.20), 0.9),
         # The levels' paint, as their scenes had it, and a little duller where it has worn.
         "paint_yellow": ((0.95, 0.85, 0.30), 0.6), "paint_yellow_worn": ((0.88, 0.80, 0.36), 0.7),
         "paint_white": ((0.95, 0.95, 0.93), 0.6), "paint_white_worn": ((0.86, 0.86, 0.85), 0.7),
@@ -113,4 +153,7 @@ def models():
         Model("models/course/rail_gold.glb", [Node("rail").add(gold)], ground=False, ao_distance=0.1),
         Model("models/course/bump.glb", [Node("bump").add(bump())], ground=False, ao_distance=0.1),
         markings(),
+        Model("models/course/ramp.glb", [Node("ramp").add(ramp())], ground=False, ao_distance=0.05),
+        Model("models/course/bridge.glb", [Node("deck").add(bridge()), Node("rail", at=(3, 0, 0)).add(wooden_rail())],
+              ground=False, ao_distance=0.05),
     ]

@@ -67,10 +67,10 @@ scene = {"objects": [
                                 "groundColor": [0.12, 0.12, 0.14, 1], "fogStart": 40, "fogEnd": 120, "sun": False}}),
     obj("sun", "Sun", {"Light": {"intensity": 1.1, "shadowDistance": 30}}, rot=[55, 35, 0]),
     obj("camera", "Camera", {"Camera": {"fieldOfView": 42}}, pos=[0, 4.6, 12.5], rot=[15, 180, 0]),
-    obj("floor", "Floor", mesh("plane", [0.20, 0.21, 0.24, 1], [60, 1, 60])),
+    obj("floor", "Floor", model("grounds/garage_floor.glb", size=[60, 1, 60], shadows=False)),
     # The walls (roller doors, a tool wall, shelves) and the turntable the vehicles turn on.
     obj("garageSet", "GarageSet", model("backdrops/garage.glb")),
-] + [obj(f"lamp{i}", "Lamp", mesh("box", [1, 0.97, 0.85, 1], [6, 0.15, 0.6], shadows=False), pos=[-9 + 9 * i, 9, -4])
+] + [obj(f"lamp{i}", "Lamp", model("grounds/ceiling_lamp.glb", shadows=False), pos=[-9 + 9 * i, 9, -4])
      for i in range(3)] + [vehicle(i, s) for i, s in enumerate(SPECS)] + [
     obj("garage", "Garage", {"VehicleSelection": {
         "Vehicle": [f"#car{i}" for i in range(7)],

@@ -72,8 +72,9 @@ def scenery():
         obj("sun", "Sun", {"Light": {"intensity": 1.05}}, rot=[38, -52, 0]),
         obj("menuCamera", "MenuCamera", {"Camera": {"fieldOfView": 50}, "mainCameraRotation": {}},
             pos=[-1.5, 3.0, -9.5], rot=[11, 14, 0]),
-        obj("ground", "Ground", mesh("plane", [0.44, 0.56, 0.3, 1], [160, 1, 160])),
-        obj("road", "Road", mesh("plane", [0.52, 0.42, 0.3, 1], [6, 1, 160]), pos=[2.2, 0.01, 0], rot=[0, 14, 0]),
+        obj("ground", "Ground", model("grounds/meadow.glb", node="meadow", size=[160, 1, 160], shadows=False)),
+        obj("road", "Road", model("grounds/road.glb", node="dirt", size=[6, 1, 160], shadows=False), pos=[2.2, 0.01, 0],
+            rot=[0, 14, 0]),
         truck,
     ] + [tree(i, p, c) for i, (p, c) in enumerate(TREES)] + [
         obj("rock%d" % i, "Rock", model("nature/rock2.glb", size=[round(1.4 * s, 2), round(0.8 * s, 2), s]),

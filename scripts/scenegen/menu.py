@@ -57,8 +57,8 @@ scene = {"objects": [
     obj("sky", "Sky", {"Sky": {"topColor": [0.20, 0.38, 0.70, 1], "horizonColor": [0.85, 0.70, 0.55, 1]}}),
     obj("sun", "Sun", {"Light": {"intensity": 1.0}}, rot=[50, -30, 0]),
     obj("camera", "Camera", {"Camera": {"fieldOfView": 50}}, pos=[0, 3.2, -9], rot=[12, 0, 0]),
-    obj("ground", "Ground", mesh("plane", [0.36, 0.50, 0.30, 1], [80, 1, 80])),
-    obj("road", "Road", mesh("plane", [0.30, 0.30, 0.32, 1], [7, 1, 80]), pos=[0, 0.01, 0]),
+    obj("ground", "Ground", model("grounds/meadow.glb", node="meadow_deep", size=[80, 1, 80], shadows=False)),
+    obj("road", "Road", model("grounds/road.glb", node="asphalt", size=[7, 1, 80], shadows=False), pos=[0, 0.01, 0]),
     {"id": "truck", "prefab": "prefabs/vehicle_lolvo_look.json", "position": [2.6, 0, 0], "rotation": [0, -35, 0]},
     obj("ui", "MenuUi", {"UiFunctions": {
         "LevelsLoaded": "LevelsLoaded", "LevelsRemove": "LevelsRemove",

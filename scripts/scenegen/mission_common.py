@@ -176,7 +176,8 @@ def celebration(base, town):
                  pos=[cx + 7, by + 2.4, cz - 6])]
     children_cam = obj("childrenCam", "ChildrenCamera", {"Camera": {"fieldOfView": 50, "depth": 3}},
                        pos=[cx, by + 2.2, cz + 9], rot=[6, 180, 0], active=False)
-    stage = [part("stage", "box", [0.92, 0.94, 0.98, 1], [bx + 15, by - 0.5, bz], [60, 1, 30], name="Snow"),
+    stage = [obj("stage", "Snow", model("grounds/snow.glb", node="stage", size=[60, 1, 30], shadows=False),
+                 pos=[bx + 15, by - 0.5, bz]),
              obj("stageLight", "StageLamp")]
     street = town_street(cx, by, cz) if town else []
     return [santa, children_cam, obj("celebration", "Celebration", None, stage + tree + kids + house + street)]
@@ -184,7 +185,8 @@ def celebration(base, town):
 
 def town_street(cx, by, cz):
     """The town's own end view: a snowy street of houses and lamps behind the children, not open snow."""
-    out = [part("streetRoad", "box", [0.32, 0.33, 0.36, 1], [cx, by + 0.02, cz - 9], [60, 0.05, 5], name="Road")]
+    out = [obj("streetRoad", "Road", model("grounds/snow.glb", node="street", size=[60, 0.05, 5], shadows=False),
+               pos=[cx, by + 0.02, cz - 9])]
     kinds = ["cottage", "townhouse", "shop", "cottage"]
     paints = [1, 2, 0, 2]  # each kind's painted variants (KIND_N), two cottages not alike
     for i, x in enumerate([-22, -13, 16, 25]):

@@ -273,11 +273,11 @@ def scene(index):
     # Where the truck waits while a level is chosen: a platform in view of the menu camera.
     showroom = {"id": "showroom", "name": "showroom", "position": [0, 0, 0], "children": [
         {"id": "pad", "name": "pad", "position": [0, -0.5, 0],
-         "components": {"BoxCollider": {"size": [30, 1, 30]}, "MeshRenderer": mesh("cylinder", [0.5, 0.52, 0.56, 1], [24, 1, 24])}},
+         "components": {"BoxCollider": {"size": [30, 1, 30]}, "MeshRenderer": dict(model("grounds/showroom.glb", [24, 1, 24]), node="pad")}},
         {"id": "padRing", "name": "padRing", "position": [0, 0.01, 0],
-         "components": {"MeshRenderer": mesh("cylinder", [0.96, 0.62, 0.16, 1], [18, 0.02, 18], shadows=False)}},
+         "components": {"MeshRenderer": dict(model("grounds/showroom.glb", [18, 0.02, 18], shadows=False), node="ring")}},
         {"id": "padInner", "name": "padInner", "position": [0, 0.02, 0],
-         "components": {"MeshRenderer": mesh("cylinder", [0.42, 0.44, 0.48, 1], [16, 0.02, 16], shadows=False)}},
+         "components": {"MeshRenderer": dict(model("grounds/showroom.glb", [16, 0.02, 16], shadows=False), node="inner")}},
         {"id": "backdrop", "name": "backdrop", "position": [0, look["groundY"] - 3.0, 0],
          "components": {"Terrain": {"seed": seed0 + 20, "size": [420, look["hills"], 420], "resolution": 97,
                                     "hillScale": 60, "roughness": 0.4, "roadWidth": 0.0, "shoulder": 0.0},
