@@ -20,6 +20,7 @@
 #include "platform/data/ReplayFile.h"
 #include "platform/render/Ghost.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Message.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -69,6 +70,10 @@ public:
     static std::string clockText(float seconds);
     // "-1.2 s" / "+0.8 s": how far a run came in before (negative) or after a best.
     static std::string gapText(float seconds);
+    // The panels' note on a finished run by its time: "NEW BEST  -1.2 s" (how far inside the
+    // old best), "NEW BEST  0:42.3" (the first), "BEST 0:40.1  (+0.8 s)" (not beaten); empty
+    // when the run was not kept and there was no best.
+    static bh::Message timeNote(const Finish& finish);
     // Whether the ghosts are shown (the options' row; on when never set).
     static bool ghostsOn();
 
@@ -145,6 +150,18 @@ inline std::string BestRunRace::gapText(float seconds) {
     // The minus is the typographic one, as the HUD and the panels write it.
     return std::string(seconds < 0 && tenths > 0 ? "\u2212" : "+") + std::to_string(tenths / 10) + "." +
            std::to_string(tenths % 10) + " s";
+}
+
+inline bh::Message BestRunRace::timeNote(const Finish& finish) {
+    if (finish.kept && finish.hadBest)
+        return bh::Message(BH_F_("NEW BEST  {gap}"))
+            .figures("gap", gapText(finish.seconds - finish.previous));
+    if (finish.kept) return bh::Message(BH_F_("NEW BEST  {time}")).figures("time", clockText(finish.seconds));
+    if (finish.hadBest)
+        return bh::Message(BH_F_("BEST {best}  ({gap})"))
+            .figures("best", clockText(finish.previous))
+            .figures("gap", gapText(finish.seconds - finish.previous));
+    return {};
 }
 
 inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,

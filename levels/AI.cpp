@@ -224,14 +224,7 @@ void AI::startRace() {
 void AI::showBestNote(const BestRunRace::Finish& finish) {
     bh::Text* label = bestNote ? bestNote->getComponent<bh::Text>() : nullptr;
     if (!label) return;
-    if (finish.kept)
-        label->text = finish.hadBest ? "NEW BEST  " + BestRunRace::gapText(finish.seconds - finish.previous)
-                                     : "NEW BEST  " + BestRunRace::clockText(finish.seconds);
-    else if (finish.hadBest)
-        label->text = "BEST " + BestRunRace::clockText(finish.previous) + "  (" +
-                      BestRunRace::gapText(finish.seconds - finish.previous) + ")";
-    else
-        label->text = "";
+    label->say(BestRunRace::timeNote(finish));
 }
 
 bh::GameObject* AI::levelObject(int32_t level) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "levelscenes/persist.h"
 #include "platform/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Language.h"
+#include "platform/ui/Message.h"
 
 BH_REGISTER(TourResult) {
     c.field("Title", &TourResult::Title)
@@ -37,6 +39,16 @@ bool clockRanOut(const std::string& left) {
     const char* end = left.data() + left.size();
     auto [at, fault] = std::from_chars(left.data(), end, seconds);
     return !left.empty() && fault == std::errc() && at == end && seconds <= 0;
+}
+
+// The countdown's text as the line's seconds: a number, written the language's way, when it is
+// one.
+bh::Message& secondsLeft(bh::Message& line, const std::string& left) {
+    int seconds = 0;
+    const char* end = left.data() + left.size();
+    auto [at, fault] = std::from_chars(left.data(), end, seconds);
+    if (!left.empty() && fault == std::errc() && at == end) return line.number("seconds", seconds, 0);
+    return line.verbatim("seconds", left);
 }
 
 // Whether the rig's cargo is on the truck: resting on it (directly or on other load), or above
@@ -75,7 +87,12 @@ void TourResult::showTour() {
     for (bool done : {rig->l1, rig->l2, rig->l3, rig->l4, rig->l5, rig->l6, rig->l7})
         delivered += done ? 1 : 0;
     result->Title->text = BH_N_("TOUR COMPLETE");
-    result->Subtitle->text = std::to_string(delivered) + " of 7 levels delivered on this tour";
+    // The count picks the form of the rest of the line ("delivered" agrees with it in some
+    // languages), though English reads the same for every count.
+    result->Subtitle->say(bh::Message(BH_FP_("{delivered} of 7 levels delivered on this tour",
+                                             "{delivered} of 7 levels delivered on this tour"),
+                                      static_cast<unsigned long>(delivered))
+                              .number("delivered", delivered, 0));
     result->tourShown_ = true;
 }
 
@@ -100,8 +117,9 @@ void TourResult::update() {
         if (!finishSeen_) crateMadeIt_ = crateOnTruck();
         finishSeen_ = true;
         Title->text = crateMadeIt_ ? BH_N_("LEVEL DELIVERED") : BH_N_("LEVEL FINISHED");
-        Subtitle->text = crateMadeIt_ ? "The crate made it with " + left + " s left on the clock"
-                                      : "The truck finished with " + left + " s left, without the crate";
+        bh::Message line(crateMadeIt_ ? BH_F_("The crate made it with {seconds} s left on the clock")
+                                      : BH_F_("The truck finished with {seconds} s left, without the crate"));
+        Subtitle->say(std::move(secondsLeft(line, left)));
     } else {
         Title->text = askTitle_;
         Subtitle->text = askSubtitle_;

@@ -124,12 +124,7 @@ void panelScript::finishRace(float seconds) {
     const BestRunRace::Finish finish = race_.finish(seconds, 0, false);
     bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
-    if (finish.kept)
-        note->text = finish.hadBest ? "NEW BEST  " + BestRunRace::gapText(finish.seconds - finish.previous)
-                                    : "NEW BEST  " + BestRunRace::clockText(finish.seconds);
-    else if (finish.hadBest)
-        note->text = "BEST " + BestRunRace::clockText(finish.previous) + "  (" +
-                     BestRunRace::gapText(finish.seconds - finish.previous) + ")";
+    if (finish.kept || finish.hadBest) note->say(BestRunRace::timeNote(finish));
 }
 
 void panelScript::showLoading() {

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "common/Money.h"
 #include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/MissionPass.h"
@@ -121,12 +120,14 @@ void Mission2Play::finishRace() {
         race_.finish(raceSeconds_, GameManager::MoneyCounter - moneyAtStart_, true);
     bh::Text* note = BestNote ? BestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
-    if (finish.kept)
-        note->text = finish.hadBest ? "NEW BEST  +" + cash::text(finish.money - finish.previousMoney)
-                                    : "NEW BEST  " + cash::text(finish.money);
+    if (finish.kept && finish.hadBest)
+        note->say(bh::Message(BH_F_("NEW BEST  +{gain}")).money("gain", finish.money - finish.previousMoney));
+    else if (finish.kept)
+        note->say(bh::Message(BH_F_("NEW BEST  {money}")).money("money", finish.money));
     else if (finish.hadBest)
-        note->text =
-            "BEST " + cash::text(finish.previousMoney) + " in " + BestRunRace::clockText(finish.previous);
+        note->say(bh::Message(BH_F_("BEST {money} in {time}"))
+                      .money("money", finish.previousMoney)
+                      .figures("time", BestRunRace::clockText(finish.previous)));
     else
         note->text = "";
 }

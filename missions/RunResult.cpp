@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "common/Money.h"
 #include "missions/GameManager.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
@@ -26,10 +25,6 @@ namespace {
 
 constexpr bh::Vec4 kBadgeLost{0.78f, 0.16f, 0.14f, 0.92f};
 
-std::string dollars(int64_t amount) {
-    return cash::text(amount);
-}
-
 }  // namespace
 
 void RunResult::noteLoss(Loss why) {
@@ -46,15 +41,21 @@ void RunResult::update() {
     const int64_t balance = GameManager::MoneyCounter;
     // The lines are made again only when the money moved: this runs every frame of a drive.
     if (!linesMade_ || balance != linesBalance_ || StartMoney != linesStart_ || coinsPaid != linesPaid_) {
-        earnedLine_ = "Earned " + dollars(balance - StartMoney) + " this run  -  balance " + dollars(balance);
-        paidLine_ = "Coins paid " + dollars(coinsPaid) + "  -  balance " + dollars(balance);
+        earnedLine_ = bh::Message(BH_F_("Earned {earned} this run  -  balance {balance}"))
+                          .money("earned", balance - StartMoney)
+                          .money("balance", balance);
+        paidLine_ = bh::Message(BH_F_("Coins paid {paid}  -  balance {balance}"))
+                        .money("paid", coinsPaid)
+                        .money("balance", balance);
+        earnedEnglish_ = earnedLine_.english();
+        paidEnglish_ = paidLine_.english();
         linesBalance_ = balance;
         linesPaid_ = coinsPaid;
         linesStart_ = StartMoney;
         linesMade_ = true;
     }
-    if (EarnedLine && EarnedLine->text != earnedLine_) EarnedLine->text = earnedLine_;
-    if (PaidLine && PaidLine->text != paidLine_) PaidLine->text = paidLine_;
+    if (EarnedLine && EarnedLine->text != earnedEnglish_) EarnedLine->say(earnedLine_);
+    if (PaidLine && PaidLine->text != paidEnglish_) PaidLine->say(paidLine_);
     if (LostLine) {
         switch (loss) {
             case Loss::Time:

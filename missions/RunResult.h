@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/Ui.h"
 
 class RunResult : public bh::Component {
@@ -31,7 +32,8 @@ public:
     void update() override;
 
 private:
-    std::string earnedLine_, paidLine_;  // as last made, for the balance and start below
+    bh::Message earnedLine_, paidLine_;  // as last made, for the balance and start below
+    std::string earnedEnglish_, paidEnglish_;
     int64_t linesBalance_ = 0;
     int64_t linesPaid_ = 0;
     int32_t linesStart_ = 0;

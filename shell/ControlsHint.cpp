@@ -2,6 +2,9 @@
 // press hides them, so promising them would send the player to controls that vanish.
 #include "shell/ControlsHint.h"
 
+#include <utility>
+#include <vector>
+
 #include "common/SettingsKeys.h"
 #include "platform/core/Services.h"
 #include "platform/engine/KeyBindings.h"
@@ -22,32 +25,44 @@ std::string keyName(size_t row) {
     return bh::scancodeName(bh::boundScancode(bh::services().settings, row));
 }
 
-std::string touchSteering(const bh::Input::Devices& d, int32_t steering) {
-    if (steering == keys::kSteerWheel) return "turn the on-screen wheel to steer";
+bh::Message touchSteering(const bh::Input::Devices& d, int32_t steering) {
+    if (steering == keys::kSteerWheel) return bh::Message(BH_N_("turn the on-screen wheel to steer"));
     if (steering == keys::kSteerTilt)
-        return d.tiltSensor ? "tilt the device to steer"
-                            : "no tilt reading has come, so the on-screen arrows steer";
-    return "the on-screen arrows steer";
+        return bh::Message(d.tiltSensor ? BH_N_("tilt the device to steer")
+                                        : BH_N_("no tilt reading has come, so the on-screen arrows steer"));
+    return bh::Message(BH_N_("the on-screen arrows steer"));
 }
 }  // namespace
 
-std::string ControlsHint::driveLine(const bh::Input::Devices& d, int32_t steering) {
-    std::string line;
-    auto add = [&line](const std::string& sentence) { line += (line.empty() ? "" : " ") + sentence; };
-    if (d.touch) add("GAS and BRAKE drive; " + touchSteering(d, steering) + ".");
+bh::Message ControlsHint::driveLine(const bh::Input::Devices& d, int32_t steering) {
+    std::vector<bh::Message> sentences;
+    if (d.touch)
+        sentences.push_back(bh::Message(BH_F_("GAS and BRAKE drive; {steering}."))
+                                .part("steering", touchSteering(d, steering)));
+    // Key names are the keyboard's own ("W", "LEFT SHIFT"), the same in every language.
     if (d.keyboard)
-        add("Arrows or " + keyName(0) + " " + keyName(2) + " " + keyName(1) + " " + keyName(3) +
-            " drive and steer; Down brakes and reverses.");
-    if (d.pad) add("A controller's left stick steers, its triggers drive and brake.");
-    return line;
+        sentences.push_back(bh::Message(BH_F_("Arrows or {ahead} {left} {back} {right} drive and steer; Down "
+                                              "brakes and reverses."))
+                                .verbatim("ahead", keyName(0))
+                                .verbatim("left", keyName(2))
+                                .verbatim("back", keyName(1))
+                                .verbatim("right", keyName(3)));
+    if (d.pad)
+        sentences.push_back(
+            bh::Message(BH_N_("A controller's left stick steers, its triggers drive and brake.")));
+    return bh::Message::joined(std::move(sentences), " ");
 }
 
-std::string ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steering) {
-    if (steering == keys::kSteerTilt && d.touch && d.tiltSensor) return BH_N_("TILT TO STEER");
-    if (steering == keys::kSteerTilt && d.touch) return BH_N_("NO TILT READING: THE ARROWS STEER");
-    if (steering == keys::kSteerTilt && d.keyboard) return BH_N_("STEER WITH Q / E OR LEFT / RIGHT");
-    if (d.pad && !d.keyboard) return BH_N_("LEFT STICK TO STEER");
-    return "STEER WITH LEFT / RIGHT OR " + keyName(2) + " / " + keyName(3);
+bh::Message ControlsHint::steerLine(const bh::Input::Devices& d, int32_t steering) {
+    if (steering == keys::kSteerTilt && d.touch && d.tiltSensor) return bh::Message(BH_N_("TILT TO STEER"));
+    if (steering == keys::kSteerTilt && d.touch)
+        return bh::Message(BH_N_("NO TILT READING: THE ARROWS STEER"));
+    if (steering == keys::kSteerTilt && d.keyboard)
+        return bh::Message(BH_N_("STEER WITH Q / E OR LEFT / RIGHT"));
+    if (d.pad && !d.keyboard) return bh::Message(BH_N_("LEFT STICK TO STEER"));
+    return bh::Message(BH_F_("STEER WITH LEFT / RIGHT OR {left} / {right}"))
+        .verbatim("left", keyName(2))
+        .verbatim("right", keyName(3));
 }
 
 std::string ControlsHint::settingsLine(const bh::Input::Devices& d) {
@@ -63,7 +78,7 @@ void ControlsHint::onEnable() {
 void ControlsHint::update() {
     const bh::Input::Devices& devices = bh::services().input->devices();
     const int32_t steering = bh::services().settings->getInt(keys::kController, 0);
-    if (Drive) Drive->text = driveLine(devices, steering);
-    if (Steer) Steer->text = steerLine(devices, steering);
+    if (Drive) Drive->say(driveLine(devices, steering));
+    if (Steer) Steer->say(steerLine(devices, steering));
     if (Settings) Settings->text = settingsLine(devices);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/Ui.h"
 
 class ControlsHint : public bh::Component {
@@ -16,8 +17,8 @@ public:
     bh::Text* Settings = nullptr;  // the options card's line on how a setting is changed
 
     // Steering types as the settings store keeps them: 0 arrows, 1 tilt, 2 wheel.
-    static std::string driveLine(const bh::Input::Devices& devices, int32_t steering);
-    static std::string steerLine(const bh::Input::Devices& devices, int32_t steering);
+    static bh::Message driveLine(const bh::Input::Devices& devices, int32_t steering);
+    static bh::Message steerLine(const bh::Input::Devices& devices, int32_t steering);
     // Taps on a touch screen, clicks or keys on a desktop, the A button on a controller alone.
     static std::string settingsLine(const bh::Input::Devices& devices);
 

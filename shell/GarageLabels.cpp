@@ -1,7 +1,8 @@
 // The garage's words about money: price lines, OWNED, and the question before a purchase.
 #include "shell/GarageLabels.h"
 
-#include "common/Money.h"
+#include <utility>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Language.h"
@@ -16,13 +17,16 @@ BH_REGISTER(GarageLabels) {
         .op("Ask", &GarageLabels::Ask);
 }
 
-std::string GarageLabels::priceLine(int price, bool owned) {
-    if (price <= 0) return BH_N_("FREE  -  YOURS FROM THE START");
-    return owned ? BH_N_("OWNED") : "PRICE  " + cash::text(price);
+bh::Message GarageLabels::priceLine(int price, bool owned) {
+    if (price <= 0) return bh::Message(BH_N_("FREE  -  YOURS FROM THE START"));
+    if (owned) return bh::Message(BH_N_("OWNED"));
+    return bh::Message(BH_F_("PRICE  {price}")).money("price", price);
 }
 
-std::string GarageLabels::question(int price, int have) {
-    return "Spend " + cash::text(price) + " of your " + cash::text(have) + " on this vehicle?";
+bh::Message GarageLabels::question(int price, int have) {
+    return bh::Message(BH_F_("Spend {price} of your {money} on this vehicle?"))
+        .money("price", price)
+        .money("money", have);
 }
 
 void GarageLabels::Ask() {
@@ -34,7 +38,7 @@ void GarageLabels::Ask() {
         Garage->BuyVehicle();
         return;
     }
-    if (ConfirmText) ConfirmText->text = question(price, Garage->Money);
+    if (ConfirmText) ConfirmText->say(question(price, Garage->Money));
     Confirm->setActive(true);
 }
 
@@ -44,6 +48,7 @@ void GarageLabels::update() {
         bh::Text* t = PriceTexts[i] ? PriceTexts[i]->getComponent<bh::Text>() : nullptr;
         if (!t) continue;
         const bool owned = i < Garage->CarBought.size() && Garage->CarBought[i] == 1;
-        t->text = priceLine(VehicleSelection::kPrices[i], owned);
+        bh::Message line = priceLine(VehicleSelection::kPrices[i], owned);
+        if (t->text != line.english()) t->say(std::move(line));
     }
 }

@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "common/Money.h"
 #include "common/SettingsKeys.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Services.h"
@@ -21,17 +20,20 @@ BH_REGISTER(MissionVehicleMark) {
 
 namespace {
 // The garage's vehicles as the cards name them.
-constexpr std::array<const char*, keys::kVehicleCount> kShortNames = {"VAN", "SUV",   "PASSIED", "SEDAN",
-                                                                      "BUS", "SOFIE", "LOLVO"};
+constexpr std::array<const char*, keys::kVehicleCount> kShortNames = {
+    BH_N_("VAN"), BH_N_("SUV"),   BH_N_("PASSIED"), BH_N_("SEDAN"),
+    BH_N_("BUS"), BH_N_("SOFIE"), BH_N_("LOLVO")};
 }  // namespace
 
-std::string MissionVehicleMark::needLine(int32_t vehicle, int32_t price) {
-    return std::string("NEEDS ") + kShortNames[static_cast<size_t>(vehicle)] + "  " + cash::text(price);
+bh::Message MissionVehicleMark::needLine(int32_t vehicle, int32_t price) {
+    return bh::Message(BH_F_("NEEDS {vehicle}  {price}"))
+        .word("vehicle", kShortNames[static_cast<size_t>(vehicle)])
+        .money("price", price);
 }
 
-std::string MissionVehicleMark::gapLine(int32_t price, int32_t money) {
-    if (money >= price) return BH_N_("Buy it in the garage");
-    return cash::text(int64_t{price} - money) + " more to earn";
+bh::Message MissionVehicleMark::gapLine(int32_t price, int32_t money) {
+    if (money >= price) return bh::Message(BH_N_("Buy it in the garage"));
+    return bh::Message(BH_F_("{money} more to earn")).money("money", int64_t{price} - money);
 }
 
 void MissionVehicleMark::onStart() {
@@ -42,6 +44,6 @@ void MissionVehicleMark::onStart() {
     if (Mark) Mark->setActive(needed);
     if (!needed) return;
     const int32_t price = VehicleSelection::kPrices[static_cast<size_t>(vehicle)];
-    if (Need) Need->text = needLine(vehicle, price);
-    if (Gap) Gap->text = gapLine(price, store.getInt(keys::kMoney, 0));
+    if (Need) Need->say(needLine(vehicle, price));
+    if (Gap) Gap->say(gapLine(price, store.getInt(keys::kMoney, 0)));
 }

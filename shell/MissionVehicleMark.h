@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/Ui.h"
 
 namespace bh {
@@ -20,8 +21,8 @@ public:
     bh::Text* Gap = nullptr;         // how far the money is from the price
 
     // The two lines for a vehicle of `price` with `money` in hand.
-    static std::string needLine(int32_t vehicle, int32_t price);
-    static std::string gapLine(int32_t price, int32_t money);
+    static bh::Message needLine(int32_t vehicle, int32_t price);
+    static bh::Message gapLine(int32_t price, int32_t money);
 
     void onStart() override;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/input/Input.h"
+#include "platform/ui/Message.h"
 
 namespace bh {
 
@@ -15,6 +16,6 @@ struct LauncherPlace {
 };
 
 // A touch screen is tapped; otherwise the keys (and a controller's buttons beside them).
-std::string launcherHint(const LauncherPlace& place);
+Message launcherHint(const LauncherPlace& place);
 
 }  // namespace bh

@@ -72,6 +72,26 @@ std::string localNumber(std::string_view english, std::string_view language) {
     return out;
 }
 
+std::string localFigures(std::string_view english, std::string_view language) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string out;
+    for (size_t i = 0; i < english.size();) {
+        if (!digit(english[i])) {
+            out += english[i++];
+            continue;
+        }
+        // A mark belongs to the number only between digits: "1, 2" are two numbers.
+        size_t end = i;
+        while (end < english.size() &&
+               (digit(english[end]) || ((english[end] == ',' || english[end] == '.') &&
+                                        end + 1 < english.size() && digit(english[end + 1]))))
+            ++end;
+        out += localNumber(english.substr(i, end - i), language);
+        i = end;
+    }
+    return out;
+}
+
 std::string formatNumber(double value, int decimals, std::string_view language) {
     const Writing w = writingOf(language);
     std::string digits = written(value, decimals, w);

@@ -17,5 +17,7 @@ std::string formatMoney(int64_t amount, std::string_view language);
 // A number as an English text writes it ("1,500", "23.4", "05") written the language's way, its
 // digits kept as they stand (a clock's "05" stays two digits).
 std::string localNumber(std::string_view english, std::string_view language);
+// Every number of an English text ("1:05.3", "+0.8 s") written by localNumber; the rest kept.
+std::string localFigures(std::string_view english, std::string_view language);
 
 }  // namespace bh

@@ -2,11 +2,13 @@
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Hooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Language.h"
 
 namespace bh {
 
@@ -22,6 +24,17 @@ BH_REGISTER(Text) {
         .field("color", &Text::color)
         .field("align", &Text::align)
         .field("bold", &Text::bold);
+}
+
+void Text::say(Message message) {
+    text = message.english();
+    said_ = text;
+    message_ = std::move(message);
+}
+
+std::string Text::shown() const {
+    if (!message_.empty() && text == said_) return message_.shown();
+    return translate(text);
 }
 BH_REGISTER(Image) {
     c.field("color", &Image::color)

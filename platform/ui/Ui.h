@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/TextAlign.h"
 
 namespace bh {
@@ -62,6 +63,18 @@ public:
     Vec4 color{1, 1, 1, 1};
     int32_t align = kAlignCentre;  // a TextAlign; scene files write its number
     bool bold = false;
+
+    // A text made at run time: `text` becomes the message's English (what the autopilot prints)
+    // and the message is kept for shown(). Writing `text` itself later leaves the message stale,
+    // and then unused.
+    void say(Message message);
+    // What the player reads: the kept message in the current language while `text` is still
+    // its English, else the catalogue's entry for `text`.
+    std::string shown() const;
+
+private:
+    Message message_;
+    std::string said_;
 };
 
 class Image : public Component {

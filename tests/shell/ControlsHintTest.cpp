@@ -45,8 +45,8 @@ TEST(ControlsHintTest, EachDeviceAndSteeringTypeGetsTheControlsThatWorkThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ControlsHint::driveLine(c.devices, c.steering), c.drive);
-        EXPECT_EQ(ControlsHint::steerLine(c.devices, c.steering), c.steer);
+        EXPECT_EQ(ControlsHint::driveLine(c.devices, c.steering).english(), c.drive);
+        EXPECT_EQ(ControlsHint::steerLine(c.devices, c.steering).english(), c.steer);
     }
 }
 
@@ -73,11 +73,11 @@ TEST(ControlsHintTest, FollowsTheStoredSteeringAndAControllerPluggedInLater) {
     hint->Drive = engine.scenes().createObject("drive")->addComponent<bh::Text>();
     hint->Steer = engine.scenes().createObject("steer")->addComponent<bh::Text>();
     bh::test::stepFrames(engine, 1);
-    EXPECT_EQ(hint->Drive->text, ControlsHint::driveLine(kDesktop, 1));
+    EXPECT_EQ(hint->Drive->text, ControlsHint::driveLine(kDesktop, 1).english());
     EXPECT_EQ(hint->Steer->text, "STEER WITH Q / E OR LEFT / RIGHT");
     engine.input().setDevices(kDesktopPad);
     bh::test::stepFrames(engine, 1);
-    EXPECT_EQ(hint->Drive->text, ControlsHint::driveLine(kDesktopPad, 1));
+    EXPECT_EQ(hint->Drive->text, ControlsHint::driveLine(kDesktopPad, 1).english());
     // Keys moved on the controls page are the keys named.
     engine.input().setDevices(kDesktop);
     engine.settings().setInt(keys::kController, 0);

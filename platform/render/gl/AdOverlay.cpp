@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "platform/render/gl/UiRenderer.h"
+#include "platform/ui/Language.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/NumberFormat.h"
 
 namespace bh {
 
@@ -58,7 +60,7 @@ Rect closeButton(UiRenderer& ui, const Rect& card, const FullScreenAdModel& f, A
         double left = std::max(0.0, f.closeAfterSeconds - f.secondsShown);
         float k = f.closeAfterSeconds > 0 ? static_cast<float>(left / f.closeAfterSeconds) : 0.0f;
         ui.outline({c.x + 4, c.y + 4, 40, 40}, Vec4(1, 1, 1, 0.25f + 0.5f * k), 3, 20);
-        ui.text(c, std::to_string(static_cast<int>(std::ceil(left))), 24, kWhite, 1, true);
+        ui.text(c, formatNumber(std::ceil(left), 0, currentLanguage()), 24, kWhite, 1, true);
     }
     return c;
 }
@@ -80,19 +82,21 @@ void fullScreen(UiRenderer& ui, const FullScreenAdModel& f, AdOverlayHits& hits)
     ui.icon({art.x + 70, art.y + 70, 160, 160}, rewarded ? "star" : "truck", kWhite);
 
     ui.fill({card.x + 24, card.y + 22, 64, 30}, Vec4(1, 0.85f, 0.2f, 1), 8);
-    ui.text({card.x + 24, card.y + 22, 64, 30}, "AD", 18, kInk, 1, true);
+    ui.text({card.x + 24, card.y + 22, 64, 30}, translate("AD"), 18, kInk, 1, true);
     ui.text({card.x + 100, card.y + 22, 500, 30},
-            rewarded ? "Rewarded video · test advert" : "Interstitial · test advert", 20, Vec4(1, 1, 1, 0.9f),
-            0, false);
-    ui.text({card.x + 400, card.y + 130, 450, 120},
-            rewarded ? "Watch to the end\nfor a reward" : "Your advert\ncould be here", 46, kWhite, 0, true);
-    ui.text({card.x + 400, card.y + 260, 450, 60}, "A stand-in from the local test network.", 22,
+            translate(rewarded ? BH_N_("Rewarded video · test advert") : BH_N_("Interstitial · test advert")),
+            20, Vec4(1, 1, 1, 0.9f), 0, false);
+    ui.text(
+        {card.x + 400, card.y + 130, 450, 120},
+        translate(rewarded ? BH_N_("Watch to the end\nfor a reward") : BH_N_("Your advert\ncould be here")),
+        46, kWhite, 0, true);
+    ui.text({card.x + 400, card.y + 260, 450, 60}, translate("A stand-in from the local test network."), 22,
             Vec4(1, 1, 1, 0.85f), 0, false);
 
     Rect cta{card.x + 400, card.y + 340, 300, 72};
     ui.shadow({cta.x, cta.y + 4, cta.w, cta.h}, Vec4(0, 0, 0, 0.3f), 36, 8);
     ui.fill(cta, kWhite, 36);
-    ui.text(cta, rewarded ? "Claim reward" : "Learn more", 28, b, 1, true);
+    ui.text(cta, translate(rewarded ? BH_N_("Claim reward") : BH_N_("Learn more")), 28, b, 1, true);
     hits.creativeShown = true;
     hits.creative = card;
 
@@ -104,16 +108,16 @@ void fullScreen(UiRenderer& ui, const FullScreenAdModel& f, AdOverlayHits& hits)
                       : 1.0f;
         ui.fill(bar, Vec4(0, 0, 0, 0.25f), 7);
         ui.fill({bar.x, bar.y, std::max(bar.h, bar.w * k), bar.h}, kWhite, 7);
-        std::string label = f.rewardGranted ? "Reward earned"
-                                            : "Reward in " +
-                                                  std::to_string(static_cast<int>(std::ceil(std::max(
-                                                      0.0, f.rewardAfterSeconds - f.secondsShown)))) +
-                                                  " s";
+        const double left = std::ceil(std::max(0.0, f.rewardAfterSeconds - f.secondsShown));
+        const std::string label =
+            f.rewardGranted ? translate("Reward earned")
+                            : Message(BH_F_("Reward in {seconds} s")).number("seconds", left, 0).shown();
         ui.text({bar.x, bar.y - 44, bar.w, 36}, label, 22, kWhite, 0, true);
         if (f.rewardGranted)
             ui.icon({bar.x + ui.textWidth(label, 22, true) + 10, bar.y - 40, 28, 28}, "tick", kWhite);
     }
-    ui.text({card.x, card.y + card.h - 40, card.w - 24, 30}, "unit " + f.unit, 16, Vec4(1, 1, 1, 0.6f), 2,
+    ui.text({card.x, card.y + card.h - 40, card.w - 24, 30},
+            Message(BH_F_("unit {unit}")).verbatim("unit", f.unit).shown(), 16, Vec4(1, 1, 1, 0.6f), 2,
             false);
     closeButton(ui, card, f, hits);
 }
@@ -127,10 +131,11 @@ void banner(UiRenderer& ui, const BannerModel& b) {
     float lum = b.background.r * 0.3f + b.background.g * 0.59f + b.background.b * 0.11f;
     Vec4 ink = lum > 0.6f ? kInk : kWhite;
     ui.fill({r.x + 10, r.y + 10, 40, 22}, Vec4(1, 0.85f, 0.2f, 1), 5);
-    ui.text({r.x + 10, r.y + 10, 40, 22}, "AD", 14, kInk, 1, true);
+    ui.text({r.x + 10, r.y + 10, 40, 22}, translate("AD"), 14, kInk, 1, true);
     ui.icon({r.x + 70, r.y + 20, 60, 60}, "truck", ink);
-    ui.text({r.x + 150, r.y + 14, 400, 40}, "Test banner", 28, ink, 0, true);
-    ui.text({r.x + 150, r.y + 54, 460, 30}, "unit " + b.unit, 16, Vec4(Vec3(ink), 0.75f), 0, false);
+    ui.text({r.x + 150, r.y + 14, 400, 40}, translate("Test banner"), 28, ink, 0, true);
+    ui.text({r.x + 150, r.y + 54, 460, 30}, Message(BH_F_("unit {unit}")).verbatim("unit", b.unit).shown(),
+            16, Vec4(Vec3(ink), 0.75f), 0, false);
 }
 
 void debugger(UiRenderer& ui, const MediationDebuggerModel& d, AdOverlayHits& hits) {
@@ -142,7 +147,7 @@ void debugger(UiRenderer& ui, const MediationDebuggerModel& d, AdOverlayHits& hi
     ui.fill({panel.x, panel.y, panel.w, 74}, Vec4(0.16f, 0.18f, 0.24f, 1), 18);
     ui.fill({panel.x, panel.y + 50, panel.w, 24}, Vec4(0.16f, 0.18f, 0.24f, 1));
     ui.icon({panel.x + 24, panel.y + 19, 36, 36}, "gear", kWhite);
-    ui.text({panel.x + 76, panel.y + 12, 600, 50}, "Mediation debugger", 30, kWhite, 0, true);
+    ui.text({panel.x + 76, panel.y + 12, 600, 50}, translate("Mediation debugger"), 30, kWhite, 0, true);
 
     Rect close{panel.x + panel.w - 64, panel.y + 13, 48, 48};
     ui.circle(close, Vec4(1, 1, 1, 0.14f));
@@ -152,39 +157,45 @@ void debugger(UiRenderer& ui, const MediationDebuggerModel& d, AdOverlayHits& hi
 
     float y = panel.y + 96;
     auto row = [&](const std::string& label, const std::string& value, Vec4 chip) {
-        ui.text({panel.x + 40, y, 300, 34}, label, 22, kMuted, 0, false);
+        ui.text({panel.x + 40, y, 300, 34}, translate(label), 22, kMuted, 0, false);
         float w = ui.textWidth(value, 20, true) + 28;
         ui.fill({panel.x + 340, y + 2, w, 30}, chip, 15);
         ui.text({panel.x + 340, y + 2, w, 30}, value, 20, kWhite, 1, true);
         y += 44;
     };
     const Vec4 good{0.20f, 0.68f, 0.35f, 1}, warn{0.95f, 0.65f, 0.15f, 1}, bad{0.86f, 0.25f, 0.25f, 1};
-    row("Service",
-        d.initialised    ? "initialised"
-        : d.initialising ? "initialising"
-                         : "not started",
+    row(BH_N_("Service"),
+        translate(d.initialised    ? BH_N_("initialised")
+                  : d.initialising ? BH_N_("initialising")
+                                   : BH_N_("not started")),
         d.initialised    ? good
         : d.initialising ? warn
                          : bad);
     std::string key = d.keyState ? d.keyState : "missing";
-    row("Service key", key, key == "valid" ? good : bad);
-    row("Age-restricted user", d.ageRestrictedUser ? "yes" : "no", Vec4(0.35f, 0.4f, 0.5f, 1));
+    row(BH_N_("Service key"), key, key == "valid" ? good : bad);
+    row(BH_N_("Age-restricted user"), translate(d.ageRestrictedUser ? BH_N_("yes") : BH_N_("no")),
+        Vec4(0.35f, 0.4f, 0.5f, 1));
 
     y += 14;
     const float cols[] = {40, 200, 420, 580, 800};
-    const char* heads[] = {"Format", "Unit", "State", "Loads (ok / failed)", "Last error"};
-    for (int i = 0; i < 5; ++i) ui.text({panel.x + cols[i], y, 220, 30}, heads[i], 18, kMuted, 0, true);
+    const char* heads[] = {BH_N_("Format"), BH_N_("Unit"), BH_N_("State"), BH_N_("Loads (ok / failed)"),
+                           BH_N_("Last error")};
+    for (int i = 0; i < 5; ++i)
+        ui.text({panel.x + cols[i], y, 220, 30}, translate(heads[i]), 18, kMuted, 0, true);
     y += 36;
     ui.fill({panel.x + 30, y - 4, panel.w - 60, 2}, Vec4(0.85f, 0.86f, 0.9f, 1));
     for (const AdUnitModel& u : d.units) {
         ui.text({panel.x + cols[0], y + 6, 160, 34}, adFormatName(u.format), 22, kInk, 0, true);
-        ui.text({panel.x + cols[1], y + 6, 210, 34}, u.unit.empty() ? "(none)" : u.unit, 18, kInk, 0, false);
+        ui.text({panel.x + cols[1], y + 6, 210, 34}, u.unit.empty() ? translate("(none)") : u.unit, 18, kInk,
+                0, false);
         std::string state = adUnitStateName(u.state);
         float w = ui.textWidth(state, 18, true) + 26;
         ui.fill({panel.x + cols[2], y + 8, w, 30}, stateColour(u.state), 15);
         ui.text({panel.x + cols[2], y + 8, w, 30}, state, 18, kWhite, 1, true);
-        char loads[64];
-        std::snprintf(loads, sizeof loads, "%d  (%d / %d)", u.loadsStarted, u.loadsFilled, u.loadsFailed);
+        const std::string& language = currentLanguage();
+        const std::string loads = formatNumber(u.loadsStarted, 0, language) + "  (" +
+                                  formatNumber(u.loadsFilled, 0, language) + " / " +
+                                  formatNumber(u.loadsFailed, 0, language) + ")";
         ui.text({panel.x + cols[3], y + 6, 210, 34}, loads, 20, kInk, 0, false);
         ui.text({panel.x + cols[4], y + 6, 180, 34},
                 u.lastError == kAdNoError ? "—" : adErrorName(u.lastError), 20,
@@ -192,8 +203,8 @@ void debugger(UiRenderer& ui, const MediationDebuggerModel& d, AdOverlayHits& hi
         y += 50;
         ui.fill({panel.x + 30, y - 2, panel.w - 60, 1}, Vec4(0.9f, 0.91f, 0.93f, 1));
     }
-    ui.text({panel.x, panel.y + panel.h - 44, panel.w, 30}, "Local test network · press Esc or × to close",
-            18, kMuted, 1, false);
+    ui.text({panel.x, panel.y + panel.h - 44, panel.w, 30},
+            translate("Local test network · press Esc or × to close"), 18, kMuted, 1, false);
 }
 }  // namespace
 

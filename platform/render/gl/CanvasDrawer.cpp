@@ -222,8 +222,8 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
             Vec4 c = text->color;
             if (cs.isControl && !cs.interactable) c.a *= 0.55f;
             c.a *= faint;
-            ui.text(textBox(r, text->align), translate(text->text), text->fontSize * layoutFactor(*o), c,
-                    text->align, text->bold);
+            ui.text(textBox(r, text->align), text->shown(), text->fontSize * layoutFactor(*o), c, text->align,
+                    text->bold);
         }
     }
 }

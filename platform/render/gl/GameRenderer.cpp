@@ -159,12 +159,13 @@ bool GameRenderer::noticeShowing(Engine& engine) {
 void GameRenderer::drawNotice() {
     // A dark pill low in the middle of the window, clear of the menus' buttons.
     const float size = 26;
-    const float w = ui_.textWidth(notice_, size, true) + 64, h = 58;
+    const std::string shown = translate(notice_);
+    const float w = ui_.textWidth(shown, size, true) + 64, h = 58;
     Rect window = placement_.windowInReference();
     Rect pill{window.x + (window.w - w) * 0.5f, window.y + window.h - h - 36, w, h};
     ui_.shadow({pill.x, pill.y + 4, pill.w, pill.h}, Vec4(0, 0, 0, 0.35f), h * 0.5f, 10);
     ui_.fill(pill, Vec4(0.08f, 0.09f, 0.12f, 0.92f), h * 0.5f);
-    ui_.text(pill, translate(notice_), size, Vec4(1, 1, 1, 1), 1, true);
+    ui_.text(pill, shown, size, Vec4(1, 1, 1, 1), 1, true);
 }
 
 }  // namespace bh

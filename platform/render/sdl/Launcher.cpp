@@ -126,7 +126,7 @@ struct LauncherLoop {
             if (p) SDL_GameControllerClose(p);
     }
 
-    std::string hint() const {
+    Message hint() const {
         LauncherPlace place;
         for (SDL_GameController* p : pads) place.devices.pad = place.devices.pad || p;
         place.devices.touch = touchScreenPresent();
@@ -237,7 +237,7 @@ struct LauncherLoop {
         for (int i = 0; i < count; ++i)
             drawCard(ui, cards[i], cardRect(i, count, selected), i == selected, last == cards[i].game,
                      i == hovered);
-        ui.text({0, 616, kReferenceWidth, 30}, translate(hint()), 18, Vec4(1, 1, 1, 0.9f), 1, false);
+        ui.text({0, 616, kReferenceWidth, 30}, hint().shown(), 18, Vec4(1, 1, 1, 0.9f), 1, false);
         ui.end();
         ++frame;
         if (shooting && frame >= std::max(options.screenshotFrame, 1)) {

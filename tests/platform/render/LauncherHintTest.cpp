@@ -31,7 +31,7 @@ TEST(LauncherHint, NamesWhatTheDeviceAndPlatformOffer) {
         {"no full-screen key", {keys, true, ""}, "Left / Right to choose  ·  Enter to play  ·  Esc to quit"},
         {"phone", {phone, false, "F"}, "Tap a game to play"},
     };
-    for (const Case& c : cases) EXPECT_EQ(launcherHint(c.place), c.hint) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(launcherHint(c.place).english(), c.hint) << c.what;
 }
 
 TEST(LauncherKeys, TabMovesOnAndShiftTabBack) {
