@@ -10,6 +10,17 @@ for f in bin/boxhaul share/boxhaul/assets/games/missions.json share/applications
          share/metainfo/org.boxhaul.Boxhaul.metainfo.xml share/icons/hicolor/256x256/apps/boxhaul.png; do
   [ -e "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
+# The listing reads in every shipped language: each catalogue's texts merged into both files.
+desktop="$work/prefix/share/applications/boxhaul.desktop"
+metainfo="$work/prefix/share/metainfo/org.boxhaul.Boxhaul.metainfo.xml"
+for code in $(cat "$(dirname "$0")/../../po/LINGUAS"); do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$code\]=" "$desktop" || { echo "$desktop: no $key[$code]" >&2; exit 1; }
+  done
+  for element in summary p caption; do
+    grep -q "<$element xml:lang=\"$code\">" "$metainfo" || { echo "$metainfo: no <$element> in $code" >&2; exit 1; }
+  done
+done
 if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$work/prefix/share/applications/boxhaul.desktop"; fi
 if command -v appstreamcli > /dev/null; then
   appstreamcli validate --no-net "$work/prefix/share/metainfo/org.boxhaul.Boxhaul.metainfo.xml" > "$work/appstream.log" ||
