@@ -17,6 +17,7 @@
 #include "platform/render/sdl/FrameLoop.h"
 #include "platform/render/sdl/Recorder.h"
 #include "platform/render/sdl/WindowApp.h"
+#include "platform/script/ReplayRunner.h"
 #include "platform/script/Script.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/StopSignal.h"
@@ -61,6 +62,8 @@ struct Session {
     bh::WindowOptions window;
     std::unique_ptr<bh::Engine> engine;
     std::unique_ptr<bh::Recorder> recorder;
+    std::string replayFile;                    // --replay: the file's name, for messages
+    std::shared_ptr<const bh::Replay> replay;  // its run, read before the game starts
 };
 
 // Runs `game` to its end, which always comes through bh::endProgram with the exit code.
@@ -102,10 +105,26 @@ void play(const std::shared_ptr<Session>& s, const std::string& game) {
     // The store is open now: a choice made in the options counts from here.
     bh::chooseLanguage(s->language, &engine.settings());
 
+    bh::ReplayViewer* viewer = nullptr;
+    if (s->replay) {
+        std::string error;
+        viewer = bh::openReplay(engine, s->replay, !s->headless, error);
+        if (!viewer) {
+            std::cerr << "boxhaul: cannot play replay " << s->replayFile << ": " << error << "\n";
+            return finish(bh::kExitBadData);
+        }
+        if (s->headless && commands.empty())
+            return finish(bh::playReplayHeadless(engine, *viewer, static_cast<float>(s->dt), s->replayFile));
+    }
+
     if (s->headless || s->scriptThenShot) {
         bh::ScriptRunner runner(engine, static_cast<float>(s->dt));
         int code = runner.run(commands);
         std::fflush(stdout);
+        // A script beside a replay works the viewer (speeds, skips, prints); the run then plays on
+        // to its verdict.
+        if (viewer && s->headless && code == bh::kExitOk && !engine.failed())
+            code = bh::playReplayHeadless(engine, *viewer, static_cast<float>(s->dt), s->replayFile);
         if (!s->scriptThenShot || code != bh::kExitOk) return finish(code);
         return bh::runWindowed(engine, s->window, finish);
     }
@@ -134,7 +153,8 @@ int run(int argc, char** argv) {
     CLI::App app{"Boxhaul: drive a truck with loose cargo over rough roads against the clock."};
     app.set_version_flag("--version", std::string("boxhaul ") + BOXHAUL_VERSION);
     std::string vsync, lang;
-    std::string game, script, dataDir = defaultDataDir(), assets = defaultAssets(), record, screenshot;
+    std::string game, script, dataDir = defaultDataDir(), assets = defaultAssets(), record, screenshot,
+                              replay;
     bool headless = false, fullscreen = false, verbose = false;
     double dt = 1.0 / 60.0, adFill = -1, adLatency = -1, adShow = -1;
     long adSeed = -1;
@@ -147,6 +167,8 @@ int run(int argc, char** argv) {
     app.add_option("--dt", dt, "frame time of a headless run, seconds")
         ->check(kFinite & CLI::Range(1e-4, 1.0));
     app.add_option("--record", record, "write the commands of this run to FILE, to replay it");
+    app.add_option("--replay", replay,
+                   "play a stored run (.bhrun) from its recorded input and check that it reaches its finish");
     app.add_option("--screenshot", screenshot, "write a PNG of frame --frames and exit");
     app.add_option("--frames", frames, "frame number for --screenshot")->check(CLI::NonNegativeNumber);
     app.add_flag("--fullscreen", fullscreen, "start full screen (F11 toggles)");
@@ -170,8 +192,8 @@ int run(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? 0 : bh::kExitBadData;
     }
-    if (headless && script.empty()) {
-        std::cerr << "boxhaul: --headless needs --script FILE\n";
+    if (headless && script.empty() && replay.empty()) {
+        std::cerr << "boxhaul: --headless needs --script FILE or --replay FILE\n";
         return bh::kExitBadData;
     }
     // A script runs headless; with --screenshot the window takes over the same game after the
@@ -181,7 +203,7 @@ int run(int argc, char** argv) {
     bh::watchStopSignals();
     // A scripted run's readers take the log from stdout; a player's terminal stays quiet and
     // the log goes to the data folder.
-    if (script.empty()) {
+    if (script.empty() && !headless) {
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
         std::string error;
@@ -197,6 +219,23 @@ int run(int argc, char** argv) {
     window.vsync = vsync.empty() ? -1 : vsync == "on" ? 1 : 0;
     window.iconPath = assets + "/icons/boxhaul.bmp";
     window.controllerMappings = (std::filesystem::path(dataDir) / "gamecontrollerdb.txt").string();
+    std::shared_ptr<bh::Replay> run;
+    if (!replay.empty()) {
+        // The file is read whole before anything starts: a bad one stops here, touching nothing.
+        run = std::make_shared<bh::Replay>();
+        std::string error;
+        if (!bh::readReplayFile(replay, *run, error)) {
+            std::cerr << "boxhaul: cannot play replay " << error << "\n";
+            return bh::kExitBadData;
+        }
+        const std::string of = bh::gameOfRun(*run);
+        if (!game.empty() && game != of) {
+            std::cerr << "boxhaul: cannot play replay " << replay << ": its run is of the game '" << of
+                      << "', not '" << game << "'\n";
+            return bh::kExitBadData;
+        }
+        game = of;
+    }
     if (game.empty()) {
         bh::GamesIndex index;
         std::string error;
@@ -213,7 +252,8 @@ int run(int argc, char** argv) {
     *session = {assets,         dataDir,  script,
                 record,         language, headless,
                 scriptThenShot, dt,       {adFill, adLatency, adSeed, adShow, script.empty()},
-                window,         nullptr,  nullptr};
+                window,         nullptr,  nullptr,
+                replay,         run};
     if (game.empty()) {
         bh::runLauncher(assets, dataDir, window, [session](const std::string& chosen, int code) {
             if (chosen.empty())

@@ -21,6 +21,7 @@
 #include "platform/render/Ghost.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Message.h"
+#include "platform/vehicle/ReplayViewer.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -44,6 +45,8 @@ public:
     // The level really starts driving: recording begins, and the level's best, when there is
     // one of this game and the ghosts are on, drives beside the player as an object named
     // "Ghost" from the same start. `cargo` in a fixed order (the run's bodies after the vehicle).
+    // While a replay viewer waits for this level, the viewer's run drives the vehicle instead,
+    // and its finish goes to the viewer: nothing is recorded or kept.
     void begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
                const std::string& level);
     // Something the player did that the replay cannot do again (the on-screen pause freezes the
@@ -53,7 +56,9 @@ public:
     void hold(bool held);
     // The level wrote the vehicle's velocity between two steps (see RunRecorder).
     void noteVelocityWrite() { recorder_.noteVelocityWrite(); }
-    bool racing() const { return recorder_.recording(); }
+    bool racing() const { return recorder_.recording() || recorder_.playing(); }
+    // A stored run is being watched in this race, not driven.
+    bool watching() const { return recorder_.playing(); }
 
     // The run reached its finish after `seconds` of the level's clock, earning `money`: it is
     // offered as the level's best (byMoney: missions, where the most money wins). The ghost goes.
@@ -63,9 +68,14 @@ public:
 
     // The level's stored best, for the menus' marks. False when there is none of this game.
     static bool bestOf(const std::string& level, bh::Replay& out);
-    // The hash a run of `level` carries, of the game's version and the level's name: a best made
-    // by another version of the game is not raced against.
+    // The hash a run of `level` carries: the level's key, its scene's files and the physics
+    // settings. A best made on other data (or refused by the viewer) is not raced against.
     static uint64_t dataHashOf(const std::string& level);
+    // Opens the replay viewer on the level's stored best; false when there is none.
+    static bool watchBest(const std::string& level);
+    // Opens the replay viewer on the run this race finished last (a run the pause broke cannot
+    // be played again: then the level's best); false when there is neither.
+    bool watchLast(const std::string& level);
     // "0:42.3": how the menus and the panels write a best time.
     static std::string clockText(float seconds);
     // "-1.2 s" / "+0.8 s": how far a run came in before (negative) or after a best.
@@ -82,6 +92,8 @@ private:
 
     bh::RunRecorder recorder_;
     bh::ObjectId ghost_;
+    std::shared_ptr<const bh::Replay> watched_;  // the viewer's run, while it drives
+    std::shared_ptr<const bh::Replay> last_;     // the last run finished, when it replays
     bool spoiled_ = false;
 };
 
@@ -121,7 +133,20 @@ inline BestRunRace::~BestRunRace() {
 }
 
 inline uint64_t BestRunRace::dataHashOf(const std::string& level) {
-    return bh::hashBytes(level, bh::hashBytes(BOXHAUL_VERSION));
+    return bh::ReplayViewer::dataHashOf(level, bh::ReplayViewer::sceneOf(level));
+}
+
+inline bool BestRunRace::watchBest(const std::string& level) {
+    bh::Replay best;
+    if (!bestOf(level, best)) return false;
+    bh::ReplayViewer::watch(std::make_shared<const bh::Replay>(std::move(best)), true);
+    return true;
+}
+
+inline bool BestRunRace::watchLast(const std::string& level) {
+    if (!last_ || last_->level != level) return watchBest(level);
+    bh::ReplayViewer::watch(last_, true);
+    return true;
 }
 
 inline bool BestRunRace::bestOf(const std::string& level, bh::Replay& out) {
@@ -129,6 +154,7 @@ inline bool BestRunRace::bestOf(const std::string& level, bh::Replay& out) {
     if (!bestruns_detail::loadStored(level, stored)) return false;
     // A run of another game or other data may not reproduce its finish here: it is not ours.
     if (stored.dataHash != dataHashOf(level) || stored.gameVersion != BOXHAUL_VERSION) return false;
+    if (bh::ReplayViewer::refusedBefore(stored)) return false;
     out = std::move(stored);
     return true;
 }
@@ -168,6 +194,13 @@ inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector
                                const std::string& level) {
     abandon();
     spoiled_ = false;
+    if (bh::ReplayViewer* viewer = bh::ReplayViewer::current()) {
+        watched_ = viewer->claim(level);
+        if (watched_) {
+            recorder_.play(vehicle, *watched_);
+            return;
+        }
+    }
     recorder_.record(vehicle, cargo, level);
     bh::Replay best;
     if (!ghostsOn() || !bestOf(level, best)) return;
@@ -192,14 +225,25 @@ inline void BestRunRace::dropGhost() {
 }
 
 inline void BestRunRace::abandon() {
+    const bool wasWatching = recorder_.playing();
     recorder_.stop();
     dropGhost();
+    if (!wasWatching) return;
+    watched_.reset();
+    if (bh::ReplayViewer* viewer = bh::ReplayViewer::current()) viewer->ended();
 }
 
 inline BestRunRace::Finish BestRunRace::finish(float seconds, int32_t money, bool byMoney) {
     Finish out;
     out.seconds = seconds;
     out.money = money;
+    if (recorder_.playing()) {
+        const size_t steps = recorder_.steps();
+        recorder_.stop();
+        watched_.reset();
+        if (bh::ReplayViewer* viewer = bh::ReplayViewer::current()) viewer->finished(seconds, money, steps);
+        return out;
+    }
     const bool wasRecording = recorder_.recording();
     recorder_.stop();
     dropGhost();
@@ -213,6 +257,7 @@ inline BestRunRace::Finish BestRunRace::finish(float seconds, int32_t money, boo
     run.money = money;
     run.gameVersion = BOXHAUL_VERSION;
     run.dataHash = dataHashOf(run.level);
+    last_ = std::make_shared<const bh::Replay>(run);
     // A best of another game is no best to beat: the new run replaces it.
     if (out.hadBest && !bh::BestRuns::beats(run, best, byMoney)) return out;
     const std::string folder = bestruns_detail::runsFolder();

@@ -53,6 +53,14 @@ void SceneManager::loadScene(int index) {
     requestedIndex_ = index;
 }
 
+bool SceneManager::sceneDataHash(int index, uint64_t& out) {
+    for (const auto& [known, hash] : hashes_)
+        if (known == index) return out = hash, true;
+    if (!hasher_ || index < 0 || index >= sceneCount() || !hasher_(index, out)) return false;
+    hashes_.emplace_back(index, out);
+    return true;
+}
+
 bool SceneManager::loadNow(int index) {
     requestedIndex_ = -1;
     performLoad(index);

@@ -2,6 +2,7 @@
 // per-frame dispatch of component hooks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,15 @@ public:
     const std::vector<std::string>& sceneNames() const { return sceneNames_; }
     int sceneCount() const { return static_cast<int>(sceneNames_.size()); }
     void setBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+    // The hash of a scene's data (its files and the physics settings), as the engine reads it:
+    // a stored run carries the hash of the level it was driven on. False when the scene's files
+    // cannot be read (reported by the hasher) or the index is outside the list.
+    using DataHasher = std::function<bool(int index, uint64_t& out)>;
+    void setDataHasher(DataHasher hasher) {
+        hasher_ = std::move(hasher);
+        hashes_.clear();
+    }
+    bool sceneDataHash(int index, uint64_t& out);
     int currentIndex() const { return currentIndex_; }
     // Takes effect at the end of the frame; the last request of a frame wins. An index
     // outside the scene list is reported and ignored.
@@ -97,6 +107,9 @@ private:
 
     std::vector<std::string> sceneNames_;
     SceneBuilder builder_;
+    DataHasher hasher_;
+    // Each scene's hash once read: the menus ask for every level's on every showing.
+    std::vector<std::pair<int, uint64_t>> hashes_;
     int currentIndex_ = -1;
     int requestedIndex_ = -1;
     bool building_ = false;

@@ -5,6 +5,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
 #include "platform/data/GamesIndex.h"
+#include "platform/data/ReplayFile.h"
+#include "platform/data/SceneDataHash.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/engine/SoundVolumes.h"
 #include "platform/ui/Ui.h"
@@ -87,7 +89,27 @@ bool Engine::start() {
         }
         return true;
     });
+    scenes_.setDataHasher([this, root](int index, uint64_t& out) {
+        std::string err;
+        uint64_t files = 0;
+        if (!hashSceneData(root, scenes_.sceneNames()[static_cast<size_t>(index)], files, err)) {
+            logError(err);
+            return false;
+        }
+        out = hashBytes(physicsSettingsText(), files);
+        return true;
+    });
     return scenes_.loadNow(0);
+}
+
+std::string Engine::physicsSettingsText() const {
+    // What the physics of every level stands on besides its scene: a run driven under other
+    // settings does not come out the same, so its stored runs are not ours.
+    const Vec3 g = physics_->gravity();
+    std::string text = "step " + std::to_string(floatBits(Time::kFixedStep)) + " steps-per-frame " +
+                       std::to_string(Time::kMaxFixedStepsPerFrame) + " gravity";
+    for (int k = 0; k < 3; ++k) text += " " + std::to_string(floatBits(g[k]));
+    return text;
 }
 
 void Engine::playerAway() {

@@ -76,6 +76,10 @@ public:
     AdService* ads() { return ads_.get(); }
     void setAdService(std::unique_ptr<AdService> ads);
 
+    // The physics settings a level's data hash covers beside its files (the fixed step, the
+    // steps a frame may take, gravity), written out to the bit.
+    std::string physicsSettingsText() const;
+
 private:
     void fixedSteps();
 

@@ -1,8 +1,10 @@
 // Every level of both level scenes can be driven to the finish in time with the cargo on board.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,8 +12,10 @@
 #include "common/BestRunRace.h"
 #include "levels/AI.h"
 #include "levels/LevelBestMarks.h"
+#include "platform/data/BestRuns.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/vehicle/ReplayViewer.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
 #include "tests/support/EngineFixture.h"
@@ -202,6 +206,132 @@ TEST_P(BestRunReplays, ToItsFinish) {
         EXPECT_EQ(bh::floatBits(replayedEnd[k]), bh::floatBits(end[k])) << "position " << k;
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(bh::floatBits(replayedTurn[k]), bh::floatBits(turned[k])) << "rotation " << k;
+}
+
+// The viewer plays a stored best from its steps to its verified finish; a run whose stored time
+// or level data it does not reproduce is refused with the player's message, and is no ghost.
+class WatchedBestRuns : public BestRunReplays {};
+
+TEST_F(WatchedBestRuns, TheViewerChecksTheStoredFinish) {
+    const DriveCase c{1, 2};
+    ASSERT_TRUE(engine.start());
+    AI& ai = startLevel(c);
+    size_t at = 0;
+    drive(
+        ai, route(*levelOf(ai, c.level)), [](int) { return bh::test::kFrame; }, at);
+    ASSERT_TRUE(ai.levelCompletePanel->activeSelf());
+    const std::string key = LevelBestMarks::runKey(c.scene, c.level);
+    bh::Replay best;
+    ASSERT_TRUE(BestRunRace::bestOf(key, best));
+    const std::filesystem::path file = data / "runs" / bh::BestRuns::fileNameOf(key);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string storedBytes = bh::test::readFile(file);
+
+    // Plays `run` from the main menu (the viewer loads the level), to the viewer's verdict.
+    auto watch = [&](const bh::Replay& run) {
+        engine.scenes().loadScene(0);
+        bh::test::stepFrames(engine, 2);
+        bh::ReplayViewer* viewer = bh::ReplayViewer::watch(std::make_shared<const bh::Replay>(run), false);
+        const bh::ComponentId id = viewer->id();
+        for (int frame = 0; frame < 120 * 60; ++frame) {
+            auto* live = dynamic_cast<bh::ReplayViewer*>(engine.scenes().find(id));
+            if (!live || live->done()) break;
+            engine.tick(bh::test::kFrame);
+        }
+        auto* live = dynamic_cast<bh::ReplayViewer*>(engine.scenes().find(id));
+        return live ? std::make_pair(live->state, live->message)
+                    : std::make_pair(std::string("gone"), std::string());
+    };
+
+    auto [state, message] = watch(best);
+    EXPECT_EQ(state, "verified") << message;
+    AI& watched = *engine.scenes().findObjectsOfType<AI>().at(0);
+    EXPECT_TRUE(watched.levelCompletePanel->activeSelf()) << "the level saw its own finish";
+    EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr) << "a watched run races no ghost";
+    EXPECT_EQ(bh::test::readFile(file), storedBytes) << "watching keeps no run";
+
+    // The same file from the command line, headless: played to its verdict, one line printed.
+    const std::filesystem::path cli = data / "cli";
+    std::filesystem::create_directories(cli);
+    auto runBinary = [&](const std::string& args) {
+        const std::string cmd = std::string("'") + BOXHAUL_BINARY + "' --headless --data-dir '" +
+                                (cli / "data").string() + "' " + args + " >'" + (cli / "out").string() +
+                                "' 2>'" + (cli / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(runBinary("--replay '" + file.string() + "'"), 0) << bh::test::readFile(cli / "err");
+    EXPECT_NE(
+        bh::test::readFile(cli / "out").find("@replay {\"level\":\"levels/1/2\",\"state\":\"verified\""),
+        std::string::npos)
+        << bh::test::readFile(cli / "out");
+    struct BadFile {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    };
+    const BadFile bad[] = {
+        {"a file cut short", storedBytes.substr(0, storedBytes.size() / 2),
+         "not a replay this game can read"},
+        {"a foreign file", "{\"format\": 1}", "not a replay this game can read"},
+        {"an empty file", "", "not a replay this game can read"},
+    };
+    for (const BadFile& b : bad) {
+        std::filesystem::remove_all(cli / "data");
+        bh::test::writeFile(cli / "bad.bhrun", b.bytes);
+        EXPECT_EQ(runBinary("--replay '" + (cli / "bad.bhrun").string() + "'"), 2) << b.what;
+        const std::string err = bh::test::readFile(cli / "err");
+        EXPECT_NE(err.find((cli / "bad.bhrun").string()), std::string::npos) << b.what << ": " << err;
+        EXPECT_NE(err.find(b.says), std::string::npos) << b.what << ": " << err;
+        EXPECT_FALSE(std::filesystem::exists(cli / "data" / "runs")) << b.what << ": nothing stored";
+    }
+    EXPECT_EQ(runBinary("--replay '" + (cli / "missing.bhrun").string() + "'"), 2);
+
+    struct Tampered {
+        const char* what;
+        void (*change)(bh::Replay&);
+    };
+    const Tampered cases[] = {
+        {"a faster stored time", [](bh::Replay& r) { r.finishTime -= 1.0f; }},
+        {"a slower stored time", [](bh::Replay& r) { r.finishTime += 1.0f; }},
+        {"steps the run does not end with", [](bh::Replay& r) { r.steps.resize(r.steps.size() / 2); }},
+        {"a steering that leaves the road",
+         [](bh::Replay& r) {
+             for (size_t i = 0; i < r.steps.size(); i += 3) r.steps[i].steer = 1.0f;
+         }},
+    };
+    for (const Tampered& t : cases) {
+        bh::Replay run = best;
+        t.change(run);
+        auto [got, why] = watch(run);
+        EXPECT_EQ(got, "refused") << t.what;
+        EXPECT_EQ(why, bh::ReplayViewer::kRefusal) << t.what;
+        EXPECT_TRUE(bh::ReplayViewer::refusedBefore(run)) << t.what;
+    }
+
+    // Another version of the level's data: refused before anything plays.
+    bh::Replay other = best;
+    other.dataHash ^= 1;
+    std::string why;
+    EXPECT_FALSE(bh::ReplayViewer::playable(other, why));
+    EXPECT_EQ(why, bh::ReplayViewer::kRefusal);
+    EXPECT_EQ(watch(other).first, "refused");
+    std::string otherBytes = bh::encodeReplay(other);
+    bh::test::writeFile(cli / "other.bhrun", otherBytes);
+    EXPECT_EQ(runBinary("--replay '" + (cli / "other.bhrun").string() + "'"), 2);
+    EXPECT_NE(bh::test::readFile(cli / "err").find(bh::ReplayViewer::kRefusal), std::string::npos)
+        << bh::test::readFile(cli / "err");
+
+    // A stored best the viewer refused is raced by nobody.
+    bh::Replay refusedBest = best;
+    refusedBest.finishTime -= 1.0f;
+    std::string error;
+    ASSERT_TRUE(bh::BestRuns((data / "runs").string()).write(refusedBest, error)) << error;
+    bh::Replay read;
+    EXPECT_FALSE(BestRunRace::bestOf(key, read)) << "refused above: no best to race";
+    AI& again = startLevel(c);
+    (void)again;
+    EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BestRunReplays, ::testing::Values(DriveCase{1, 2}, DriveCase{2, 2}),
