@@ -8,7 +8,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/SettingsKeys.h"
@@ -16,11 +18,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
+#include "platform/core/Time.h"
 #include "platform/data/BestRuns.h"
 #include "platform/data/ReplayFile.h"
+#include "platform/data/RunSplits.h"
 #include "platform/render/Ghost.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Message.h"
+#include "platform/ui/Ui.h"
 #include "platform/vehicle/ReplayViewer.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
@@ -35,6 +40,7 @@ public:
         float previous = 0;    // the earlier best's time (when hadBest)
         int32_t money = 0;
         int32_t previousMoney = 0;
+        bool paused = false;  // the run was paused, so it could not be kept
     };
 
     BestRunRace() = default;
@@ -47,11 +53,19 @@ public:
     // "Ghost" from the same start. `cargo` in a fixed order (the run's bodies after the vehicle).
     // While a replay viewer waits for this level, the viewer's run drives the vehicle instead,
     // and its finish goes to the viewer: nothing is recorded or kept.
+    // `splitLabel`, when given, is the HUD's text the splits are written into.
     void begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
-               const std::string& level);
-    // Something the player did that the replay cannot do again (the on-screen pause freezes the
-    // bodies at a frame, not at a step): the run is still driven, but never kept.
+               const std::string& level, bh::GameObject* splitLabel = nullptr);
+    // The player paused the run on screen, which freezes the bodies at a frame, not at a step:
+    // no replay of the steps can do that again. The run is still driven, but never kept, and
+    // its finish says so (Finish::paused).
     void spoil() { spoiled_ = true; }
+    // Once a frame while the level runs: follows the run through the best's gates and shows a
+    // split on the label for a few seconds at each.
+    void update();
+    // The next begin() shows the best as a ghost even with the ghosts turned off: the result
+    // panels' RACE GHOST asks for it before it starts the level again.
+    static void raceGhostNext() { ghostAsked() = true; }
     // The ghost stands still while the player's run is held, and goes on with it.
     void hold(bool held);
     // The level wrote the vehicle's velocity between two steps (see RunRecorder).
@@ -81,20 +95,37 @@ public:
     // "-1.2 s" / "+0.8 s": how far a run came in before (negative) or after a best.
     static std::string gapText(float seconds);
     // The panels' note on a finished run by its time: "NEW BEST  -1.2 s" (how far inside the
-    // old best), "NEW BEST  0:42.3" (the first), "BEST 0:40.1  (+0.8 s)" (not beaten); empty
-    // when the run was not kept and there was no best.
+    // old best), "NEW BEST  0:42.3" (the first), "BEST 0:40.1  (+0.8 s)" (not beaten), or that a
+    // paused run was not kept; empty when the run was not kept and there was no best.
     static bh::Message timeNote(const Finish& finish);
     // Whether the ghosts are shown (the options' row; on when never set).
     static bool ghostsOn();
+    // How long a split stays on the HUD, in seconds of game time.
+    static constexpr float kSplitShown = 3.0f;
 
 private:
     void dropGhost();
+    void showSplit(const std::string& text, bh::Vec4 colour);
+    bh::GameObject* vehicleObject() const;
+    static bool& ghostAsked() {
+        static bool asked = false;
+        return asked;
+    }
 
     bh::RunRecorder recorder_;
     bh::ObjectId ghost_;
     std::shared_ptr<const bh::Replay> watched_;  // the viewer's run, while it drives
     std::shared_ptr<const bh::Replay> last_;     // the last run finished, when it replays
     bool spoiled_ = false;
+    bool held_ = false;
+    // The splits: the run's own clock (it stops with the ghost while the run is held), where
+    // the vehicle stood at the last update, and how long the shown split has left.
+    bh::RunSplits splits_;
+    bh::ObjectId vehicle_;
+    bh::ObjectId splitLabel_;
+    float clock_ = 0;
+    bh::Vec3 lastAt_{0.0f};
+    float splitLeft_ = 0;
 };
 
 namespace bestruns_detail {
@@ -179,6 +210,7 @@ inline std::string BestRunRace::gapText(float seconds) {
 }
 
 inline bh::Message BestRunRace::timeNote(const Finish& finish) {
+    if (finish.paused && !finish.kept) return bh::Message(BH_F_("A PAUSED RUN IS NOT KEPT AS BEST"));
     if (finish.kept && finish.hadBest)
         return bh::Message(BH_F_("NEW BEST  {gap}"))
             .figures("gap", gapText(finish.seconds - finish.previous));
@@ -191,9 +223,11 @@ inline bh::Message BestRunRace::timeNote(const Finish& finish) {
 }
 
 inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
-                               const std::string& level) {
+                               const std::string& level, bh::GameObject* splitLabel) {
     abandon();
     spoiled_ = false;
+    held_ = false;
+    const bool asked = std::exchange(ghostAsked(), false);
     if (bh::ReplayViewer* viewer = bh::ReplayViewer::current()) {
         watched_ = viewer->claim(level);
         if (watched_) {
@@ -202,8 +236,16 @@ inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector
         }
     }
     recorder_.record(vehicle, cargo, level);
+    vehicle_ = vehicle.gameObject().id();
+    splitLabel_ = splitLabel ? splitLabel->id() : bh::ObjectId{};
+    clock_ = 0;
+    splitLeft_ = 0;
+    lastAt_ = vehicle.gameObject().transform().position();
+    showSplit("", {});
     bh::Replay best;
-    if (!ghostsOn() || !bestOf(level, best)) return;
+    const bool hasBest = bestOf(level, best);
+    splits_.reset(hasBest ? bh::splitGatesOf(best, bh::RunSplits::kSpacing) : std::vector<bh::SplitGate>{});
+    if (!hasBest || !(ghostsOn() || asked)) return;
     bh::SceneManager& scenes = *bh::services().scenes;
     bh::GameObject* object = scenes.createObject("Ghost");
     auto* ghost = object->addComponent<bh::Ghost>();
@@ -213,7 +255,45 @@ inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector
     ghost_ = object->id();
 }
 
+inline bh::GameObject* BestRunRace::vehicleObject() const {
+    return vehicle_.valid() ? bh::services().scenes->find(vehicle_) : nullptr;
+}
+
+inline void BestRunRace::showSplit(const std::string& text, bh::Vec4 colour) {
+    bh::GameObject* object = splitLabel_.valid() ? bh::services().scenes->find(splitLabel_) : nullptr;
+    auto* label = object ? object->getComponent<bh::Text>() : nullptr;
+    if (!label) return;
+    // A split is figures alone: nothing to translate, only its numbers written the language's way.
+    if (text.empty())
+        label->text.clear();
+    else
+        label->say(bh::Message("{gap}").figures("gap", text));
+    if (!text.empty()) label->color = colour;
+    object->setActive(!text.empty());
+}
+
+inline void BestRunRace::update() {
+    if (!racing()) return;
+    const float dt = bh::services().time ? bh::services().time->deltaTime : 0.0f;
+    if (splitLeft_ > 0) {
+        splitLeft_ -= dt;
+        if (splitLeft_ <= 0) showSplit("", {});
+    }
+    bh::GameObject* vehicle = vehicleObject();
+    if (!vehicle || held_) return;
+    const bh::Vec3 at = vehicle->transform().position();
+    const std::optional<float> split = splits_.advance(lastAt_, clock_, at, clock_ + dt);
+    clock_ += dt;
+    lastAt_ = at;
+    if (!split) return;
+    // Green ahead of the best (or level with it), red behind, as the result panels colour it.
+    const bool ahead = std::lround(*split * 10.0f) <= 0;
+    showSplit(gapText(*split), ahead ? bh::Vec4(0.45f, 0.92f, 0.45f, 1) : bh::Vec4(1.0f, 0.42f, 0.36f, 1));
+    splitLeft_ = kSplitShown;
+}
+
 inline void BestRunRace::hold(bool held) {
+    held_ = held;
     bh::GameObject* object = ghost_.valid() ? bh::services().scenes->find(ghost_) : nullptr;
     if (auto* ghost = object ? object->getComponent<bh::Ghost>() : nullptr) ghost->playing = !held;
 }
@@ -226,6 +306,7 @@ inline void BestRunRace::dropGhost() {
 
 inline void BestRunRace::abandon() {
     const bool wasWatching = recorder_.playing();
+    if (racing()) showSplit("", {});
     recorder_.stop();
     dropGhost();
     if (!wasWatching) return;
@@ -245,14 +326,22 @@ inline BestRunRace::Finish BestRunRace::finish(float seconds, int32_t money, boo
         return out;
     }
     const bool wasRecording = recorder_.recording();
+    showSplit("", {});
     recorder_.stop();
     dropGhost();
+    last_.reset();  // a run that cannot be kept cannot be watched either, nor an older one instead
     bh::Replay& run = recorder_.run();
     bh::Replay best;
     out.hadBest = bestOf(run.level, best);
     out.previous = best.finishTime;
     out.previousMoney = best.money;
+    out.paused = spoiled_;
     if (!wasRecording || spoiled_ || run.steps.empty()) return out;
+    // Moved from outside the simulation while it ran: the steps would not drive it to this finish.
+    if (!recorder_.reproducible()) {
+        bh::logLine("best run of " + run.level + " not kept: the run was moved from outside");
+        return out;
+    }
     run.finishTime = seconds;
     run.money = money;
     run.gameVersion = BOXHAUL_VERSION;

@@ -43,6 +43,7 @@ BH_REGISTER(AI) {
         .field("instPanel", &AI::instPanel)
         .field("exitpanel", &AI::exitpanel)
         .field("bestNote", &AI::bestNote)
+        .field("splitNote", &AI::splitNote)
         .field("sg", &AI::sg)
         .field("timerCount", &AI::timerCount)
         .field("counter", &AI::counter)
@@ -218,7 +219,8 @@ bool AI::levelStart() {
 void AI::startRace() {
     if (!carScript || !boxes) return;
     const int scene = bh::services().scenes->currentIndex();
-    race_.begin(*carScript, {boxes->child(0), boxes->child(1)}, LevelBestMarks::runKey(scene, lvl));
+    race_.begin(*carScript, {boxes->child(0), boxes->child(1)}, LevelBestMarks::runKey(scene, lvl),
+                splitNote);
 }
 
 void AI::showBestNote(const BestRunRace::Finish& finish) {
@@ -375,6 +377,7 @@ void AI::showInterstitia() {
 }
 
 void AI::update() {
+    race_.update();
     if (bh::services().input->key(bh::Key::Back) && exitpanel) exitpanel->setActive(true);
     if (!ctrlCanvas) return;
     if (!sg) {

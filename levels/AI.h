@@ -38,7 +38,8 @@ public:
     bh::GameObject* rateUspanel = nullptr;
     bh::GameObject* instPanel = nullptr;
     bh::GameObject* exitpanel = nullptr;
-    bh::GameObject* bestNote = nullptr;  // the level complete panel's line on the best run
+    bh::GameObject* bestNote = nullptr;   // the level complete panel's line on the best run
+    bh::GameObject* splitNote = nullptr;  // the HUD's split against the best, shown at its gates
 
     // Run state.
     bool sg = false;  // a level is running

@@ -68,6 +68,7 @@ void boxDetectionScript::update() {
     }
     if (!carbrains) return;
     carbrains->inputEnabled = true;
+    if (panel) panel->followRace();
 
     counter += bh::services().time->deltaTime;
     const int remaining = static_cast<int>(timerCount - counter);  // truncates toward zero

@@ -21,6 +21,7 @@ BH_REGISTER(panelScript) {
         .field("ctrlOverlay", &panelScript::ctrlOverlay)
         .field("loadingImg", &panelScript::loadingImg)
         .field("bestNote", &panelScript::bestNote)
+        .field("splitNote", &panelScript::splitNote)
         .op("turnOffPanel", &panelScript::turnOffPanel)
         .op("restartGame", &panelScript::restartGame)
         .op("next", &panelScript::next)
@@ -116,7 +117,7 @@ std::string panelScript::runKey(int sceneIndex) {
 void panelScript::beginRace() {
     if (bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr) note->text = "";
     if (!startGame || !carbrains || !boxx) return;
-    race_.begin(*carbrains, {boxx}, runKey(scenes().currentIndex()));
+    race_.begin(*carbrains, {boxx}, runKey(scenes().currentIndex()), splitNote);
 }
 
 void panelScript::finishRace(float seconds) {

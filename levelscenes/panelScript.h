@@ -23,7 +23,8 @@ public:
     bh::GameObject* boxx = nullptr;
     bh::GameObject* ctrlOverlay = nullptr;
     bh::GameObject* loadingImg = nullptr;
-    bh::GameObject* bestNote = nullptr;  // the panel's line on the level's best run
+    bh::GameObject* bestNote = nullptr;   // the panel's line on the level's best run
+    bh::GameObject* splitNote = nullptr;  // the HUD's split against the best, shown at its gates
 
     void onStart() override;
     void update() override;
@@ -36,6 +37,9 @@ public:
     // The truck reached the finish after `seconds` on the level's clock: the run is offered as
     // the level's best, and the panel's best line says how it stands.
     void finishRace(float seconds);
+    // Once a frame while the level's clock runs (the rig calls it: this panel is put away
+    // while the player drives): the splits against the level's best.
+    void followRace() { race_.update(); }
     // The key a tour level's best run is kept under: "tour/<level>", level 1 in scene 3.
     static std::string runKey(int sceneIndex);
 

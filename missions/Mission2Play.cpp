@@ -35,6 +35,7 @@ BH_REGISTER(Mission2Play) {
         .field("RateUsPanel", &Mission2Play::RateUsPanel)
         .field("Vehicle", &Mission2Play::Vehicle)
         .field("BestNote", &Mission2Play::BestNote)
+        .field("SplitNote", &Mission2Play::SplitNote)
         .field("Check", &Mission2Play::Check, bh::Access::Private)
         .field("VehicleNumber", &Mission2Play::VehicleNumber, bh::Access::Private)
         .op("NextMission2Play", &Mission2Play::NextMission2Play)
@@ -111,7 +112,7 @@ void Mission2Play::beginRace() {
         }
     };
     walk(*v);
-    race_.begin(*controller, cargo, runKey(TownMissions, MissionNoToPlay));
+    race_.begin(*controller, cargo, runKey(TownMissions, MissionNoToPlay), SplitNote);
 }
 
 void Mission2Play::finishRace() {
@@ -120,7 +121,9 @@ void Mission2Play::finishRace() {
         race_.finish(raceSeconds_, GameManager::MoneyCounter - moneyAtStart_, true);
     bh::Text* note = BestNote ? BestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
-    if (finish.kept && finish.hadBest)
+    if (finish.kept && finish.hadBest && finish.money == finish.previousMoney)
+        note->say(BestRunRace::timeNote(finish));  // as much money as the best, sooner
+    else if (finish.kept && finish.hadBest)
         note->say(bh::Message(BH_F_("NEW BEST  +{gain}")).money("gain", finish.money - finish.previousMoney));
     else if (finish.kept)
         note->say(bh::Message(BH_F_("NEW BEST  {money}")).money("money", finish.money));
@@ -135,6 +138,7 @@ void Mission2Play::finishRace() {
 void Mission2Play::update() {
     if (!raced_ && GameManager::GameStart && Check) beginRace();
     if (race_.racing()) raceSeconds_ += bh::services().time->deltaTime;
+    race_.update();
     if (MissionPass::MissionComplete && Check) {
         finishRace();
         Check = false;

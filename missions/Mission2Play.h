@@ -32,6 +32,7 @@ public:
     bh::GameObject* RateUsPanel = nullptr;
     std::vector<bh::GameObject*> Vehicle;  // vehicles in garage order, each with a RigidBody
     bh::GameObject* BestNote = nullptr;    // the complete panel's line on the mission's best run
+    bh::GameObject* SplitNote = nullptr;   // the HUD's split against the best, shown at its gates
 
     // The way on after a completion: the next mission of the chain, in this scene.
     void NextMission2Play();

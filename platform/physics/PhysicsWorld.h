@@ -5,6 +5,7 @@
 // queries. The Bullet side they share (PhysicsWorld::Impl) is in internal/BulletWorld.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,12 @@ public:
     // The dynamic bodies resting on `body`: touching it, directly or through other such bodies.
     std::vector<RigidBody*> loadOn(const RigidBody& body);
 
+    // Something outside the simulation moved bodies or colliders at once (the autopilot's
+    // `place`): no replay of the steps' input can do it again. Counted, so that a recording that
+    // saw the count change knows it cannot reproduce its run.
+    void noteOutsideMove() { ++outsideMoves_; }
+    uint64_t outsideMoves() const { return outsideMoves_; }
+
     // Counts for tests and benchmarks.
     size_t bodyCount() const;
     size_t colliderCount() const;
@@ -91,6 +98,7 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+    uint64_t outsideMoves_ = 0;
 };
 
 }  // namespace bh

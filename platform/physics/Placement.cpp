@@ -14,6 +14,7 @@ void placeWithLoad(GameObject& what, Vec3 position, Quat rotation) {
     GameObject& mover = base ? base->gameObject() : what;
     std::vector<RigidBody*> load;
     if (base && world && base->isActiveAndEnabled()) load = world->loadOn(*base);
+    if (world) world->noteOutsideMove();
 
     Transform& t = mover.transform();
     Vec3 oldPos = t.position();

@@ -5,6 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 namespace bh {
@@ -13,6 +14,19 @@ VehicleController* RunRecorder::liveVehicle() const {
     SceneManager* scenes = services().scenes;
     if (!scenes || !vehicle_.valid()) return nullptr;
     return dynamic_cast<VehicleController*>(scenes->find(vehicle_));
+}
+
+namespace {
+
+uint64_t outsideMovesNow() {
+    return services().physics ? services().physics->outsideMoves() : 0;
+}
+
+}  // namespace
+
+bool RunRecorder::reproducible() const {
+    const uint64_t end = mode_ == Mode::Recording ? outsideMovesNow() : outsideMovesAtStop_;
+    return end == outsideMovesAtStart_;
 }
 
 RigidBody* RunRecorder::bodyOfVehicle() const {
@@ -25,6 +39,7 @@ void RunRecorder::record(VehicleController& vehicle, const std::vector<GameObjec
     stop();
     mode_ = Mode::Recording;
     velocityWritten_ = false;
+    outsideMovesAtStart_ = outsideMovesAtStop_ = outsideMovesNow();
     vehicle_ = vehicle.id();
     bodies_.clear();
     bodies_.push_back(vehicle.gameObject().id());
@@ -48,7 +63,10 @@ void RunRecorder::play(VehicleController& vehicle, const Replay& run) {
 
 void RunRecorder::stop() {
     if (mode_ == Mode::Idle) return;
-    if (mode_ == Mode::Recording && run_.steps.size() % run_.poseEvery == 0) samplePoses();
+    if (mode_ == Mode::Recording) {
+        if (run_.steps.size() % run_.poseEvery == 0) samplePoses();
+        outsideMovesAtStop_ = outsideMovesNow();
+    }
     if (VehicleController* v = liveVehicle())
         if (v->controlsTap == this) v->controlsTap = nullptr;
     mode_ = Mode::Idle;

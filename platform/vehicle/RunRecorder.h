@@ -1,6 +1,7 @@
 // RunRecorder: records a run of the player's vehicle, or drives the vehicle from a recorded one.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/ObjectId.h"
@@ -39,6 +40,9 @@ public:
     bool playing() const { return mode_ == Mode::Playing; }
     // Steps recorded or played so far.
     size_t steps() const { return mode_ == Mode::Playing ? next_ : run_.steps.size(); }
+    // Whether the recorded steps replay the run: nothing moved bodies from outside the
+    // simulation (the autopilot's `place`) while it was recorded. Holds after stop() too.
+    bool reproducible() const;
     // The run as recorded (header fields finishTime, money, gameVersion and dataHash are the
     // caller's to fill in).
     const Replay& run() const { return run_; }
@@ -64,6 +68,8 @@ private:
     const Replay* playing_ = nullptr;
     size_t next_ = 0;
     bool velocityWritten_ = false;
+    uint64_t outsideMovesAtStart_ = 0;
+    uint64_t outsideMovesAtStop_ = 0;
 };
 
 }  // namespace bh

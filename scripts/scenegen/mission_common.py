@@ -17,6 +17,9 @@ def hud(controls_hint=True):
                                             {"t": 0, "color": [1, 0.2, 0.15, 1], "scale": [1.25, 1.25, 1]},
                                             {"t": 0.8, "color": [1, 1, 1, 1], "scale": [1, 1, 1]}]}}}}),
         ]),
+        # The time against the mission's best at each of its gates, for a few seconds.
+        obj("split", "Split", {**at(0, 134, 200, 54, 0.5, 0), **image([0.05, 0.08, 0.14, 0.8], "round", False),
+                               **text("", 36, WHITE, True)}, active=False),
         panel("coinBox", at(120, 52, 200, 76, 0, 0), [0.05, 0.08, 0.14, 0.8], "round", raycast=False, name="CoinBox", children=[
             obj("coinIcon", "Coin", {**at(38, 0, 46, 46, 0, 0.5), **image(GOLD, "icon:coin", False)}),
             label("coinText", "0", rt([0, 0, 1, 1], [30, 0, -60, 0]), 44, GOLD, True, name="CoinText"),

@@ -341,3 +341,85 @@ INSTANTIATE_TEST_SUITE_P(Levels, BestRunReplays, ::testing::Values(DriveCase{1, 
                          });
 
 }  // namespace
+
+namespace {
+
+// Against a kept best, the HUD shows at the best's gates how the run stands: the best itself
+// driven again from its steps comes in level with it at every gate, and a slower drive of the
+// same road comes in behind, in red, further behind at each gate.
+using SplitsAgainstTheBest = BestRunReplays;
+
+TEST_P(SplitsAgainstTheBest, ShowLevelForTheBestAndBehindForASlowerRun) {
+    const DriveCase c = GetParam();
+    ASSERT_TRUE(engine.start());
+    AI& first = startLevel(c);
+    size_t at = 0;
+    drive(
+        first, route(*levelOf(first, c.level)), [](int) { return bh::test::kFrame; }, at, 14.0f);
+    bh::Replay best;
+    ASSERT_TRUE(BestRunRace::bestOf(LevelBestMarks::runKey(c.scene, c.level), best));
+
+    // Every split the HUD shows while the run goes on: its text and its colour.
+    struct Shown {
+        std::string text;
+        bh::Vec4 colour;
+    };
+    bool showing = false;
+    auto watch = [&](AI& ai, std::vector<Shown>& shown) {
+        bh::GameObject* note = ai.splitNote;
+        ASSERT_NE(note, nullptr);
+        const auto& label = *note->getComponent<bh::Text>();
+        if (note->activeSelf() && (!showing || shown.back().text != label.text))
+            shown.push_back({label.text, label.color});
+        showing = note->activeSelf();
+    };
+
+    AI& again = startLevel(c);
+    bh::RunRecorder replay;
+    replay.play(*again.carScript, best);
+    std::vector<Shown> level;
+    for (int frame = 0; frame < 120 * 60 && again.sg; ++frame) {
+        engine.tick(bh::test::kFrame);
+        watch(again, level);
+    }
+    replay.stop();
+    EXPECT_EQ(level.size(), bh::splitGatesOf(best, bh::RunSplits::kSpacing).size())
+        << "a split at every gate";
+    ASSERT_GE(level.size(), 2u) << "a gate every 100 m of the road";
+    for (const Shown& s : level) {
+        EXPECT_TRUE(s.text == "+0.0 s" || s.text == "+0.1 s" || s.text == "\u22120.1 s") << s.text;
+        EXPECT_GT(s.colour.g, s.colour.r) << s.text << ": level with the best shows green";
+    }
+
+    AI& slower = startLevel(c);
+    std::vector<Shown> behind;
+    showing = false;
+    at = 0;
+    const std::vector<bh::Vec3> path = route(*levelOf(slower, c.level));
+    // The plain driver at a lower cruise, watching the HUD before every frame.
+    drive(
+        slower, path,
+        [&](int) {
+            watch(slower, behind);
+            return bh::test::kFrame;
+        },
+        at, 9.0f);
+    ASSERT_GE(behind.size(), 2u);
+    float last = 0;
+    for (const Shown& s : behind) {
+        ASSERT_EQ(s.text.rfind("+", 0), 0u) << s.text << ": behind the best";
+        EXPECT_GT(s.colour.r, s.colour.g) << s.text << ": behind shows red";
+        const float seconds = std::stof(s.text.substr(1));
+        EXPECT_GE(seconds, last) << s.text << ": the slower run loses time at every gate";
+        last = seconds;
+    }
+    EXPECT_GT(last, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SplitsAgainstTheBest, ::testing::Values(DriveCase{1, 2}),
+                         [](const ::testing::TestParamInfo<DriveCase>& i) {
+                             return "Scene" + std::to_string(i.param.scene) + "Level" +
+                                    std::to_string(i.param.level);
+                         });
+
+}  // namespace

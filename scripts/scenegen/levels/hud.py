@@ -147,6 +147,10 @@ def hud(scene_title, scene_sub, level_notes):
     # controller leaves the label as it was; the map's buttons put it away).
     timer = obj("timer", rect=C(0, 52, 180, 76, 0.5, 0), image=img([0.05, 0.07, 0.12, 0.78], "round", False),
                 text=txt("75", 50, WHITE, True), active=False, extra={"PanelSwitch": {}})
+    # The time against the level's best at each of its gates, for a few seconds (the
+    # controller shows it, writes it and puts it away).
+    split = obj("split", rect=C(0, 132, 200, 54, 0.5, 0), image=img([0.05, 0.07, 0.12, 0.78], "round", False),
+                text=txt("", 36, WHITE, True), active=False)
     inst = panel("instPanel", 820, 500, "HOW TO DRIVE", ORANGE, [
         label("instL1", "Bring both crates to the chequered finish", 30, WHITE, False, C(0, -80, 760, 44)),
         label("instL2", "before the clock runs out.", 30, WHITE, False, C(0, -40, 760, 44)),
@@ -208,7 +212,7 @@ def hud(scene_title, scene_sub, level_notes):
                                              "components": {"AudioCue": {"sound": "gameover"}}})
     done.setdefault("children", []).append({"id": "levelCompleteSound", "name": "Sound",
                                              "components": {"AudioCue": {"sound": "finish"}}})
-    return {"objects": [root, timer, starting, inst, pause, over, done, rate, exitp,
+    return {"objects": [root, timer, split, starting, inst, pause, over, done, rate, exitp,
                         loading("loadingImg", "Tip: brake before the bumps, crates fly loose."),
                         loading("loadingImg2", "Tip: slow into the corners.")]}
 
