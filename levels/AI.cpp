@@ -44,6 +44,7 @@ BH_REGISTER(AI) {
         .field("exitpanel", &AI::exitpanel)
         .field("bestNote", &AI::bestNote)
         .field("splitNote", &AI::splitNote)
+        .field("raceGhostButton", &AI::raceGhostButton)
         .field("sg", &AI::sg)
         .field("timerCount", &AI::timerCount)
         .field("counter", &AI::counter)
@@ -71,7 +72,8 @@ BH_REGISTER(AI) {
         .endsProgram()
         .op("showInterstitia", &AI::showInterstitia)
         .op("gameOver", &AI::gameOver)
-        .op("levelComplete", &AI::levelComplete);
+        .op("levelComplete", &AI::levelComplete)
+        .op("raceGhost", &AI::raceGhost);
 }
 
 namespace {
@@ -227,6 +229,7 @@ void AI::showBestNote(const BestRunRace::Finish& finish) {
     bh::Text* label = bestNote ? bestNote->getComponent<bh::Text>() : nullptr;
     if (!label) return;
     label->say(BestRunRace::timeNote(finish));
+    if (raceGhostButton) raceGhostButton->setActive(finish.kept || finish.hadBest);
 }
 
 bh::GameObject* AI::levelObject(int32_t level) const {
@@ -317,7 +320,10 @@ void AI::gameOver() {
 }
 
 void AI::levelComplete() {
-    if (race_.racing()) showBestNote(race_.finish(x, 0, false));
+    if (race_.racing())
+        showBestNote(race_.finish(x, 0, false));
+    else if (raceGhostButton)
+        raceGhostButton->setActive(false);
     if (!completion()) return;
     const int scene = bh::services().scenes->currentIndex();
     if (lvl >= 1 && lvl <= 5) {
@@ -335,6 +341,11 @@ void AI::levelComplete() {
 
 void AI::restartGame() {
     levelStart();
+}
+
+void AI::raceGhost() {
+    BestRunRace::raceGhostNext();
+    restartGameBbutton();
 }
 
 void AI::restartGameBbutton() {

@@ -38,8 +38,9 @@ public:
     bh::GameObject* rateUspanel = nullptr;
     bh::GameObject* instPanel = nullptr;
     bh::GameObject* exitpanel = nullptr;
-    bh::GameObject* bestNote = nullptr;   // the level complete panel's line on the best run
-    bh::GameObject* splitNote = nullptr;  // the HUD's split against the best, shown at its gates
+    bh::GameObject* bestNote = nullptr;         // the level complete panel's line on the best run
+    bh::GameObject* splitNote = nullptr;        // the HUD's split against the best, shown at its gates
+    bh::GameObject* raceGhostButton = nullptr;  // the level complete panel's RACE GHOST
 
     // Run state.
     bool sg = false;  // a level is running
@@ -76,6 +77,8 @@ public:
     void showInterstitia();
     void gameOver();
     void levelComplete();
+    // The level complete panel's RACE GHOST: the level again at once, the best beside the truck.
+    void raceGhost();
 
 private:
     // The timed sequences: each waits one second of game time, then acts once.

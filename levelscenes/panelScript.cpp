@@ -22,11 +22,13 @@ BH_REGISTER(panelScript) {
         .field("loadingImg", &panelScript::loadingImg)
         .field("bestNote", &panelScript::bestNote)
         .field("splitNote", &panelScript::splitNote)
+        .field("raceGhostButton", &panelScript::raceGhostButton)
         .op("turnOffPanel", &panelScript::turnOffPanel)
         .op("restartGame", &panelScript::restartGame)
         .op("next", &panelScript::next)
         .op("prev", &panelScript::prev)
-        .op("goToForestMenu", &panelScript::goToForestMenu);
+        .op("goToForestMenu", &panelScript::goToForestMenu)
+        .op("raceGhost", &panelScript::raceGhost);
 }
 
 namespace {
@@ -115,6 +117,7 @@ std::string panelScript::runKey(int sceneIndex) {
 }
 
 void panelScript::beginRace() {
+    if (raceGhostButton) raceGhostButton->setActive(false);
     if (bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr) note->text = "";
     if (!startGame || !carbrains || !boxx) return;
     race_.begin(*carbrains, {boxx}, runKey(scenes().currentIndex()), splitNote);
@@ -123,6 +126,7 @@ void panelScript::beginRace() {
 void panelScript::finishRace(float seconds) {
     if (!race_.racing()) return;
     const BestRunRace::Finish finish = race_.finish(seconds, 0, false);
+    if (raceGhostButton) raceGhostButton->setActive(finish.kept || finish.hadBest);
     bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
     if (finish.kept || finish.hadBest) note->say(BestRunRace::timeNote(finish));
@@ -134,6 +138,11 @@ void panelScript::showLoading() {
 
 void panelScript::hideLoading() {
     if (loadingImg) loadingImg->setActive(false);
+}
+
+void panelScript::raceGhost() {
+    BestRunRace::raceGhostNext();
+    restartGame();
 }
 
 void panelScript::restartGame() {

@@ -36,10 +36,12 @@ BH_REGISTER(Mission2Play) {
         .field("Vehicle", &Mission2Play::Vehicle)
         .field("BestNote", &Mission2Play::BestNote)
         .field("SplitNote", &Mission2Play::SplitNote)
+        .field("RaceGhostButton", &Mission2Play::RaceGhostButton)
         .field("Check", &Mission2Play::Check, bh::Access::Private)
         .field("VehicleNumber", &Mission2Play::VehicleNumber, bh::Access::Private)
         .op("NextMission2Play", &Mission2Play::NextMission2Play)
         .op("RestartMission", &Mission2Play::RestartMission)
+        .op("RaceGhost", &Mission2Play::RaceGhost)
         .op("MainMenu", &Mission2Play::MainMenu)
         .op("RateUsPop", &Mission2Play::RateUsPop)
         .classWide("MissionNoToPlay", &Mission2Play::MissionNoToPlay)
@@ -119,6 +121,7 @@ void Mission2Play::finishRace() {
     if (!race_.racing()) return;
     const BestRunRace::Finish finish =
         race_.finish(raceSeconds_, GameManager::MoneyCounter - moneyAtStart_, true);
+    if (RaceGhostButton) RaceGhostButton->setActive(finish.kept || finish.hadBest);
     bh::Text* note = BestNote ? BestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
     if (finish.kept && finish.hadBest && finish.money == finish.previousMoney)
@@ -188,6 +191,11 @@ void Mission2Play::NextMission2Play() {
     LoadImage->setActive(true);
     bh::SceneManager& scenes = *bh::services().scenes;
     scenes.loadScene(scenes.currentIndex());
+}
+
+void Mission2Play::RaceGhost(bh::GameObject* btn) {
+    BestRunRace::raceGhostNext();
+    RestartMission(btn);
 }
 
 void Mission2Play::RestartMission(bh::GameObject* btn) {

@@ -95,7 +95,11 @@ def panels_without_sound(town, info_title, info_body):
             button("completeRestart", "RESTART", at(0, 130, 200, 80), [click("run", "Mission2Play", "RestartMission", "self")],
                    ORANGE, 30, name=restart),
             shortcut(button("completeMenu", "MENU", at(-220, 130, 200, 80), [click("run", "Mission2Play", "MainMenu")], NAVY2,
-                            30, name="CompleteMenu"), "back")], layout=at(0, -40, 720, 400)),
+                            30, name="CompleteMenu"), "back"),
+            # The mission again at once, against the best as a ghost (shown while there is a best).
+            dict(button("completeRaceGhost", "RACE GHOST", at(-110, 210, 240, 60),
+                        [click("run", "Mission2Play", "RaceGhost", "self")], NAVY2, 24, name="RaceGhost"), active=False)],
+                   layout=at(0, -10, 720, 480)),
         card_panel("gameOver", "GameOverPanel", "MISSION FAILED", RED, None, [
             label("lost", "", at(0, -55, 640, 50), 34, WHITE, True, name="LostLine"),
             label("paid", "", at(0, 10, 640, 40), 26, GOLD, name="PaidLine"),

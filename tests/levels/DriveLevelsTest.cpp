@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/BestRunRace.h"
+#include "common/SettingsKeys.h"
 #include "levels/AI.h"
 #include "levels/LevelBestMarks.h"
 #include "platform/data/BestRuns.h"
@@ -346,7 +347,8 @@ namespace {
 
 // Against a kept best, the HUD shows at the best's gates how the run stands: the best itself
 // driven again from its steps comes in level with it at every gate, and a slower drive of the
-// same road comes in behind, in red, further behind at each gate.
+// same road comes in behind, in red, further behind at each gate. The result panel's RACE GHOST
+// then starts the level again against that best.
 using SplitsAgainstTheBest = BestRunReplays;
 
 TEST_P(SplitsAgainstTheBest, ShowLevelForTheBestAndBehindForASlowerRun) {
@@ -414,6 +416,20 @@ TEST_P(SplitsAgainstTheBest, ShowLevelForTheBestAndBehindForASlowerRun) {
         last = seconds;
     }
     EXPECT_GT(last, 0.5f);
+
+    // RACE GHOST is offered while there is a best, and races it even with the ghosts turned off.
+    EXPECT_TRUE(slower.raceGhostButton->activeSelf());
+    engine.settings().setInt(keys::kGhosts, 0);
+    AI& off = startLevel(c);
+    bh::test::stepFrames(engine, 2);
+    EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr) << "ghosts off: none";
+    off.raceGhost();
+    bh::test::stepFrames(engine, 90);  // the restart waits behind its loading image
+    ASSERT_TRUE(off.sg);
+    EXPECT_NE(engine.scenes().findByName("Ghost"), nullptr) << "RACE GHOST: the best beside the truck";
+    off.restartGameBbutton();
+    bh::test::stepFrames(engine, 90);
+    EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr) << "only for the one start it asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SplitsAgainstTheBest, ::testing::Values(DriveCase{1, 2}),

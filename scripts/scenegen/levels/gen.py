@@ -299,7 +299,8 @@ def scene(index):
                "extra": "#brains", "loadingImg": "#hud.loadingImg", "loadingImg2": "#hud.loadingImg2",
                "gameOverPanel": "#hud.gameOverPanel", "levelCompletePanel": "#hud.levelCompletePanel",
                "rateUspanel": "#hud.rateUspanel", "instPanel": "#hud.instPanel", "exitpanel": "#hud.exitpanel",
-               "bestNote": "#hud.doneBest", "splitNote": "#hud.split"},
+               "bestNote": "#hud.doneBest", "splitNote": "#hud.split",
+               "raceGhostButton": "#hud.doneRaceGhost"},
         "retainInformation": {"b1": "#hud.b1", "b2": "#hud.b2", "b3": "#hud.b3", "b4": "#hud.b4", "b5": "#hud.b5"}}})
     objects.append(truck())
     objects.extend(levels)

@@ -178,7 +178,7 @@ def hud(scene_title, scene_sub, level_notes):
                size=30),
         button("overMenu", "MENU", 100, 128, 180, 70, GREY, [ai("backButton")], size=30),
     ], extra={"FailureCause": {"reason": "#overText"}})
-    done = panel("levelCompletePanel", 640, 470, "LEVEL COMPLETE!", GREEN, [
+    done = panel("levelCompletePanel", 640, 560, "LEVEL COMPLETE!", GREEN, [
         label("doneText", "Both crates delivered on time.", 32, WHITE, False, C(0, -60, 560, 44)),
         label("doneHint", "Pick your next run on the level map.", 26, [0.98, 0.85, 0.45, 1], False,
               C(0, -14, 560, 40)),
@@ -189,6 +189,9 @@ def hud(scene_title, scene_sub, level_notes):
         button("doneReplay", "REPLAY", -105, 172, 190, 66, ORANGE,
                [ai("restartGameBbutton"), sw("levelCompletePanel", "hide")], size=28),
         button("doneMenu", "MENU", 105, 172, 190, 66, GREY, [ai("backButton")], size=28),
+        # The level again at once, against the best as a ghost (shown while there is a best).
+        dict(button("doneRaceGhost", "RACE GHOST", -105, 246, 190, 60, BLUE,
+                    [ai("raceGhost"), sw("levelCompletePanel", "hide")], size=24), active=False),
     ])
     rate = panel("rateUspanel", 600, 400, "ENJOYING BOXHAUL?", TITLE, [
         label("rateText", "A five-star rating keeps the trucks rolling.", 27, SOFT, False, C(0, -40, 560, 40)),
