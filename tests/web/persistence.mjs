@@ -2,7 +2,7 @@
 // with the same browser profile finds the next level open; a visit with a fresh profile does
 // not (so the browser's storage, not the build, is what carried it). Two tabs of one profile
 // keep each other's values; a page without the browser's storage still plays and says that
-// nothing will be kept; and a save that worked reports nothing.
+// nothing will be kept, until the player taps that away; and a save that worked reports nothing.
 //   node persistence.mjs SITE_FOLDER
 import fs from "node:fs";
 import os from "node:os";
@@ -40,7 +40,7 @@ async function visit(server, profile, script, { before, storage = true } = {}) {
     if (storage) await settled(page);
     const out = await page.evaluate(() => window.boxhaulOutput);
     const notice = await page.evaluate(() => {
-      const n = document.getElementById("notice");
+      const n = document.getElementById("storageNotice");
       return n.classList.contains("hidden") ? "" : n.textContent;
     });
     if (code !== 0 || problems.length) throw new Error(`visit ended with ${code}: ${problems.join("; ")}\n${out.join("\n")}`);
@@ -90,6 +90,33 @@ const indexedDBRefuses = (page) => page.evaluateOnNewDocument(() => {
   IDBFactory.prototype.open = function () { throw new DOMException("The page may not use storage", "SecurityError"); };
 });
 
+// Without storage, and with a bad value in the address: the address's notice goes after a
+// while, the storage's stays (it is about the player's progress) until tapped. The page's long
+// timers are kept back and run when the test lets "a while" pass.
+async function noticesOverTime(server, profile) {
+  const browser = await launch({ profile });
+  try {
+    const page = await browser.newPage();
+    await noIndexedDB(page);
+    await page.evaluateOnNewDocument(() => {
+      const asIs = window.setTimeout;
+      window.longTimers = [];
+      window.setTimeout = (f, ms, ...rest) => (ms >= 5000 ? window.longTimers.push(() => f(...rest)) : asIs(f, ms, ...rest));
+    });
+    await page.goto(server.url + "?ad-fill=NaN&game=levels", { waitUntil: "load" });
+    const shown = () => page.evaluate(() => ["notice", "storageNotice"].map((id) => !document.getElementById(id).classList.contains("hidden")));
+    await page.waitForFunction(() => window.boxhaulStorageLost !== undefined && window.Module && Module.calledRun, { timeout: 60000 });
+    const early = await shown();
+    await page.evaluate(() => window.longTimers.splice(0).forEach((run) => run()));
+    const later = await shown();
+    await page.click("#storageNotice");
+    const tapped = await shown();
+    return { early, later, tapped };
+  } finally {
+    await browser.close();
+  }
+}
+
 const profiles = fs.mkdtempSync(path.join(os.tmpdir(), "boxhaul-profile-"));
 const server = await serve(site);
 let failed = false;
@@ -119,6 +146,10 @@ try {
     printed(`${what}: the game plays`, lost.out, "@settings levels0 0");
     check(`${what}: the page says progress will not be kept`, lost.notice.startsWith("Progress will not be kept"), lost.notice);
   }
+  const notices = await noticesOverTime(server, path.join(profiles, "no-store-bad-address"));
+  check("a bad address value and no storage: both notices are shown", notices.early[0] && notices.early[1], JSON.stringify(notices));
+  check("later: the address's notice is gone, the storage's stays", !notices.later[0] && notices.later[1], JSON.stringify(notices));
+  check("the storage's notice goes when tapped", !notices.tapped[1], JSON.stringify(notices));
 } catch (e) {
   console.log("FAILED: " + (e.stack || e));
   failed = true;

@@ -55,11 +55,14 @@
     return { args, notices, clean: window.location.pathname + (query ? "?" + query : "") + window.location.hash };
   }
   const address = harness.args ? { args: harness.args, notices: [], clean: null } : readAddress(window.location.search);
+  // A notice goes when tapped; the address's also after a while, the game having started
+  // without the bad value anyway.
   const notice = document.getElementById("notice");
+  const storageNotice = document.getElementById("storageNotice");
+  for (const n of [notice, storageNotice]) n.addEventListener("click", () => n.classList.add("hidden"));
   if (address.notices.length) {
     notice.textContent = address.notices.join(" ");
     notice.classList.remove("hidden");
-    notice.addEventListener("click", () => notice.classList.add("hidden"));
     setTimeout(() => notice.classList.add("hidden"), 12000);
     // A reload, or Play again, starts from the address without the bad value.
     history.replaceState(null, "", address.clean);
@@ -191,15 +194,13 @@
   }
 
   // Without the browser's storage the game still starts, and the player is told plainly that
-  // nothing will be kept.
+  // nothing will be kept, until they tap the notice away: it is about their progress.
   function storageLost(plain, detail) {
     window.boxhaulStorageLost = detail;
     console.warn("boxhaul: progress will not be kept: " + detail);
     const text = "Progress will not be kept: " + plain + ". You can play, but nothing is saved when the page closes.";
-    notice.textContent = notice.classList.contains("hidden") ? text : notice.textContent + " " + text;
-    notice.classList.remove("hidden");
-    notice.addEventListener("click", () => notice.classList.add("hidden"));
-    setTimeout(() => notice.classList.add("hidden"), 20000);
+    storageNotice.textContent = text;
+    storageNotice.classList.remove("hidden");
   }
 
   function mountData() {
