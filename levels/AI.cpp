@@ -73,7 +73,8 @@ BH_REGISTER(AI) {
         .op("showInterstitia", &AI::showInterstitia)
         .op("gameOver", &AI::gameOver)
         .op("levelComplete", &AI::levelComplete)
-        .op("raceGhost", &AI::raceGhost);
+        .op("raceGhost", &AI::raceGhost)
+        .op("watchReplay", &AI::watchReplay);
 }
 
 namespace {
@@ -337,6 +338,10 @@ void AI::levelComplete() {
     if (!levelCompletePanel) return;
     levelCompletePanel->setActive(true);
     if (rtInfo->likeUsRateUs && rateUspanel) rateUspanel->setActive(true);
+}
+
+void AI::watchReplay() {
+    race_.watchLast(LevelBestMarks::runKey(bh::services().scenes->currentIndex(), lvl));
 }
 
 void AI::restartGame() {

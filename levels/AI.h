@@ -79,6 +79,8 @@ public:
     void levelComplete();
     // The level complete panel's RACE GHOST: the level again at once, the best beside the truck.
     void raceGhost();
+    // The result panel's WATCH REPLAY: the run just finished, played again in the viewer.
+    void watchReplay();
 
 private:
     // The timed sequences: each waits one second of game time, then acts once.

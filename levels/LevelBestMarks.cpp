@@ -9,7 +9,10 @@
 #include "platform/ui/Ui.h"
 
 BH_REGISTER(LevelBestMarks) {
-    c.field("ticks", &LevelBestMarks::ticks).field("times", &LevelBestMarks::times);
+    c.field("ticks", &LevelBestMarks::ticks)
+        .field("times", &LevelBestMarks::times)
+        .field("watches", &LevelBestMarks::watches)
+        .op("watch", &LevelBestMarks::watch);
 }
 
 std::string LevelBestMarks::runKey(int sceneIndex, int level) {
@@ -18,11 +21,16 @@ std::string LevelBestMarks::runKey(int sceneIndex, int level) {
 
 void LevelBestMarks::refresh() {
     const int scene = bh::services().scenes->currentIndex();
-    for (size_t i = 0; i < ticks.size() || i < times.size(); ++i) {
+    for (size_t i = 0; i < ticks.size() || i < times.size() || i < watches.size(); ++i) {
         bh::Replay best;
         const bool done = BestRunRace::bestOf(runKey(scene, static_cast<int>(i) + 1), best);
         if (i < ticks.size() && ticks[i]) ticks[i]->setActive(done);
+        if (i < watches.size() && watches[i]) watches[i]->setActive(done);
         bh::Text* label = i < times.size() && times[i] ? times[i]->getComponent<bh::Text>() : nullptr;
         if (label) label->text = done ? BestRunRace::clockText(best.finishTime) : "";
     }
+}
+
+void LevelBestMarks::watch(int32_t level) {
+    BestRunRace::watchBest(runKey(bh::services().scenes->currentIndex(), level));
 }

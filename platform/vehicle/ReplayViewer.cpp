@@ -168,6 +168,11 @@ ReplayViewer* ReplayViewer::watch(std::shared_ptr<const Replay> run, bool contro
 }
 
 std::shared_ptr<const Replay> ReplayViewer::claim(const std::string& runLevel) {
+    // A run the player starts after the verdict is the player's own: the viewer has had its say.
+    if (done()) {
+        leave();
+        return nullptr;
+    }
     if (state != "starting" || runLevel != level || !run_) return nullptr;
     claimed_ = true;
     state = "playing";
@@ -309,11 +314,13 @@ void ReplayViewer::buildControls() {
     full->anchor = Vec4(0, 0, 1, 1);
     full->rect = Vec4(0.0f);
 
-    // The run's name, time and verdict along the top.
-    GameObject* band = addPanel(*canvasObject, "Replay Status", Vec4(0.5f, 0, 0.5f, 0), Vec4(0, 44, 900, 64),
+    // The run's time and verdict, and below them the controls, across the top under the level's
+    // own clock: the bottom of the screen is the level's driving controls' (idle while a run
+    // drives itself, but still drawn).
+    GameObject* band = addPanel(*canvasObject, "Replay Status", Vec4(0.5f, 0, 0.5f, 0), Vec4(0, 126, 760, 50),
                                 Vec4(0.05f, 0.07f, 0.12f, 0.78f));
     band->getComponent<Image>()->raycastTarget = false;
-    addLabel(*band, "Replay Status Text", "", 28);
+    addLabel(*band, "Replay Status Text", "", 26);
     status_ = band;
 
     struct Control {
@@ -336,7 +343,7 @@ void ReplayViewer::buildControls() {
     float x = -(count * width + (count - 1) * gap) / 2 + width / 2;
     for (const Control& c : controls) {
         const bool back = std::string(c.opName) == "backToMenu";
-        GameObject* o = addPanel(*canvasObject, c.name, Vec4(0.5f, 1, 0.5f, 1), Vec4(x, -60, width, 84),
+        GameObject* o = addPanel(*canvasObject, c.name, Vec4(0.5f, 0, 0.5f, 0), Vec4(x, 204, width, 84),
                                  back ? Vec4(0.32f, 0.36f, 0.44f, 0.92f) : Vec4(0.16f, 0.42f, 0.78f, 0.92f));
         auto* button = o->addComponent<Button>();
         ButtonBinding binding;
@@ -368,12 +375,39 @@ void ReplayViewer::showStatus() {
                                            : "1\u00d7";
         label->text = clock(time) + " / " + clock(storedTime) + "   " + rate;
     }
-    // The pause button says what it does next.
-    if (GameObject* controls = gameObject().child(0))
-        for (GameObject* o : controls->children())
-            if (o->name() == "Replay Pause")
-                if (Text* t = o->child(0) ? o->child(0)->getComponent<Text>() : nullptr)
-                    t->text = paused ? BH_N_("PLAY") : BH_N_("PAUSE");
+    // The pause button says what it does next; the speed played at stands out.
+    GameObject* controls = gameObject().child(0);
+    if (!controls) return;
+    if (done()) {
+        // The run is over: the level's own panel (its result, its ways on) takes the middle of
+        // the screen, and the verdict with BACK moves to the bottom edge, out of its way.
+        auto* band = status_->getComponent<RectTransform>();
+        band->anchor = Vec4(0.5f, 1, 0.5f, 1);
+        band->rect = Vec4(-90, -52, 760, 56);
+        for (GameObject* o : controls->children()) {
+            if (o == status_) continue;
+            const bool back = o->name() == "Replay Back";
+            o->setActive(back);
+            if (back) {
+                auto* r = o->getComponent<RectTransform>();
+                r->anchor = Vec4(0.5f, 1, 0.5f, 1);
+                r->rect = Vec4(380, -52, 148, 72);
+            }
+        }
+        return;
+    }
+    const std::pair<const char*, float> speeds[] = {
+        {"Replay Half", 0.5f}, {"Replay Normal", 1.0f}, {"Replay Double", 2.0f}};
+    for (GameObject* o : controls->children()) {
+        if (o->name() == "Replay Pause")
+            if (Text* t = o->child(0) ? o->child(0)->getComponent<Text>() : nullptr)
+                t->text = paused ? BH_N_("PLAY") : BH_N_("PAUSE");
+        for (const auto& [name, rate] : speeds)
+            if (o->name() == name)
+                if (Image* image = o->getComponent<Image>())
+                    image->color =
+                        rate == speed ? Vec4(0.96f, 0.58f, 0.14f, 0.95f) : Vec4(0.16f, 0.42f, 0.78f, 0.92f);
+    }
 }
 
 }  // namespace bh

@@ -16,11 +16,13 @@
 #include "platform/data/BestRuns.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/ui/Ui.h"
 #include "platform/vehicle/ReplayViewer.h"
 #include "platform/vehicle/RunRecorder.h"
 #include "platform/vehicle/VehicleController.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/PlainDriver.h"
 
 namespace {
 
@@ -33,70 +35,12 @@ class DriveLevels : public ::testing::TestWithParam<DriveCase> {
 protected:
     bh::Engine engine{bh::test::shippedGame("levels")};
 
-    // The centre line of the chosen level's road, in driving order.
-    std::vector<bh::Vec3> route(bh::GameObject& level) {
-        std::vector<bh::Vec3> out;
-        for (bh::GameObject* o : level.child(1)->children())
-            if (o->name() == "route")
-                for (bh::GameObject* p : o->children()) out.push_back(p->transform().position());
-        return out;
-    }
-
-    bh::GameObject* levelOf(AI& ai, int n) {
-        return n == 1 ? ai.l1 : n == 2 ? ai.l2 : n == 3 ? ai.l3 : n == 4 ? ai.l4 : ai.l5;
-    }
-
-    // A plain driver: follows the slab centres a little ahead and eases off before sharp bends,
-    // until the run ends; frame i lasts frameTime(i). Returns the frames driven; `at` is the
-    // segment reached.
+    std::vector<bh::Vec3> route(bh::GameObject& level) { return bh::test::levelRoute(level); }
+    bh::GameObject* levelOf(AI& ai, int n) { return bh::test::levelOf(ai, n); }
     template <class FrameTime>
     int drive(AI& ai, const std::vector<bh::Vec3>& path, FrameTime frameTime, size_t& at,
               float cruise = 10.0f) {
-        bh::GameObject& truck = *ai.car;
-        auto* body = truck.getComponent<bh::RigidBody>();
-        bh::Input& input = engine.input();
-        int frames = 0;
-        while (ai.sg && frames < 100 * 60) {
-            const bh::Vec3 p = truck.transform().position();
-            // The segment the truck is on, then a point some metres further along the line.
-            auto along = [&](size_t k) {
-                const bh::Vec3 d = path[k + 1] - path[k];
-                return glm::dot(p - path[k], d) / glm::dot(d, d);
-            };
-            while (at + 2 < path.size() && along(at) > 1.0f) ++at;
-            float ahead = 9.0f + 0.5f * glm::length(body->velocity());
-            size_t k = at;
-            bh::Vec3 from = path[k] + (path[k + 1] - path[k]) * std::clamp(along(k), 0.0f, 1.0f);
-            bh::Vec3 aim = from;
-            while (true) {
-                const float left = glm::distance(from, path[k + 1]);
-                if (left >= ahead || k + 2 >= path.size()) {
-                    aim = from + glm::normalize(path[k + 1] - path[k]) * ahead;
-                    break;
-                }
-                ahead -= left;
-                from = path[++k];
-            }
-            const bh::Vec3 to = aim - p;
-            const bh::Vec3 fwd = truck.transform().forward();
-            const bh::Vec3 right = truck.transform().right();
-            const float angle = std::atan2(glm::dot(to, right), glm::dot(to, fwd));
-            input.setAnalog("Horizontal", std::clamp(angle * 2.5f, -1.0f, 1.0f));
-            // Slow down for bends: the change of direction over the next slabs.
-            float bend = 0;
-            for (size_t j = at; j + 2 < path.size() && j < at + 4; ++j) {
-                const bh::Vec3 a = path[j + 1] - path[j], b = path[j + 2] - path[j + 1];
-                bend += std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
-            }
-            const float wanted = bend > 0.6f ? 7.0f : cruise;
-            const float speed = glm::length(body->velocity());
-            input.setAnalog("Vertical", speed < wanted ? 1.0f : (speed > wanted + 2 ? -0.4f : 0.0f));
-            engine.tick(frameTime(frames));
-            ++frames;
-        }
-        input.clearAnalog("Horizontal");
-        input.clearAnalog("Vertical");
-        return frames;
+        return bh::test::driveRoute(engine, ai, path, frameTime, at, cruise);
     }
 };
 
@@ -250,6 +194,36 @@ TEST_F(WatchedBestRuns, TheViewerChecksTheStoredFinish) {
     EXPECT_TRUE(watched.levelCompletePanel->activeSelf()) << "the level saw its own finish";
     EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr) << "a watched run races no ghost";
     EXPECT_EQ(bh::test::readFile(file), storedBytes) << "watching keeps no run";
+
+    // The level map offers the stored run, and its WATCH button plays it there; the result
+    // panel's WATCH REPLAY plays it again.
+    auto clickNamed = [&](const char* name) {
+        bh::GameObject* o = engine.scenes().findByName(name);
+        auto* button = o && o->activeInHierarchy() ? o->getComponent<bh::Button>() : nullptr;
+        if (button) button->click();
+        return button != nullptr;
+    };
+    auto verdict = [&]() {
+        for (int frame = 0; frame < 120 * 60; ++frame) {
+            bh::ReplayViewer* viewer = bh::ReplayViewer::current();
+            if (!viewer || viewer->done()) break;
+            engine.tick(bh::test::kFrame);
+        }
+        bh::ReplayViewer* viewer = bh::ReplayViewer::current();
+        return viewer ? viewer->state : std::string("gone");
+    };
+    engine.scenes().loadScene(c.scene);
+    bh::test::stepFrames(engine, 90);
+    EXPECT_FALSE(engine.scenes().findByName("b1Watch", true)->activeSelf()) << "level 1 has no run";
+    ASSERT_TRUE(clickNamed("b2Watch"));
+    EXPECT_EQ(verdict(), "verified");
+    EXPECT_EQ(bh::ReplayViewer::current()->returnScene, c.scene) << "BACK goes to the map";
+    ASSERT_TRUE(clickNamed("doneWatch"));
+    EXPECT_EQ(verdict(), "verified");
+    bh::ReplayViewer::current()->backToMenu();
+    bh::test::stepFrames(engine, 2);
+    EXPECT_EQ(bh::ReplayViewer::current(), nullptr);
+    EXPECT_EQ(engine.scenes().currentIndex(), c.scene);
 
     // The same file from the command line, headless: played to its verdict, one line printed.
     const std::filesystem::path cli = data / "cli";

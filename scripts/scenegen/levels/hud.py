@@ -131,14 +131,21 @@ def hud(scene_title, scene_sub, level_notes):
                                  active=False),
                              label("b%dBest" % n, "", 22, WHITE, rect=C(16, -90, 130, 30)),
                          ]))
+        # A finished level's stored run, played again (LevelBestMarks shows it with the tick).
+        watch = button("b%dWatch" % n, "WATCH", x, 322, 176, 58, GREY,
+                       [{"target": "#starting", "class": "LevelBestMarks", "op": "watch", "arg": n}], size=26,
+                       icon="play")
+        watch["active"] = False
+        cards.append(watch)
     starting = obj("starting", rect=FULL, image=img([0.03, 0.05, 0.1, 0.35]),
                    extra={"NextLevelFocus": {"brains": "#brains", "cards": ["#b%d" % (i + 1) for i in range(5)]},
                           "LevelBestMarks": {"ticks": ["#b%dTick" % (i + 1) for i in range(5)],
-                                             "times": ["#b%dBest" % (i + 1) for i in range(5)]}},
+                                             "times": ["#b%dBest" % (i + 1) for i in range(5)],
+                                             "watches": ["#b%dWatch" % (i + 1) for i in range(5)]}},
                    children=[
         label("selTitle", "SELECT LEVEL", 64, TITLE, rect=C(0, -290, 900, 80)),
         label("selSub", scene_title, 32, WHITE, rect=C(0, -232, 900, 44)),
-        label("selHint", scene_sub, 24, SOFT, bold=False, rect=C(0, 318, 1100, 36)),
+        label("selHint", scene_sub, 24, SOFT, bold=False, rect=C(0, -190, 1100, 36)),
         obj("cards", rect=FULL, children=cards),
         button("selBack", "MENU", 110, 60, 180, 70, GREY, [ai("backButton")], ax=0, ay=0, size=30,
                icon="arrow-left"),
@@ -192,6 +199,9 @@ def hud(scene_title, scene_sub, level_notes):
         # The level again at once, against the best as a ghost (shown while there is a best).
         dict(button("doneRaceGhost", "RACE GHOST", -105, 246, 190, 60, BLUE,
                     [ai("raceGhost"), sw("levelCompletePanel", "hide")], size=24), active=False),
+        # The run just finished, played again from its steps in the replay viewer.
+        button("doneWatch", "WATCH REPLAY", 105, 246, 190, 60, BLUE,
+               [ai("watchReplay"), sw("levelCompletePanel", "hide")], size=24),
     ])
     rate = panel("rateUspanel", 600, 400, "ENJOYING BOXHAUL?", TITLE, [
         label("rateText", "A five-star rating keeps the trucks rolling.", 27, SOFT, False, C(0, -40, 560, 40)),
