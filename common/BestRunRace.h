@@ -251,7 +251,9 @@ inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector
     auto* ghost = object->addComponent<bh::Ghost>();
     std::vector<bh::GameObject*> sources{&vehicle.gameObject()};
     sources.insert(sources.end(), cargo.begin(), cargo.end());
-    ghost->show(std::make_shared<const bh::Replay>(std::move(best)), sources);
+    const bh::GhostWheels wheels{vehicle.wheels, vehicle.steeringWheels, vehicle.wheelRadius,
+                                 vehicle.maxSteerAngle, vehicle.steerSpeed};
+    ghost->show(std::make_shared<const bh::Replay>(std::move(best)), sources, wheels);
     ghost_ = object->id();
 }
 

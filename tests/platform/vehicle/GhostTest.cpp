@@ -125,3 +125,76 @@ TEST_F(GhostRun, APausedGameHoldsTheGhostAndItStaysAtTheFinishAfterIt) {
     Vec3 last = best->pose(best->samples() - 1, 0).position;
     EXPECT_LT(glm::length(ghost->transform().position() - last), 1e-4f);
 }
+
+namespace {
+
+// The turn of a wheel against its vehicle since a start: its steering (the yaw of its axle) and
+// how far it rolled about the axle, summed frame by frame.
+struct WheelTurn {
+    Quat start{1, 0, 0, 0};
+    Quat last{1, 0, 0, 0};
+    float rolled = 0;
+    float steer(Quat now) const {
+        const Vec3 axle = now * glm::inverse(start) * Vec3(1, 0, 0);
+        return std::atan2(-axle.z, axle.x);
+    }
+    void follow(Quat now) {
+        // The roll of this frame: the change about the axle once the steering is taken out.
+        const Quat yawNow = glm::angleAxis(steer(now), Vec3(0, 1, 0));
+        const Quat yawLast = glm::angleAxis(steer(last), Vec3(0, 1, 0));
+        const Quat d = glm::inverse(yawNow) * now * glm::inverse(last) * yawLast;
+        float a = 2.0f * std::atan2(d.x, d.w);
+        if (a > glm::pi<float>()) a -= glm::two_pi<float>();
+        if (a < -glm::pi<float>()) a += glm::two_pi<float>();
+        rolled += a;
+        last = now;
+    }
+};
+
+}  // namespace
+
+TEST_F(GhostRun, TheGhostsWheelsRollAndSteerAsTheTrucksDid) {
+    std::shared_ptr<Replay> best = recordBest();
+    load();
+    auto& vehicle = *truck->getComponent<VehicleController>();
+    Ghost* ghost = engine->scenes().createObject("Ghost")->addComponent<Ghost>();
+    ghost->show(best, {truck, cargo[0], cargo[1], cargo[2]},
+                {vehicle.wheels, vehicle.steeringWheels, vehicle.wheelRadius, vehicle.maxSteerAngle,
+                 vehicle.steerSpeed});
+    std::vector<GameObject*> holders;
+    for (GameObject* c : ghost->gameObject().children())
+        if (c->name() == "Ghost Wheel") holders.push_back(c);
+    ASSERT_EQ(holders.size(), vehicle.wheels.size());
+    // The truck drives the same run again from its steps, beside its ghost.
+    RunRecorder replay;
+    replay.play(vehicle, *best);
+    auto realTurn = [&](size_t i) {
+        return glm::inverse(truck->transform().rotation()) * vehicle.wheels[i]->transform().rotation();
+    };
+    std::vector<WheelTurn> real(holders.size()), drawn(holders.size());
+    for (size_t i = 0; i < holders.size(); ++i) {
+        real[i].start = real[i].last = realTurn(i);
+        drawn[i].start = drawn[i].last = holders[i]->transform().localRotation;
+    }
+    float largestSteer = 0;
+    for (int frame = 0; frame < 280; ++frame) {
+        engine->tick(bh::test::kFrame);
+        for (size_t i = 0; i < holders.size(); ++i) {
+            const Quat r = realTurn(i), g = holders[i]->transform().localRotation;
+            // A frame's steering, to a degree (the ghost takes it at the step, the truck's
+            // wheels at the frame).
+            EXPECT_NEAR(drawn[i].steer(g), real[i].steer(r), glm::radians(1.0f))
+                << "wheel " << i << " frame " << frame;
+            largestSteer = std::max(largestSteer, std::fabs(real[i].steer(r)));
+            real[i].follow(r);
+            drawn[i].follow(g);
+        }
+    }
+    EXPECT_GT(largestSteer, glm::radians(5.0f)) << "the run steered";
+    for (size_t i = 0; i < holders.size(); ++i) {
+        EXPECT_GT(real[i].rolled, 20.0f) << "wheel " << i << " rolled forward";
+        // Rolled from the poses, the ghost's wheels keep within a tenth of the truck's (whose
+        // outer wheels in a bend roll further than the body's way).
+        EXPECT_NEAR(drawn[i].rolled, real[i].rolled, 0.1f * real[i].rolled) << "wheel " << i;
+    }
+}
