@@ -145,6 +145,16 @@ std::string FittedText::joined() const {
     return out;
 }
 
+FitRequest fitRequest(const Rect& box, float size, float scale, float leastPixels, bool bold) {
+    FitRequest r;
+    r.leastPixels = std::max(kLeastPixels, static_cast<int>(std::ceil(leastPixels)));
+    r.pixels = std::max(r.leastPixels, static_cast<int>(std::lround(size * scale)));
+    r.boxWidth = std::max(1, static_cast<int>(box.w * scale));
+    r.boxHeight = std::max(1, static_cast<int>(box.h * scale));
+    r.bold = bold;
+    return r;
+}
+
 int floorPixels(int pixels, int leastPixels) {
     int f = static_cast<int>(std::ceil(static_cast<float>(pixels) * kFloorShare));
     return std::min(pixels, std::max(f, leastPixels));

@@ -42,6 +42,10 @@ struct FittedText {
     std::string joined() const;
 };
 
+// What a text of `size` reference units in `box` (reference units) asks of the fitting on a
+// canvas drawn `scale` pixels a unit, where no text is smaller than `leastPixels`.
+FitRequest fitRequest(const Rect& box, float size, float scale, float leastPixels, bool bold);
+
 // A text's floor: how small it may be made before it wraps instead.
 int floorPixels(int pixels, int leastPixels);
 FittedText fitText(TextMetrics& metrics, std::string_view text, const FitRequest& request);

@@ -47,7 +47,7 @@ GOAL_FIELDS = {"Mission3Part1": "#m3p1", "Mission3Part2": "#m3p2", "Mission4Part
 
 def caption(id, text_):
     return obj(id, "Caption", {"Canvas": {"sortOrder": 2}}, [
-        panel(id + "Box", at(0, 125, 640, 44, 0.5, 0), [0.05, 0.08, 0.14, 0.7], "round", raycast=False, name="Box", children=[
+        panel(id + "Box", at(0, 127, 640, 56, 0.5, 0), [0.05, 0.08, 0.14, 0.7], "round", raycast=False, name="Box", children=[
             label(id + "Text", text_, FULL, 26, WHITE, True, name="Text")])])
 
 

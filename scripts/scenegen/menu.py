@@ -28,7 +28,7 @@ def mission_list(id, name, title, op, missions, color, active, vehicle_marks=Fal
                    color=color, name=f"Mission{n}", interactable=False, children=[
                        label(f"{id}{n}Num", str(n), at(0, -40, 180, 110), 96, WHITE, True, name="Number"),
                        label(f"{id}{n}Name", mname, at(0, 45, 190, 40), 24, WHITE, True, name="Title"),
-                       label(f"{id}{n}Info", info, at(0, 82, 190, 30), 20, DIM, name="Info"),
+                       label(f"{id}{n}Info", info, at(0, 86, 190, 40), 20, DIM, name="Info"),
                        # A delivered mission's tick and best money (MissionBestMarks fills them).
                        obj(f"{id}{n}Tick", "Tick", {**at(-72, -100, 30, 30), **image([0.55, 0.95, 0.55, 1], "icon:tick", False)},
                            active=False),

@@ -73,6 +73,29 @@ int TextCache::lineWidth(std::string_view line, int pixels, bool bold) {
     return w;
 }
 
+bool TextCache::inkRows(std::string_view line, int pixels, bool bold, int& top, int& bottom) {
+    TTF_Font* f = font(pixels, bold);
+    if (!f) return false;
+    int highest = -(1 << 20), lowest = 1 << 20;
+    for (size_t i = 0; i < line.size();) {
+        // UTF-8 by hand: SDL_ttf measures whole strings only.
+        auto lead = static_cast<unsigned char>(line[i]);
+        int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        Uint32 cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + static_cast<size_t>(k) < line.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(line[i + static_cast<size_t>(k)]) & 0x3F);
+        i += static_cast<size_t>(extra) + 1;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0 || maxy <= miny) continue;
+        highest = std::max(highest, maxy);
+        lowest = std::min(lowest, miny);
+    }
+    if (highest < lowest) return false;
+    top = TTF_FontAscent(f) - highest;
+    bottom = TTF_FontAscent(f) - lowest;
+    return true;
+}
+
 void TextCache::measure(const std::string& text, int pixels, bool bold, int& width, int& height) {
     width = height = 0;
     TTF_Font* f = font(pixels, bold);

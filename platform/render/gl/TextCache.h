@@ -42,6 +42,10 @@ public:
     int lineHeight(int pixels, bool bold);
     int lineWidth(std::string_view line, int pixels, bool bold) override;
     int lineSkip(int pixels, bool bold) override { return lineHeight(pixels, bold); }
+    // The rows a line's glyphs cover, pixels down from the top of its line: its accents' tops to
+    // its descenders' bottoms (the layout test tells neighbours' real ink apart with it). False
+    // for a line with no glyph that shows.
+    bool inkRows(std::string_view line, int pixels, bool bold, int& top, int& bottom);
     // Call once a frame: frees images that went unused.
     void endFrame();
 

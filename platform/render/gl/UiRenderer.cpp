@@ -317,14 +317,12 @@ void UiRenderer::text(const Rect& r, const std::string& s, float size, Vec4 colo
     if (s.empty() || color.a <= 0 || r.w <= 0 || r.h <= 0) return;
     const float scale = placement_.scale;
     // Never below the screen's least text size (12 points on a touch screen), even shrunk to fit.
-    const int least = std::max(4, static_cast<int>(std::ceil(placement_.minTextPixels)));
-    const int wanted = std::max(least, static_cast<int>(std::lround(size * scale)));
-    const int boxW = std::max(1, static_cast<int>(r.w * scale)),
-              boxH = std::max(1, static_cast<int>(r.h * scale));
-    FitKey key{s, wanted, least, boxW, boxH, bold};
+    const FitRequest want = fitRequest(r, size, scale, placement_.minTextPixels, bold);
+    const int boxW = want.boxWidth, boxH = want.boxHeight;
+    FitKey key{s, want.pixels, want.leastPixels, boxW, boxH, bold};
     auto found = fits_.find(key);
     if (found == fits_.end()) {
-        FittedText fit = fitText(*text_, s, {boxW, boxH, wanted, least, bold});
+        FittedText fit = fitText(*text_, s, want);
         found = fits_.emplace(std::move(key), Fitted{fit.joined(), fit.pixels, 0}).first;
     }
     found->second.lastUsed = frames_;

@@ -260,7 +260,7 @@ def controls():
     ])
     wheel = obj("wheel", rect=C(190, -160, 250, 250, 0, 1), image=img([0.1, 0.12, 0.18, 0.85], "icon:wheel"),
                 extra={"SteeringWheel": {"maxAngle": 120}}, active=False)
-    tilt = obj("tiltHint", rect=C(210, -70, 380, 44, 0, 1), image=img([0.05, 0.07, 0.12, 0.6], "round", False),
+    tilt = obj("tiltHint", rect=C(210, -70, 380, 58, 0, 1), image=img([0.05, 0.07, 0.12, 0.6], "round", False),
                text=txt("", 26, SOFT, True), active=False)
     return {"objects": [root, pause, pedals, arrows, wheel, tilt]}
 
