@@ -189,22 +189,28 @@ void check(Layout& layout, SceneManager& scenes, const GameObject* root,
         atRest.y -= slidOut(o).y;
         if (!s.fit.overflow && !inside(atRest, uiScreen().window))
             found.faults.insert(where + ": " + show(atRest) + " leaves the window");
-        // A panel opened here by hand stands beside screens the game would have put away.
-        if (!o.activeSelf() || !o.parent() || &o == root) return;
-        // Shown beside it: its siblings that are shown with it.
-        for (const GameObject* sibling : o.parent()->children()) {
-            // Siblings laid out in the very same box take turns in it (ON and OFF).
-            Rect theirs = layoutRect(*sibling), mine = layoutRect(o);
-            if (sibling == &o ||
-                (theirs.x == mine.x && theirs.y == mine.y && theirs.w == mine.w && theirs.h == mine.h))
-                continue;
-            std::vector<std::pair<Rect, std::string>> drawn;
-            layout.drawn(*sibling, drawn);
-            for (const auto& [rect, what] : drawn)
-                // A backdrop it sits on holds its whole box.
-                if (!inside(s.box, rect) && overlaps(s.ink, rect))
-                    found.faults.insert(where + ": its text " + show(s.ink) + " overlaps " + what + " " +
-                                        show(rect));
+        // Shown beside it: what the siblings of it and of each of its shown ancestors draw, up
+        // to its canvas (a panel opened here by hand stands beside screens the game would have
+        // put away, so the climb stops at it).
+        if (!o.activeSelf()) return;
+        for (const GameObject* a = &o; a->parent() && a != root && !a->getComponent<Canvas>();
+             a = a->parent()) {
+            if (!a->activeSelf()) break;
+            const Rect mine = layoutRect(*a);
+            for (const GameObject* sibling : a->parent()->children()) {
+                // Siblings laid out in the very same box take turns in it (ON and OFF).
+                Rect theirs = layoutRect(*sibling);
+                if (sibling == a ||
+                    (theirs.x == mine.x && theirs.y == mine.y && theirs.w == mine.w && theirs.h == mine.h))
+                    continue;
+                std::vector<std::pair<Rect, std::string>> drawn;
+                layout.drawn(*sibling, drawn);
+                for (const auto& [rect, what] : drawn)
+                    // A backdrop it sits on holds its whole box.
+                    if (!inside(s.box, rect) && overlaps(s.ink, rect))
+                        found.faults.insert(where + ": its text " + show(s.ink) + " overlaps " + what + " " +
+                                            show(rect));
+            }
         }
     });
 }

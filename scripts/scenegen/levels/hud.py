@@ -86,7 +86,7 @@ def button(id, caption, x, y, w, h, color, actions, ax=0.5, ay=0.5, size=34, int
     kids = []
     if icon:
         kids.append(obj(id + "Icon", rect=C(-w / 2 + 36, 0, 40, 40, 0.5, 0.5), image=img(WHITE, "icon:" + icon, False)))
-        kids.append(label(id + "Label", caption, size, rect=rt([0, 0, 1, 1], [20, 0, -40, 0])))
+        kids.append(label(id + "Label", caption, size, rect=rt([0, 0, 1, 1], [28, 0, -56, 0])))
     else:
         kids.append(label(id + "Label", caption, size))
     return obj(id, rect=C(x, y, w, h, ax, ay), image=img(color, "round"), button=bt, children=kids)
