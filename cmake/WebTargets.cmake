@@ -48,7 +48,7 @@ set_property(TARGET boxhaul APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS} ${WEB_FON
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_target(web_page ALL
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/web-site ${WEB_RAW} ${WEB_PAGE_DIR}
-    ${CMAKE_SOURCE_DIR}/assets/icons ${BOXHAUL_WEB_SITE}
+    ${CMAKE_SOURCE_DIR}/assets/icons ${BOXHAUL_WEB_SITE} ${CMAKE_SOURCE_DIR}/po
   VERBATIM)
 add_dependencies(web_page boxhaul)
 
@@ -105,6 +105,9 @@ add_test(NAME web.page_devices_reach_the_game COMMAND ${WEB_NODE} ${WEB_TESTS_DI
 add_test(NAME web.serve_sends_precompressed_files COMMAND python3 ${WEB_TESTS_DIR}/serve_test.py ${BOXHAUL_WEB_SITE})
 # The page on a phone: the address's options, a page held upright or hidden, offline visits.
 add_test(NAME web.phone_page COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/phone.mjs ${BOXHAUL_WEB_SITE})
+# The page's own texts in the player's language, and following the game's choice.
+add_test(NAME web.page_language COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/page_language.mjs ${BOXHAUL_WEB_SITE})
+set_tests_properties(web.page_language PROPERTIES TIMEOUT 300)
 # The automatic quality on a software rasteriser, which the browser names only when asked.
 add_test(NAME web.software_rasteriser_picks_low_quality
   COMMAND ${WEB_TESTS_DIR}/software_quality.sh ${CMAKE_BINARY_DIR}/boxhaul-chromium)

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/SystemLanguages.h"
 
 namespace bh {
 
@@ -141,6 +142,7 @@ void setLanguage(const std::string& code) {
     // of found texts is dropped.
     textdomain(kTextDomain);
     ++s.serial;
+    tellSystemLanguage(s.language);
 }
 
 const std::string& currentLanguage() {

@@ -9,4 +9,6 @@ std::string systemLanguages() {
     return environmentPreference();
 }
 
+void tellSystemLanguage(const std::string&) {}
+
 }  // namespace bh

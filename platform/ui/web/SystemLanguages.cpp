@@ -15,7 +15,16 @@ EM_JS(void, pageLanguages, (char* out, int size), {
     stringToUTF8(langs, out, size);
 });
 
+// The page's texts follow the game's language (boxhaul-page.js); node has no page.
+EM_JS(void, tellPage, (const char* code), {
+    if (typeof window == "object" && window.boxhaulSetLanguage) window.boxhaulSetLanguage(UTF8ToString(code));
+});
+
 }  // namespace
+
+void tellSystemLanguage(const std::string& code) {
+    tellPage(code.c_str());
+}
 
 std::string systemLanguages() {
     char list[512] = {};

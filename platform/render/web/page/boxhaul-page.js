@@ -12,6 +12,56 @@
   const files = filesElement ? JSON.parse(filesElement.textContent) : {};
   const fileName = (name) => (files[name] ? files[name].name : name);
 
+  // The page's own texts in the player's language: the catalogues' entries for the page, which
+  // the build writes into index.html. The language is chosen as the game chooses it (?lang=,
+  // else the browser's languages, an unknown one English); once the game runs, it tells the page
+  // its own choice (boxhaulSetLanguage), the options' stored one included.
+  const textsElement = document.getElementById("boxhaul-texts");
+  const catalogues = textsElement ? JSON.parse(textsElement.textContent) : {};
+  const shipped = ["en", ...Object.keys(catalogues)];
+  // "de-AT" and "de_DE.UTF-8" mean de, "pt" the one Portuguese there is; "" when none is shipped.
+  function matchLanguage(name) {
+    const [language, territory = ""] = String(name).split(/[.@]/)[0].toLowerCase().split(/[-_]/);
+    if (!language) return "";
+    for (const code of shipped) {
+      const [l, t] = code.toLowerCase().split("_");
+      if (l === language && (!t || !territory || t === territory || l === "pt")) return code;
+    }
+    return "";
+  }
+  const asked = new URLSearchParams(window.location.search).get("lang");
+  let language = asked !== null ? matchLanguage(asked) || "en"
+    : (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""])
+      .map(matchLanguage).find((code) => code) || "en";
+  // Marks a text for the catalogue where it is written; t() looks it up where it is shown.
+  const N = (english) => english;
+  // The text in the page's language, its "{name}" places filled from `values`.
+  function t(english, values) {
+    const shown = (catalogues[language] || {})[english] || english;
+    return values ? shown.replace(/\{(\w+)\}/g, (place, name) => (name in values ? String(values[name]) : place)) : shown;
+  }
+  // The page's fixed texts (data-t: its text, data-t-title: its title and spoken label), kept
+  // English in the markup and shown in the page's language.
+  function showPageTexts() {
+    document.documentElement.lang = language.replace("_", "-");
+    for (const el of document.querySelectorAll("[data-t]")) {
+      if (el.dataset.english === undefined) el.dataset.english = el.textContent;
+      el.textContent = t(el.dataset.english);
+    }
+    for (const el of document.querySelectorAll("[data-t-title]")) {
+      if (el.dataset.englishTitle === undefined) el.dataset.englishTitle = el.title;
+      el.title = t(el.dataset.englishTitle);
+      el.setAttribute("aria-label", el.title);
+    }
+  }
+  showPageTexts();
+  window.boxhaulLanguage = language;
+  window.boxhaulSetLanguage = (code) => {
+    language = shipped.includes(code) ? code : "en";
+    window.boxhaulLanguage = language;
+    showPageTexts();
+  };
+
   // The options a shared address may carry, each with what the game uses when the address's
   // value is not one of them. Anything else in the address (a link's tracking tags, a
   // developer's option) is left out, with one line in the console.
@@ -19,16 +69,16 @@
     /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(v) && isFinite(Number(v)) &&
     Number(v) >= min && Number(v) <= max && (!integer || Number.isInteger(Number(v)));
   const ADDRESS_OPTIONS = {
-    game: { ok: (v) => ["missions", "levels", "tour", "sandbox"].includes(v), wants: "missions, levels, tour or sandbox", instead: "the game menu" },
+    game: { ok: (v) => ["missions", "levels", "tour", "sandbox"].includes(v), wants: N("missions, levels, tour or sandbox"), instead: N("the game menu") },
     fullscreen: { flag: true },
-    vsync: { ok: (v) => v === "on" || v === "off", wants: "on or off", instead: "the remembered setting" },
+    vsync: { ok: (v) => v === "on" || v === "off", wants: N("on or off"), instead: N("the remembered setting") },
     verbose: { flag: true },
     // Only ever matched against the game's own languages; an unknown one means English.
-    lang: { ok: (v) => /^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})?$/.test(v), wants: "a language code such as de or pt-BR", instead: "the browser's languages" },
-    "ad-fill": { ok: number(0, 1), wants: "a number from 0 to 1", instead: "the usual ad fill" },
-    "ad-latency": { ok: number(0, 600), wants: "seconds from 0 to 600", instead: "the usual 0.5 s" },
-    "ad-seed": { ok: number(0, 4294967295, true), wants: "a whole number from 0", instead: "the usual seed" },
-    "ad-show": { ok: number(0, 600), wants: "seconds from 0 to 600", instead: "the usual 0 s" },
+    lang: { ok: (v) => /^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})?$/.test(v), wants: N("a language code such as de or pt-BR"), instead: N("the browser's languages") },
+    "ad-fill": { ok: number(0, 1), wants: N("a number from 0 to 1"), instead: N("the usual ad fill") },
+    "ad-latency": { ok: number(0, 600), wants: N("seconds from 0 to 600"), instead: N("the usual 0.5 s") },
+    "ad-seed": { ok: number(0, 4294967295, true), wants: N("a whole number from 0"), instead: N("the usual seed") },
+    "ad-show": { ok: number(0, 600), wants: N("seconds from 0 to 600"), instead: N("the usual 0 s") },
   };
   // ?game=levels&fullscreen becomes --game levels --fullscreen. Returns the arguments, the
   // notices for the player, and the address without its bad values.
@@ -42,8 +92,9 @@
         kept.append(key, value);
       } else if (option.flag ? value !== "" : !option.ok(value)) {
         notices.push(option.flag
-          ? `The address's "${key}" takes no value ("${value}"): it was left out.`
-          : `The address's ${key}=${JSON.stringify(value)} is not ${option.wants}: the game uses ${option.instead}.`);
+          ? t("The address's \"{option}\" takes no value (\"{value}\"): it was left out.", { option: key, value })
+          : t("The address's {option}={value} is not {wants}: the game uses {instead}.",
+            { option: key, value: JSON.stringify(value), wants: t(option.wants), instead: t(option.instead) }));
       } else {
         args.push("--" + key);
         if (!option.flag) args.push(value);
@@ -74,7 +125,7 @@
   const loading = document.getElementById("loading");
   function showProgress(share) {
     progress.style.width = Math.round(Math.min(1, share) * 100) + "%";
-    status.textContent = share < 1 ? "Loading " + Math.floor(share * 100) + "%" : "Starting…";
+    status.textContent = share < 1 ? t("Loading {share}%", { share: Math.floor(share * 100) }) : t("Starting…");
   }
 
   // The player's data is kept in IndexedDB, written after every save of the game and whenever
@@ -198,7 +249,7 @@
   function storageLost(plain, detail) {
     window.boxhaulStorageLost = detail;
     console.warn("boxhaul: progress will not be kept: " + detail);
-    const text = "Progress will not be kept: " + plain + ". You can play, but nothing is saved when the page closes.";
+    const text = t("Progress will not be kept: {why}. You can play, but nothing is saved when the page closes.", { why: t(plain) });
     storageNotice.textContent = text;
     storageNotice.classList.remove("hidden");
   }
@@ -217,14 +268,14 @@
     let idb = null;
     try { idb = window.indexedDB; } catch (e) { /* a browser that refuses even to say */ }
     if (!idb) {
-      storageLost("this browser does not let the page keep anything", "no IndexedDB");
+      storageLost(N("this browser does not let the page keep anything"), "no IndexedDB");
       return;
     }
     FS.mount(IDBFS, {}, dir);
     Module.addRunDependency("boxhaul-data");
     FS.syncfs(true, (err) => {
       if (err) {
-        storageLost("the browser's storage would not open", "opening IndexedDB failed: " + err);
+        storageLost(N("the browser's storage would not open"), "opening IndexedDB failed: " + err);
       } else {
         window.boxhaulDataMounted = true;
         storeBase = localSettings() || {};
@@ -326,8 +377,10 @@
     window.boxhaulExit = code;
     window.boxhaulDriving(false);
     persist();
-    document.getElementById("endedText").textContent = code === 0 ? "Thanks for playing."
-      : "The game stopped (code " + code + ")" + (lastError ? ": " + lastError.replace(/^boxhaul: /, "") : ".");
+    // The game's own last error line stays as the game wrote it.
+    document.getElementById("endedText").textContent = code === 0 ? t("Thanks for playing.")
+      : lastError ? t("The game stopped (code {code}): {error}", { code, error: lastError.replace(/^boxhaul: /, "") })
+        : t("The game stopped (code {code}).", { code });
     if (!harness.args) document.getElementById("ended").classList.remove("hidden");
   }
 
@@ -378,7 +431,7 @@
   }
   function failed(e) {
     console.error("boxhaul: " + (e && e.message ? e.message : e));
-    status.textContent = navigator.onLine === false ? "The game could not load: this device is offline." : "The game could not load. Reload to try again.";
+    status.textContent = navigator.onLine === false ? t("The game could not load: this device is offline.") : t("The game could not load. Reload to try again.");
   }
   start().catch(failed);
 
