@@ -413,3 +413,36 @@ INSTANTIATE_TEST_SUITE_P(Levels, SplitsAgainstTheBest, ::testing::Values(DriveCa
                          });
 
 }  // namespace
+
+namespace {
+
+// The on-screen pause freezes the truck and the crates at a frame, which no replay of the steps
+// does again: a run paused on the way still finishes, but it is kept as no best, and the result
+// panel says so rather than saying nothing.
+using PausedRun = BestRunReplays;
+
+TEST_P(PausedRun, FinishesButIsNotKeptAndThePanelSaysSo) {
+    const DriveCase c = GetParam();
+    ASSERT_TRUE(engine.start());
+    AI& ai = startLevel(c);
+    bh::test::stepFrames(engine, 120);
+    ai.pauseButtonFunction();
+    bh::test::stepFrames(engine, 30);
+    ai.continueBtn();
+    size_t at = 0;
+    drive(
+        ai, route(*levelOf(ai, c.level)), [](int) { return bh::test::kFrame; }, at, 14.0f);
+    ASSERT_TRUE(ai.levelCompletePanel->activeSelf());
+    bh::Replay best;
+    EXPECT_FALSE(BestRunRace::bestOf(LevelBestMarks::runKey(c.scene, c.level), best));
+    EXPECT_EQ(ai.bestNote->getComponent<bh::Text>()->text, "A PAUSED RUN IS NOT KEPT AS BEST");
+    EXPECT_FALSE(ai.raceGhostButton->activeSelf()) << "no best to race";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PausedRun, ::testing::Values(DriveCase{1, 2}),
+                         [](const ::testing::TestParamInfo<DriveCase>& i) {
+                             return "Scene" + std::to_string(i.param.scene) + "Level" +
+                                    std::to_string(i.param.level);
+                         });
+
+}  // namespace
