@@ -31,6 +31,10 @@ struct DriveCase {
     int level;
 };
 
+std::string caseName(const ::testing::TestParamInfo<DriveCase>& i) {
+    return "Scene" + std::to_string(i.param.scene) + "Level" + std::to_string(i.param.level);
+}
+
 class DriveLevels : public ::testing::TestWithParam<DriveCase> {
 protected:
     bh::Engine engine{bh::test::shippedGame("levels")};
@@ -77,10 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DriveLevels,
                          ::testing::Values(DriveCase{1, 1}, DriveCase{1, 2}, DriveCase{1, 3}, DriveCase{1, 4},
                                            DriveCase{1, 5}, DriveCase{2, 1}, DriveCase{2, 2}, DriveCase{2, 3},
                                            DriveCase{2, 4}, DriveCase{2, 5}),
-                         [](const ::testing::TestParamInfo<DriveCase>& i) {
-                             return "Scene" + std::to_string(i.param.scene) + "Level" +
-                                    std::to_string(i.param.level);
-                         });
+                         caseName);
 
 }  // namespace
 
@@ -310,10 +311,7 @@ TEST_F(WatchedBestRuns, TheViewerChecksTheStoredFinish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BestRunReplays, ::testing::Values(DriveCase{1, 2}, DriveCase{2, 2}),
-                         [](const ::testing::TestParamInfo<DriveCase>& i) {
-                             return "Scene" + std::to_string(i.param.scene) + "Level" +
-                                    std::to_string(i.param.level);
-                         });
+                         caseName);
 
 }  // namespace
 
@@ -406,11 +404,7 @@ TEST_P(SplitsAgainstTheBest, ShowLevelForTheBestAndBehindForASlowerRun) {
     EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr) << "only for the one start it asked for";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SplitsAgainstTheBest, ::testing::Values(DriveCase{1, 2}),
-                         [](const ::testing::TestParamInfo<DriveCase>& i) {
-                             return "Scene" + std::to_string(i.param.scene) + "Level" +
-                                    std::to_string(i.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, SplitsAgainstTheBest, ::testing::Values(DriveCase{1, 2}), caseName);
 
 }  // namespace
 
@@ -439,10 +433,6 @@ TEST_P(PausedRun, FinishesButIsNotKeptAndThePanelSaysSo) {
     EXPECT_FALSE(ai.raceGhostButton->activeSelf()) << "no best to race";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PausedRun, ::testing::Values(DriveCase{1, 2}),
-                         [](const ::testing::TestParamInfo<DriveCase>& i) {
-                             return "Scene" + std::to_string(i.param.scene) + "Level" +
-                                    std::to_string(i.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(Levels, PausedRun, ::testing::Values(DriveCase{1, 2}), caseName);
 
 }  // namespace
