@@ -13,10 +13,10 @@ def slide(frm, to, dur=0.35):
 
 def vehicle_mark(id):
     """A red band under a mission card: the vehicle it needs, its price and the money still missing."""
-    return panel(id + "Mark", at(0, 158, 210, 64), [0.78, 0.16, 0.14, 0.95], "round", active=False, raycast=False,
+    return panel(id + "Mark", at(0, 172, 220, 100), [0.78, 0.16, 0.14, 0.95], "round", active=False, raycast=False,
                  name="VehicleMark", children=[
-                     label(id + "Need", "", at(0, -14, 200, 30), 22, WHITE, True, name="Need"),
-                     label(id + "Gap", "", at(0, 14, 200, 26), 18, WHITE, name="Gap")])
+                     label(id + "Need", "", at(0, -19, 210, 58), 22, WHITE, True, name="Need"),
+                     label(id + "Gap", "", at(0, 31, 210, 32), 18, WHITE, name="Gap")])
 
 
 def mission_list(id, name, title, op, missions, color, active, vehicle_marks=False):

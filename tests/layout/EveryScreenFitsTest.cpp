@@ -77,8 +77,7 @@ public:
     Set set(const GameObject& o, const Text& t) {
         Set s;
         s.box = textBox(layoutRect(o), t.align);
-        s.fit =
-            fitText(fonts_, translate(t.text), fitRequest(s.box, t.fontSize * layoutFactor(o), 1, 0, t.bold));
+        s.fit = fitText(fonts_, t.shown(), fitRequest(s.box, t.fontSize * layoutFactor(o), 1, 0, t.bold));
         float w = static_cast<float>(s.fit.width), h = static_cast<float>(s.fit.height);
         float x = t.align == kAlignLeft    ? s.box.x
                   : t.align == kAlignRight ? s.box.x + s.box.w - w
@@ -172,7 +171,7 @@ void check(Layout& layout, SceneManager& scenes, const GameObject* root,
     scenes.forEachObject([&](GameObject& o) {
         auto* t = o.getComponent<Text>();
         if (!t || !t->enabled() || t->text.empty() || !canvasOf(o) || !under(o)) return;
-        const std::string shown = translate(t->text);
+        const std::string shown = t->shown();
         const std::string where = language + " " + scene + " " + o.path() + " \"" + shown + "\"";
         Layout::Set s = layout.set(o, *t);
         Tally& tally = found.table[scene + ": " + (root ? root->path() : screenOf(o))][language];
