@@ -150,3 +150,64 @@ INSTANTIATE_TEST_SUITE_P(Levels, TourDriving,
                          });
 
 }  // namespace
+
+namespace {
+
+// A tour level's HUD shows the splits against its best: a first run finished is the best, and a
+// second, slower one driven the same way comes in behind it, in red, at the best's gates.
+TEST(TourSplits, ASlowerRunComesInBehindTheBestInRed) {
+    setLogSink([](std::string_view) {});
+    Engine engine{bh::test::shippedGame("tour")};
+    ASSERT_TRUE(engine.start());
+    bh::test::stepFrames(engine, 2);
+    engine.scenes().loadScene(1);
+    bh::test::stepFrames(engine, 3);
+    engine.scenes().loadScene(3);
+    bh::test::stepFrames(engine, 3);
+    persist* rig = engine.scenes().findWithTag("persist")->getComponent<persist>();
+    auto* panel = rig->panl->getComponent<panelScript>();
+    ASSERT_NE(panel->splitNote, nullptr);
+    struct Shown {
+        std::string text;
+        Vec4 colour;
+    };
+    // Drives the started level's road at `cruise` to its finish; every split shown on the way.
+    auto run = [&](float cruise) {
+        GameObject* terrainObject = engine.scenes().findByName("Terrain");
+        Driver driver(terrainObject->getComponent<Terrain>()->road, terrainObject->transform().position());
+        std::vector<Shown> shown;
+        bool showing = false;
+        for (int frame = 0; frame < 100 * 60 && panel->startGame; ++frame) {
+            float h = 0, v = 0;
+            auto* body = rig->vehicle->getComponent<RigidBody>();
+            driver.steer(rig->vehicle->transform(), body ? glm::length(body->velocity()) : 0.0f, cruise, h,
+                         v);
+            engine.input().setAnalog("Horizontal", h);
+            engine.input().setAnalog("Vertical", frame == 0 ? 1.0f : v);
+            engine.tick(bh::test::kFrame);
+            const auto& label = *panel->splitNote->getComponent<Text>();
+            if (panel->splitNote->activeSelf() && (!showing || shown.back().text != label.text))
+                shown.push_back({label.text, label.color});
+            showing = panel->splitNote->activeSelf();
+        }
+        engine.input().clearAnalog("Horizontal");
+        engine.input().clearAnalog("Vertical");
+        return shown;
+    };
+    panel->turnOffPanel();
+    EXPECT_TRUE(run(9.0f).empty()) << "no best yet, no splits";
+    ASSERT_TRUE(rig->l1) << "the first run finished";
+    EXPECT_TRUE(panel->raceGhostButton->activeSelf()) << "a best to race";
+    panel->restartGame();
+    bh::test::stepFrames(engine, 70);  // the restart waits behind its loading image, then starts
+    ASSERT_TRUE(panel->startGame);
+    const std::vector<Shown> behind = run(6.5f);
+    ASSERT_GE(behind.size(), 2u) << "a split at each 100 m of the road";
+    for (const Shown& s : behind) {
+        EXPECT_EQ(s.text.rfind("+", 0), 0u) << s.text;
+        EXPECT_GT(s.colour.r, s.colour.g) << s.text << ": behind shows red";
+    }
+    setLogSink({});
+}
+
+}  // namespace
