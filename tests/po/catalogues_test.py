@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Every catalogue can be drawn and filled in: the UI fonts (the desktop's DejaVu and the page's
-# cut of it) have a glyph for every character of every translation, and every translation keeps
+# cut of it) have a glyph for every character of every translation and of its English entry, and
+# for the ellipsis that ends a text cut to its box, and every translation keeps
 # its English text's number places ("{}"), which the game fills in.
 import glob
 import json
@@ -53,19 +54,26 @@ def main():
     catalogues = sorted(glob.glob(os.path.join(ROOT, "po", "*.po")))
     if not catalogues:
         faults.append("no catalogues in po/")
+    def drawable(where, text):
+        for ch in set(text) - {"\n"}:
+            cp = ord(ch)
+            for font, cmap in cmaps.items():
+                if cp not in cmap:
+                    faults.append(f"{where}: U+{cp:04X} {ch!r} of {text!r} is not in {os.path.basename(font)}")
+            if not any(lo <= cp <= hi for lo, hi in ranges):
+                faults.append(f"{where}: U+{cp:04X} {ch!r} of {text!r} is cut from the page's fonts")
+
+    # A text too long for its box ends in an ellipsis (platform/ui/TextFit.cpp).
+    drawable("the fitting's ellipsis", "\u2026")
     for po in catalogues:
         name = os.path.basename(po)
         for msgid, strs in entries(po):
+            # The English entry is what English players read.
+            drawable(name + " (English)", msgid)
             for s in strs:
                 if msgid and s.count("{}") != msgid.count("{}"):
                     faults.append(f"{name}: {msgid!r} has {msgid.count('{}')} number places, {s!r} has {s.count('{}')}")
-                for ch in set(s) - {"\n"}:
-                    cp = ord(ch)
-                    for font, cmap in cmaps.items():
-                        if cp not in cmap:
-                            faults.append(f"{name}: U+{cp:04X} {ch!r} of {s!r} is not in {os.path.basename(font)}")
-                    if not any(lo <= cp <= hi for lo, hi in ranges):
-                        faults.append(f"{name}: U+{cp:04X} {ch!r} of {s!r} is cut from the page's fonts")
+                drawable(name, s)
     for f in faults:
         print(f)
     return 1 if faults else 0
