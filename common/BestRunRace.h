@@ -269,7 +269,7 @@ inline void BestRunRace::showSplit(const std::string& text, bh::Vec4 colour) {
     if (text.empty())
         label->text.clear();
     else
-        label->say(bh::Message("{gap}").figures("gap", text));
+        label->say(bh::Message::ofFigures(text));
     if (!text.empty()) label->color = colour;
     object->setActive(!text.empty());
 }

@@ -27,7 +27,9 @@ void LevelBestMarks::refresh() {
         if (i < ticks.size() && ticks[i]) ticks[i]->setActive(done);
         if (i < watches.size() && watches[i]) watches[i]->setActive(done);
         bh::Text* label = i < times.size() && times[i] ? times[i]->getComponent<bh::Text>() : nullptr;
-        if (label) label->text = done ? BestRunRace::clockText(best.finishTime) : "";
+        if (label)
+            label->say(done ? bh::Message::ofFigures(BestRunRace::clockText(best.finishTime))
+                            : bh::Message());
     }
 }
 

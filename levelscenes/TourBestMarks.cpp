@@ -18,6 +18,8 @@ void TourBestMarks::refresh() {
         const bool done = BestRunRace::bestOf(panelScript::runKey(static_cast<int>(i) + 3), best);
         if (i < Ticks.size() && Ticks[i]) Ticks[i]->setActive(done);
         bh::Text* label = i < Times.size() && Times[i] ? Times[i]->getComponent<bh::Text>() : nullptr;
-        if (label) label->text = done ? BestRunRace::clockText(best.finishTime) : "";
+        if (label)
+            label->say(done ? bh::Message::ofFigures(BestRunRace::clockText(best.finishTime))
+                            : bh::Message());
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/KeyBindings.h"
 #include "platform/input/Input.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 
 BH_REGISTER(ControlsMenu) {
@@ -58,8 +59,8 @@ void ControlsMenu::show() {
     for (size_t row = 0; row < KeyTexts.size() && row < bh::bindableKeys().size(); ++row) {
         bh::Text* text = KeyTexts[row] ? KeyTexts[row]->getComponent<bh::Text>() : nullptr;
         if (!text) continue;
-        std::string want =
-            static_cast<int>(row) == Waiting ? "PRESS A KEY" : bh::scancodeName(bh::boundScancode(s, row));
+        std::string want = static_cast<int>(row) == Waiting ? BH_N_("PRESS A KEY")
+                                                            : bh::scancodeName(bh::boundScancode(s, row));
         if (text->text != want) text->text = want;
     }
 }

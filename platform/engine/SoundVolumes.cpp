@@ -2,12 +2,14 @@
 #include "platform/engine/SoundVolumes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Services.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 
 namespace bh {
@@ -57,8 +59,8 @@ void VolumeOption::update() {
     SettingsStore* s = services().settings;
     if (!t || !s) return;
     int v = storedVolume(*s, key());
-    std::string want = v == 0 ? "OFF" : std::to_string(v) + "%";
-    if (t->text != want) t->text = want;
+    Message want = v == 0 ? Message(BH_N_("OFF")) : Message(BH_F_("{percent}%")).number("percent", v, 0);
+    if (t->text != want.english()) t->say(std::move(want));
 }
 
 }  // namespace bh

@@ -24,6 +24,12 @@ Message Message::joined(std::vector<Message> parts, const char* separator) {
     return m;
 }
 
+Message Message::ofFigures(std::string english) {
+    Message m("{figures}");
+    m.figures("figures", std::move(english));
+    return m;
+}
+
 Message& Message::money(const char* place, int64_t amount) {
     values_.push_back({place, Kind::Money, {}, 0, 0, amount});
     return *this;

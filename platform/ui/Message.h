@@ -20,6 +20,9 @@ public:
     Message(const char* one, const char* many, unsigned long count);
     // Messages shown one after another with `separator` between them (sentences of a hint).
     static Message joined(std::vector<Message> parts, const char* separator);
+    // A text of numbers and signs alone ("0:42.3", "-1.2 s"): no words to look up, only its
+    // numbers written the language's way (see figures()).
+    static Message ofFigures(std::string english);
 
     // Fill the place "{place}" of the format.
     Message& money(const char* place, int64_t amount);               // the game's money

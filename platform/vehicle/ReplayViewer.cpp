@@ -366,14 +366,14 @@ void ReplayViewer::showStatus() {
         label->text = message;
         status_->getComponent<Image>()->color = Vec4(0.62f, 0.14f, 0.12f, 0.9f);
     } else if (state == "verified") {
-        label->text = clock(finishTime) + "  \u2714";
+        label->say(Message::ofFigures(clock(finishTime) + "  \u2714"));
         status_->getComponent<Image>()->color = Vec4(0.16f, 0.52f, 0.26f, 0.9f);
     } else {
         std::string rate = paused          ? "\u275a\u275a"
                            : speed == 0.5f ? "0.5\u00d7"
                            : speed == 2.0f ? "2\u00d7"
                                            : "1\u00d7";
-        label->text = clock(time) + " / " + clock(storedTime) + "   " + rate;
+        label->say(Message::ofFigures(clock(time) + " / " + clock(storedTime) + "   " + rate));
     }
     // The pause button says what it does next; the speed played at stands out.
     GameObject* controls = gameObject().child(0);

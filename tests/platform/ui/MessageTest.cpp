@@ -72,6 +72,10 @@ TEST_F(Messages, ShownInTheLanguageEnglishKept) {
         // A format the catalogue lacks is the English one, its values still the language's.
         {"de", Message("Nothing like {money}").money("money", 1500), "Nothing like $1500",
          "Nothing like 1.500" + nb + "$"},
+        // Figures alone: no lookup, only the numbers the language's way; a percent sign set off.
+        {"de", Message::ofFigures("0:42.3 / 1:05.0   0.5\u00d7"), "0:42.3 / 1:05.0   0.5\u00d7",
+         "0:42,3 / 1:05,0   0,5\u00d7"},
+        {"fr", Message(BH_F_("{percent}%")).number("percent", 80, 0), "80%", "80" + nb + "%"},
         // Sentences joined; an empty one leaves no separator behind.
         {"de",
          Message::joined({Message(BH_N_("Esc to quit")), Message(), Message(BH_N_("Enter to play"))},
