@@ -21,7 +21,9 @@
 #include "platform/anim/Animation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LanguageChoice.h"
+#include "platform/input/Input.h"
 #include "platform/render/gl/TextCache.h"
+#include "platform/render/gl/UiRenderer.h"
 #include "platform/ui/Language.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Ui.h"
@@ -66,7 +68,8 @@ struct Tally {
 
 class Layout {
 public:
-    explicit Layout(TextCache& fonts) : fonts_(fonts) {}
+    // `placement`: how the reference canvas lies in the window, whose pixels the fonts set.
+    Layout(TextCache& fonts, const CanvasPlacement& placement) : fonts_(fonts), placement_(placement) {}
 
     // The text of `o` as drawn now (translated), placed in its box on the reference canvas; its
     // ink is what its glyphs cover, the line spacing above and below left out.
@@ -77,8 +80,12 @@ public:
     Set set(const GameObject& o, const Text& t) {
         Set s;
         s.box = textBox(layoutRect(o), t.align);
-        s.fit = fitText(fonts_, t.shown(), fitRequest(s.box, t.fontSize * layoutFactor(o), 1, 0, t.bold));
-        float w = static_cast<float>(s.fit.width), h = static_cast<float>(s.fit.height);
+        const float scale = placement_.scale;
+        s.fit =
+            fitText(fonts_, t.shown(),
+                    fitRequest(s.box, t.fontSize * layoutFactor(o), scale, placement_.minTextPixels, t.bold));
+        // Back from the window's pixels to reference units.
+        float w = static_cast<float>(s.fit.width) / scale, h = static_cast<float>(s.fit.height) / scale;
         float x = t.align == kAlignLeft    ? s.box.x
                   : t.align == kAlignRight ? s.box.x + s.box.w - w
                                            : s.box.x + (s.box.w - w) * 0.5f;
@@ -88,9 +95,9 @@ public:
         for (size_t i = 0; i < s.fit.lines.size(); ++i) {
             int rowTop = 0, rowBottom = 0;
             if (!fonts_.inkRows(s.fit.lines[i], s.fit.pixels, t.bold, rowTop, rowBottom)) continue;
-            const float lineTop = s.block.y + static_cast<float>(i) * static_cast<float>(skip);
-            top = std::min(top, lineTop + static_cast<float>(rowTop));
-            bottom = std::max(bottom, lineTop + static_cast<float>(rowBottom));
+            const float lineTop = s.block.y + static_cast<float>(i) * static_cast<float>(skip) / scale;
+            top = std::min(top, lineTop + static_cast<float>(rowTop) / scale);
+            bottom = std::max(bottom, lineTop + static_cast<float>(rowBottom) / scale);
         }
         s.ink = top < bottom ? Rect{x, top, w, bottom - top} : Rect{x, s.block.y, 0, 0};
         return s;
@@ -115,6 +122,7 @@ public:
 
 private:
     TextCache& fonts_;
+    CanvasPlacement placement_;
 };
 
 // How far the panels that slide in (those with an animation) stand from their place now.
@@ -214,7 +222,21 @@ void check(Layout& layout, SceneManager& scenes, const GameObject* root,
     });
 }
 
-class EveryScreen : public ::testing::Test {
+// The screens laid out: the desktop's window at the design's own size, and a phone held
+// sideways, whose interface is bigger than the fit, with a notch and a home bar; its input is
+// touch alone, so the texts that name the controls are the touch screen's.
+struct ScreenCase {
+    const char* name;
+    int windowWidth, windowHeight;
+    ScreenFacts facts;
+    Input::Devices devices;
+};
+const ScreenCase kDesktop[] = {{"desktop", 1280, 720, {}, {true, false, false, false}}};
+// Off until the layouts are reworked for it: the touch screen's least text size (12 points)
+// leaves many of the design's small boxes too small (run it with --gtest_also_run_disabled_tests).
+const ScreenCase kPhone[] = {{"phone", 2532, 1170, {3, 47, 0, 47, 21, true}, {false, false, true, true}}};
+
+class EveryScreen : public ::testing::TestWithParam<ScreenCase> {
 protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
@@ -225,14 +247,19 @@ protected:
     }
     void TearDown() override {
         setLanguage("en");
+        setUiScreen(UiScreen{});
         fonts.reset();  // its fonts close before the library does
         TTF_Quit();
     }
     std::unique_ptr<TextCache> fonts;
 };
 
-TEST_F(EveryScreen, EveryTextFitsItsBoxAndKeepsOffItsSiblingsInEveryLanguage) {
-    Layout layout(*fonts);
+TEST_P(EveryScreen, EveryTextFitsItsBoxAndKeepsOffItsSiblingsInEveryLanguage) {
+    const ScreenCase& screen = GetParam();
+    const CanvasPlacement placement =
+        CanvasPlacement::fit(screen.windowWidth, screen.windowHeight, screen.facts);
+    setUiScreen(placement.screen);
+    Layout layout(*fonts, placement);
     Findings found;
     auto& table = found.table;
     const std::vector<std::string>& languages = shippedLanguages();
@@ -243,6 +270,7 @@ TEST_F(EveryScreen, EveryTextFitsItsBoxAndKeepsOffItsSiblingsInEveryLanguage) {
             // (the tour's menus each add a rig) stays out of this one's screens.
             for (int index = 0;; ++index) {
                 Engine engine(test::shippedGame(game));
+                engine.input().setDevices(screen.devices);
                 ASSERT_TRUE(engine.start()) << game;
                 SceneManager& scenes = engine.scenes();
                 if (index >= scenes.sceneCount()) break;
@@ -283,11 +311,11 @@ TEST_F(EveryScreen, EveryTextFitsItsBoxAndKeepsOffItsSiblingsInEveryLanguage) {
 
     // The table: one row a screen, one column a language, each cell "shrunk/wrapped/overflowing".
     std::ostringstream out;
-    out << "texts  screen";
+    out << screen.name << ": texts  screen";
     for (const std::string& l : languages) out << "  " << l << " s/w/o";
     out << "\n";
-    for (const auto& [screen, byLanguage] : table) {
-        out << byLanguage.begin()->second.texts << "  " << screen;
+    for (const auto& [row, byLanguage] : table) {
+        out << byLanguage.begin()->second.texts << "  " << row;
         for (const std::string& l : languages) {
             auto it = byLanguage.find(l);
             Tally t = it == byLanguage.end() ? Tally{} : it->second;
@@ -306,5 +334,12 @@ TEST_F(EveryScreen, EveryTextFitsItsBoxAndKeepsOffItsSiblingsInEveryLanguage) {
     EXPECT_FALSE(table.empty());
     for (const std::string& f : found.faults) ADD_FAILURE() << f;
 }
+
+std::string screenName(const ::testing::TestParamInfo<ScreenCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen, ::testing::ValuesIn(kDesktop), screenName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Phone, EveryScreen, ::testing::ValuesIn(kPhone), screenName);
 
 }  // namespace
