@@ -96,8 +96,8 @@ def podium_step(size, mat, digit):
     P = [box((w, h, d), mat=mat, bevel=0.06, seg=2)]
     P.append(box((w + 0.02, 0.16, d + 0.02), at=(0, h / 2 - 0.2, 0), mat="white", bevel=0.02, seg=1))
     for face in (1, -1):
-        P += numeral(digit, (0, min(0.1, h / 2 - 0.8), face * d / 2), h=min(0.9, h - 0.7), face=face,
-                     mat="podium_digit")
+        # In the middle of the face below the band, as tall as the lowest block allows.
+        P += numeral(digit, (0, -0.14, face * d / 2), h=min(0.9, h * 0.55), face=face, mat="podium_digit")
     return P
 
 
