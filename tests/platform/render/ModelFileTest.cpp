@@ -285,10 +285,11 @@ namespace {
 
 // Far off and in shadows a model draws a coarse copy: far fewer triangles, the same place.
 TEST(ModelFile, BigModelsGetACoarseLookInTheirOwnBounds) {
-    for (const char* path : {"models/buildings/block_tall.glb", "models/vehicles/van.glb"}) {
+    for (auto [path, node] : {std::pair{"models/buildings/block_tall.glb", "block_tall_0"},
+                              std::pair{"models/vehicles/van.glb", ""}}) {
         SCOPED_TRACE(path);
         std::string error;
-        auto look = findModelLook(BOXHAUL_ASSETS, path, "", error);
+        auto look = findModelLook(BOXHAUL_ASSETS, path, node, error);
         ASSERT_NE(look, nullptr) << error;
         ASSERT_NE(look->coarse, nullptr);
         EXPECT_LT(look->coarse->triangles * 3, look->triangles * 2);
@@ -299,6 +300,39 @@ TEST(ModelFile, BigModelsGetACoarseLookInTheirOwnBounds) {
             EXPECT_GE(lo[k], flo[k] - 1e-3f);
             EXPECT_LE(hi[k], fhi[k] + 1e-3f);
             EXPECT_GT(hi[k] - lo[k], (fhi[k] - flo[k]) * 0.5f);
+        }
+    }
+}
+
+// A building's paints are one shape: the file stores its corners once and each paint only its
+// colours, so every paint must read back with the first one's corners, normals and triangles,
+// its walls in a colour of its own and its glass as it was.
+TEST(ModelFile, ABuildingsPaintsAreOneShapeInOtherColours) {
+    for (const char* kind : {"cottage", "townhouse", "shop", "shop_tall", "block", "block_tall"}) {
+        SCOPED_TRACE(kind);
+        std::string path = std::string("models/buildings/") + kind + ".glb", error;
+        auto first = findModelLook(BOXHAUL_ASSETS, path, std::string(kind) + "_0", error);
+        ASSERT_NE(first, nullptr) << error;
+        ASSERT_EQ(first->parts.size(), 1u);
+        const ModelPart& a = first->parts[0];
+        for (int paint : {1, 2}) {
+            SCOPED_TRACE(paint);
+            auto other =
+                findModelLook(BOXHAUL_ASSETS, path, std::string(kind) + "_" + std::to_string(paint), error);
+            ASSERT_NE(other, nullptr) << error;
+            ASSERT_EQ(other->parts.size(), 1u);
+            const ModelPart& b = other->parts[0];
+            ASSERT_EQ(b.vertices.size(), a.vertices.size());
+            EXPECT_EQ(b.indices, a.indices);
+            size_t repainted = 0, kept = 0;
+            for (size_t i = 0; i < a.vertices.size(); ++i) {
+                ASSERT_EQ(b.vertices[i].position, a.vertices[i].position) << i;
+                ASSERT_EQ(b.vertices[i].normal, a.vertices[i].normal) << i;
+                (b.vertices[i].colour == a.vertices[i].colour ? kept : repainted) += 1;
+            }
+            // At least the walls' four sides are repainted (a box's corners); windows and trim stay.
+            EXPECT_GE(repainted, 16u);
+            EXPECT_GT(kept, repainted);
         }
     }
 }
