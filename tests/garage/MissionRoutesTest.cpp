@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Terrain.h"
+#include "platform/ui/Ui.h"
 #include "platform/vehicle/VehicleController.h"
 #include "tests/support/EngineFixture.h"
 
@@ -50,8 +51,8 @@ protected:
         bh::setLogSink({});
         resetState();
     }
-    // Steers towards the road point 14 m ahead of the nearest one, at about 12 m/s.
-    void pilot(const std::vector<bh::Vec3>& road) {
+    // Steers towards the road point 14 m ahead of the nearest one, at about `cruise` m/s.
+    void pilot(const std::vector<bh::Vec3>& road, float cruise = 12.0f) {
         auto found = engine.scenes().findObjectsOfType<bh::VehicleController>();
         ASSERT_EQ(found.size(), 1u);
         bh::VehicleController* car = found[0];
@@ -75,7 +76,7 @@ protected:
         float turn = forward.x * to.y - forward.y * to.x;
         float speed = car->speed();
         engine.input().setAnalog("Horizontal", std::clamp(-turn * 2.5f, -1.0f, 1.0f));
-        engine.input().setAnalog("Vertical", speed < 12.0f ? 1.0f : (speed > 15.0f ? -0.5f : 0.0f));
+        engine.input().setAnalog("Vertical", speed < cruise ? 1.0f : (speed > cruise + 3.0f ? -0.5f : 0.0f));
     }
 
     bh::Engine engine{bh::test::shippedGame("missions")};
@@ -123,5 +124,59 @@ INSTANTIATE_TEST_SUITE_P(Chains, MissionRoutesTest,
                                     std::to_string(tested.param.mission) + "Vehicle" +
                                     std::to_string(tested.param.vehicle);
                          });
+
+// A mission delivered is its best: the complete panel says NEW BEST with the money and offers
+// RACE GHOST, which starts the mission again with the best beside the vehicle even with the
+// ghosts off; a slower delivery then comes in behind it, in red, at the best's gates.
+using MissionRace = MissionRoutesTest;
+
+TEST_F(MissionRace, TheBestIsRacedAgainAndASlowerRunComesInBehindIt) {
+    ASSERT_TRUE(engine.start());
+    engine.settings().setInt(keys::kGhosts, 0);
+    Mission2Play::TownMissions = true;
+    Mission2Play::MissionNoToPlay = 2;
+    GameManager::GameStart = true;
+    engine.scenes().loadScene(3);
+    engine.tick(1.0f / 60.0f);
+    engine.tick(1.0f / 60.0f);
+    struct Shown {
+        std::string text;
+        bh::Vec4 colour;
+    };
+    // Drives the mission's road at `cruise` to the goal; every split shown on the way.
+    auto deliver = [&](float cruise) {
+        std::vector<Shown> shown;
+        const std::vector<bh::Vec3> road = engine.scenes().findObjectsOfType<bh::Terrain>().at(0)->road;
+        Mission2Play& run = *engine.scenes().findObjectsOfType<Mission2Play>().at(0);
+        bool showing = false;
+        for (int frame = 0; frame < 60 * 200 && !GameManager::TimeFreeze && GameManager::GameStart; ++frame) {
+            pilot(road, cruise);
+            engine.tick(1.0f / 60.0f);
+            const auto& label = *run.SplitNote->getComponent<bh::Text>();
+            if (run.SplitNote->activeSelf() && (!showing || shown.back().text != label.text))
+                shown.push_back({label.text, label.color});
+            showing = run.SplitNote->activeSelf();
+        }
+        // The complete panel comes after the goal's celebration.
+        for (int frame = 0; frame < 60 * 20 && !run.MissionComplete->activeSelf(); ++frame)
+            engine.tick(1.0f / 60.0f);
+        return shown;
+    };
+    EXPECT_TRUE(deliver(12.0f).empty()) << "no best yet, no splits";
+    Mission2Play& first = *engine.scenes().findObjectsOfType<Mission2Play>().at(0);
+    ASSERT_TRUE(first.MissionComplete->activeSelf());
+    EXPECT_EQ(first.BestNote->getComponent<bh::Text>()->text.rfind("NEW BEST  $", 0), 0u)
+        << first.BestNote->getComponent<bh::Text>()->text;
+    ASSERT_TRUE(first.RaceGhostButton->activeSelf());
+    first.RaceGhost(first.RaceGhostButton);
+    bh::test::stepFrames(engine, 3);
+    ASSERT_NE(engine.scenes().findByName("Ghost"), nullptr) << "RACE GHOST: the best beside the vehicle";
+    const std::vector<Shown> behind = deliver(8.0f);
+    ASSERT_GE(behind.size(), 2u) << "a split at each 100 m of the road";
+    for (const Shown& s : behind) {
+        EXPECT_EQ(s.text.rfind("+", 0), 0u) << s.text;
+        EXPECT_GT(s.colour.r, s.colour.g) << s.text << ": behind shows red";
+    }
+}
 
 }  // namespace
