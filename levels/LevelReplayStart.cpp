@@ -40,7 +40,7 @@ int LevelReplayStart::sceneOf(const std::string& key) {
     return scenes && scene < scenes->sceneCount() ? scene : -1;
 }
 
-bool LevelReplayStart::start(const std::string& key) {
+bool LevelReplayStart::start(const std::string& key, int) {
     (void)kRegistered;
     int scene = 0, level = 0;
     if (!parse(key, scene, level)) return false;

@@ -9,5 +9,5 @@ public:
     static int sceneOf(const std::string& key);
     // Loads the level's scene when another shows, waits for its map, then starts the level (and
     // level 1 past its instructions), so that its run begins where every run of it begins.
-    static bool start(const std::string& key);
+    static bool start(const std::string& key, int previousScene);
 };

@@ -38,9 +38,14 @@ BH_REGISTER(ReplayViewer) {
         .op("backToMenu", &ReplayViewer::backToMenu);
 }
 
+BH_REGISTER(ReplayViewerStart) {}
+
 namespace {
 
 constexpr const char* kObjectName = "Replay Viewer";
+// A freshly loaded scene settles this many frames (removed parts go, persistent ones are placed)
+// before its level is started: a player's press never comes sooner.
+constexpr int kSettleFrames = 10;
 // A level that has not begun its run after this many frames will not.
 constexpr int kMaxStartFrames = 10 * 60;
 
@@ -152,6 +157,7 @@ ReplayViewer* ReplayViewer::watch(std::shared_ptr<const Replay> run, bool contro
     viewer->level = viewer->run_ ? viewer->run_->level : "";
     viewer->storedTime = viewer->run_ ? viewer->run_->finishTime : 0;
     viewer->returnScene = scenes.currentIndex();
+    viewer->shownScene_ = scenes.currentIndex();
     viewer->state = "starting";
     if (controls) viewer->buildControls();
     std::string why;
@@ -279,9 +285,12 @@ void ReplayViewer::update() {
     if (state == "starting") {
         if (++startFrames_ > kMaxStartFrames) {
             refuse(BH_N_("the level did not start"));
-        } else if (starter_.start && starter_.start(level) && !claimed_) {
-            // The level started but began no run of this key: it is not the run's level.
-            refuse(kRefusal);
+        } else if (++sceneFrames_ > kSettleFrames && starter_.start && !startAsked_) {
+            // A player's press comes at the start of a frame, before its steps, and the level's
+            // deferred changes (removals, loads) fall around the first steps the same way then:
+            // the start waits for the next frame's starts, where a new part's onStart runs.
+            startAsked_ = true;
+            gameObject().addComponent<ReplayViewerStart>();
         }
         return;
     }
@@ -300,6 +309,24 @@ void ReplayViewer::update() {
     }
     applyScale();
     showStatus();
+}
+
+void ReplayViewer::startNow() {
+    startAsked_ = false;
+    if (state != "starting") return;
+    // The level started but began no run of this key: it is not the run's level.
+    if (starter_.start(level, previousScene_) && !claimed_) refuse(kRefusal);
+}
+
+void ReplayViewerStart::onStart() {
+    if (auto* viewer = gameObject().getComponent<ReplayViewer>()) viewer->startNow();
+    gameObject().removeComponent(this);
+}
+
+void ReplayViewer::onSceneLoaded(int sceneIndex) {
+    sceneFrames_ = 0;
+    previousScene_ = shownScene_;
+    shownScene_ = sceneIndex;
 }
 
 void ReplayViewer::onDestroy() {

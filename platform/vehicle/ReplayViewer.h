@@ -42,10 +42,12 @@ public:
     // How a game starts one of its levels for watching. `sceneOf` gives the scene a level key
     // is driven in, or -1 when the key is none of its levels; `start` is asked once a frame
     // until it returns true, having started the level (loading its scene first when another is
-    // showing). A starter is added at program start, from the game's own code.
+    // showing), from the tenth frame of a scene on; `previousScene` is the scene shown before
+    // the current one since the viewer opened, -1 when none was. A starter is added at program
+    // start, from the game's own code.
     struct Starter {
         int (*sceneOf)(const std::string& level) = nullptr;
-        bool (*start)(const std::string& level) = nullptr;
+        bool (*start)(const std::string& level, int previousScene) = nullptr;
     };
     static bool addStarter(const char* prefix, Starter starter);
     // The scene `level` is driven in, by its game's starter; -1 when no game knows it.
@@ -77,6 +79,8 @@ public:
     void ended();
 
     bool done() const { return state == "verified" || state == "refused"; }
+    // Asks the game's starter to start the level now (ReplayViewerStart calls it).
+    void startNow();
     const Replay* run() const { return run_.get(); }
 
     // The on-screen buttons and the keys call these.
@@ -90,6 +94,7 @@ public:
 
     void update() override;
     void fixedUpdate() override;
+    void onSceneLoaded(int sceneIndex) override;
     void onDestroy() override;
 
     // Seconds one skip moves the run on.
@@ -112,8 +117,19 @@ private:
     bool claimed_ = false;  // the level took the run
     float skipTo_ = -1;     // while skipping: the run time the skip ends at
     int startFrames_ = 0;   // frames spent waiting for the level to start
+    int sceneFrames_ = 0;   // frames the current scene has stood, while starting
+    int shownScene_ = -1;   // the scene loaded last since the viewer opened, and the one before
+    int previousScene_ = -1;
     GameObject* status_ = nullptr;
     bool gone_ = false;
+    bool startAsked_ = false;  // a start waits for the next frame's starts
+};
+
+// Added to the viewer's object for one frame: its onStart, at the start of the next frame before
+// the steps, is where the viewer starts the level, as a player's press would.
+class ReplayViewerStart : public Component {
+public:
+    void onStart() override;
 };
 
 }  // namespace bh
