@@ -21,7 +21,8 @@ float SceneResolution::lowestShare() const {
     return std::clamp(1.0f / std::max(density_, 1.0f), 0.5f, 1.0f);
 }
 
-void SceneResolution::setScreen(float mostDensity, bool densityFollows) {
+void SceneResolution::setScreen(float mostDensity, bool densityFollows, const ResolutionPolicy& policy) {
+    policy_ = policy;
     mostDensity = std::max(mostDensity, 1.0f);
     if (mostDensity == most_ && densityFollows == densityFollows_) return;
     // A new screen (or the page moved to another) starts at what every screen draws quickly,
@@ -45,9 +46,21 @@ void SceneResolution::frameTook(float seconds) {
 }
 
 void SceneResolution::judge(float average) {
-    quickRuns_ = average < kQuick ? quickRuns_ + 1 : 0;
+    quickRuns_ = average < policy_.quick ? quickRuns_ + 1 : 0;
     ++runsSinceSharper_;
-    if (average > kSlow) {
+    // The run after a step sharper holds the resize; the one after that says what it costs.
+    if (onTrial_ && runsSinceSharper_ == 2) {
+        onTrial_ = false;
+        if (policy_.stepCost > 0 && average > averageBefore_ * (1 + policy_.stepCost)) {
+            density_ = densityBefore_;
+            share_ = shareBefore_;
+            quickRuns_ = 0;
+            quickRunsNeeded_ = std::min(quickRunsNeeded_ * 2, 32);
+            return;
+        }
+    }
+    if (average > policy_.slow) {
+        onTrial_ = false;
         // Sharper was too much: wait longer before the next try, so that a machine whose
         // frames are just too slow for the sharper picture does not swing between the two.
         if (runsSinceSharper_ <= kQuickRuns) quickRunsNeeded_ = std::min(quickRunsNeeded_ * 2, 32);
@@ -60,17 +73,30 @@ void SceneResolution::judge(float average) {
         }
     } else if (quickRuns_ >= quickRunsNeeded_) {
         quickRuns_ = 0;
-        if (densityFollows_ && density_ < most_) {
-            density_ = std::min(most_, density_ + 0.25f);
-            runsSinceSharper_ = 0;
-        } else if (share_ < 1) {
-            share_ = std::min(1.0f, share_ * kGrow);
-            runsSinceSharper_ = 0;
-        }
+        densityBefore_ = density_;
+        shareBefore_ = share_;
+        averageBefore_ = average;
+        sharpen();
     }
 }
 
+void SceneResolution::sharpen() {
+    if (densityFollows_ && density_ < most_) {
+        // The text and controls sharpen; the scene keeps its pixels until the buffer is full.
+        const float scenePixels = density_ * share_;
+        density_ = std::min(most_, density_ + 0.25f);
+        share_ = std::clamp(scenePixels / density_, lowestShare(), 1.0f);
+    } else if (share_ < 1) {
+        share_ = std::min(1.0f, share_ * kGrow);
+    } else {
+        return;
+    }
+    runsSinceSharper_ = 0;
+    onTrial_ = true;
+}
+
 void SceneResolution::changed() {
+    onTrial_ = false;
     runTime_ = 0;
     frames_ = 0;
     quickRuns_ = 0;

@@ -32,8 +32,8 @@ bool GameRenderer::init(std::string& error) {
     return ui_.init(error);
 }
 
-void GameRenderer::frameTook(float seconds, float mostDensity, bool densityFollows) {
-    resolution_.setScreen(mostDensity, densityFollows);
+void GameRenderer::frameTook(float seconds, const BufferDensity& density) {
+    resolution_.setScreen(density.most, density.follows, density.policy);
     resolution_.frameTook(seconds);
 }
 

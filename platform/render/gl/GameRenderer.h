@@ -12,6 +12,7 @@
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/render/gl/SceneTarget.h"
 #include "platform/render/gl/UiRenderer.h"
+#include "platform/render/sdl/PageLife.h"
 
 namespace bh {
 
@@ -29,8 +30,8 @@ public:
     // Draws into the default framebuffer of `width` x `height` pixels.
     void draw(Engine& engine, int width, int height);
     // The last frame's time: the scene's share of the next frame, and the buffer's density
-    // wanted (resolution().density()) where the platform follows it.
-    void frameTook(float seconds, float mostDensity, bool densityFollows);
+    // wanted (resolution().density()) where the platform follows it, as its policy says.
+    void frameTook(float seconds, const BufferDensity& density);
     const SceneResolution& resolution() const { return resolution_; }
     // The share of the window's width and height the last frame's scene was drawn at.
     float sceneShare() const { return sceneShare_; }

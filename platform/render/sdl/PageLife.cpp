@@ -12,7 +12,7 @@ SafeInsets pageSafeInsets() {
 }
 
 BufferDensity bufferDensity(float pixelsPerPoint) {
-    return {pixelsPerPoint, false};
+    return {pixelsPerPoint, false, ResolutionPolicy::desktop()};
 }
 
 void chooseBufferDensity(float) {}

@@ -4,6 +4,8 @@
 // the player is always here, the whole window is safe, and SDL keeps the screen saver off by itself.
 #pragma once
 
+#include "platform/render/SceneResolution.h"
+
 namespace bh {
 
 struct PageAttention {
@@ -19,11 +21,13 @@ struct SafeInsets {
 };
 SafeInsets pageSafeInsets();
 
-// The drawing buffer's density: the most pixels a point it is drawn at, and whether the
-// platform can draw it at fewer (the page's canvas can; a desktop window's buffer is what it is).
+// The drawing buffer's density: the most pixels a point it is drawn at, whether the platform
+// can draw it at fewer (the page's canvas can; a desktop window's buffer is what it is), and
+// how the picture follows the frame time there.
 struct BufferDensity {
     float most = 1;
     bool follows = false;
+    ResolutionPolicy policy;
 };
 BufferDensity bufferDensity(float pixelsPerPoint);
 // Draws the buffer at `pixelsPerPoint` from the next frame on, where it follows.

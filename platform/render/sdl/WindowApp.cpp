@@ -179,7 +179,7 @@ struct WindowLoop {
         last = now;
         // What the last frame really took chooses the scene's share of the next (in
         // screenshot runs too, whose frames come back to back: benchmarks time them).
-        renderer.frameTook(dt, density.most, density.follows);
+        renderer.frameTook(dt, density);
         if (fixedFrames) dt = Time::kFixedStep;
         dt = std::clamp(dt, 0.0f, 0.1f);
 

@@ -69,7 +69,7 @@ SafeInsets pageSafeInsets() {
 }
 
 BufferDensity bufferDensity(float) {
-    return {static_cast<float>(mostPixelRatio()), true};
+    return {static_cast<float>(mostPixelRatio()), true, ResolutionPolicy::page()};
 }
 
 void chooseBufferDensity(float pixelsPerPoint) {

@@ -1,6 +1,8 @@
-// How many pixels the game draws follows the frame time, within its bounds.
+// How many pixels the game draws follows the frame time, within its bounds, as the platform's
+// policy says.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/render/SceneResolution.h"
@@ -8,49 +10,94 @@
 namespace bh {
 namespace {
 
+const ResolutionPolicy kDesktop = ResolutionPolicy::desktop();
+const ResolutionPolicy kPage = ResolutionPolicy::page();
+
 struct Case {
     const char* what;
+    ResolutionPolicy policy;
     float mostDensity;
     bool densityFollows;
     std::vector<std::pair<int, float>> frames;  // runs of (count, seconds)
     float density, shareLow, shareHigh;         // where it ends
 };
 
+// Every frame within the bounds: the scene never below one pixel a point.
+void frameWithinBounds(SceneResolution& r, float seconds, float mostDensity, const char* what) {
+    r.frameTook(seconds);
+    ASSERT_GE(r.share(), r.lowestShare()) << what;
+    ASSERT_LE(r.share(), 1.0f) << what;
+    ASSERT_GE(r.density(), 1.0f) << what;
+    ASSERT_LE(r.density(), mostDensity) << what;
+    ASSERT_GE(r.share() * r.density(), 0.999f) << what;
+}
+
 TEST(SceneResolution, FollowsTheFrameTimeWithinItsBounds) {
     const std::vector<Case> cases = {
-        {"a page starts at one pixel a point and sharpens while frames are quick",
+        // A page.
+        {"a page starts at one pixel a point and sharpens the text first, the scene keeping its pixels",
+         kPage,
          2,
          true,
-         {{300, 0.010f}},
-         2,
-         1,
-         1},
-        {"slow frames on a page keep one pixel a point", 2, true, {{300, 0.060f}}, 1, 1, 1},
-        {"quick, then slow on a page: the scene softens first",
-         2,
-         true,
-         {{300, 0.010f}, {60, 0.060f}},
+         {{270, 0.010f}},
          2,
          0.5f,
          0.5f},
-        {"quick, then slow for longer: the buffer too", 2, true, {{300, 0.010f}, {150, 0.060f}}, 1, 1, 1},
-        {"quick again after slow: everything sharp again",
+        {"then the scene too", kPage, 2, true, {{800, 0.010f}}, 2, 1, 1},
+        {"frames at 60 Hz leave nothing spare: a page stays at one pixel a point",
+         kPage,
          2,
          true,
-         {{300, 0.010f}, {150, 0.060f}, {300, 0.008f}},
+         {{600, 1.0f / 60.0f}},
+         1,
+         1,
+         1},
+        {"slow frames on a page keep one pixel a point", kPage, 2, true, {{300, 0.060f}}, 1, 1, 1},
+        {"quick, then slow on a page: the scene softens first",
+         kPage,
+         2,
+         true,
+         {{800, 0.010f}, {90, 0.060f}},
+         2,
+         0.5f,
+         0.5f},
+        {"quick, then slow for longer: the buffer too",
+         kPage,
+         2,
+         true,
+         {{800, 0.010f}, {180, 0.060f}},
+         1,
+         1,
+         1},
+        {"quick again after slow: everything sharp again",
+         kPage,
+         2,
+         true,
+         {{800, 0.010f}, {180, 0.060f}, {1500, 0.008f}},
+         2,
+         1,
+         1},
+        {"a plain screen never goes below its own pixels", kPage, 1, true, {{300, 0.080f}}, 1, 1, 1},
+        // A desktop window: its buffer is what it is.
+        {"at 60 Hz a desktop window keeps its sharp picture",
+         kDesktop,
+         2,
+         false,
+         {{600, 1.0f / 60.0f}},
          2,
          1,
          1},
         {"slow frames on a fixed dense screen: the scene at one pixel a point",
+         kDesktop,
          2,
          false,
          {{120, 0.060f}},
          2,
          0.5f,
          0.5f},
-        {"a plain screen never goes below its own pixels", 1, true, {{300, 0.080f}}, 1, 1, 1},
-        {"a slightly slow run takes a small step only", 2, false, {{30, 0.0215f}}, 2, 0.85f, 0.95f},
+        {"a slightly slow run takes a small step only", kDesktop, 2, false, {{30, 0.0215f}}, 2, 0.85f, 0.95f},
         {"quick frames with a long stall each run: slow, as the stalls are time too",
+         kDesktop,
          2,
          false,
          {{29, 0.004f}, {1, 0.5f}, {29, 0.004f}, {1, 0.5f}, {29, 0.004f}, {1, 0.5f}},
@@ -58,13 +105,15 @@ TEST(SceneResolution, FollowsTheFrameTimeWithinItsBounds) {
          0.5f,
          0.8f},
         {"one very long frame (a scene loading) counts only as half a second",
+         kDesktop,
          2,
          false,
          {{1, 30.0f}, {29, 0.010f}},
          2,
          0.75f,
          0.85f},
-        {"frames at the display's rate neither soften nor sharpen",
+        {"frames between the two thresholds neither soften nor sharpen",
+         kDesktop,
          2,
          false,
          {{120, 0.060f}, {100, 0.0185f}},
@@ -74,17 +123,9 @@ TEST(SceneResolution, FollowsTheFrameTimeWithinItsBounds) {
     };
     for (const Case& c : cases) {
         SceneResolution r;
-        r.setScreen(c.mostDensity, c.densityFollows);
+        r.setScreen(c.mostDensity, c.densityFollows, c.policy);
         for (const auto& [count, seconds] : c.frames)
-            for (int i = 0; i < count; ++i) {
-                r.frameTook(seconds);
-                ASSERT_GE(r.share(), r.lowestShare()) << c.what;
-                ASSERT_LE(r.share(), 1.0f) << c.what;
-                ASSERT_GE(r.density(), 1.0f) << c.what;
-                ASSERT_LE(r.density(), c.mostDensity) << c.what;
-                // The scene never goes below one pixel a point.
-                ASSERT_GE(r.share() * r.density(), 0.999f) << c.what;
-            }
+            for (int i = 0; i < count; ++i) frameWithinBounds(r, seconds, c.mostDensity, c.what);
         EXPECT_FLOAT_EQ(r.density(), c.density) << c.what;
         EXPECT_GE(r.share(), c.shareLow) << c.what;
         EXPECT_LE(r.share(), c.shareHigh) << c.what;
@@ -93,40 +134,51 @@ TEST(SceneResolution, FollowsTheFrameTimeWithinItsBounds) {
 
 TEST(SceneResolution, ANewScreenStartsAfresh) {
     SceneResolution r;
-    r.setScreen(2, true);
-    for (int i = 0; i < 300; ++i) r.frameTook(0.01f);
-    for (int i = 0; i < 60; ++i) r.frameTook(0.06f);
+    r.setScreen(2, true, kPage);
+    for (int i = 0; i < 800; ++i) r.frameTook(0.01f);
+    for (int i = 0; i < 90; ++i) r.frameTook(0.06f);
     ASSERT_FLOAT_EQ(r.density(), 2.0f);
     ASSERT_FLOAT_EQ(r.share(), 0.5f);
-    r.setScreen(1.5f, true);
+    r.setScreen(1.5f, true, kPage);
     EXPECT_FLOAT_EQ(r.density(), 1.0f);
     EXPECT_FLOAT_EQ(r.share(), 1.0f);
 }
 
-}  // namespace
-}  // namespace bh
-
-namespace bh {
-namespace {
-
-// A machine quick at one pixel a point and slow at the next step up (the buffer's pixels cost
-// as well as the scene's): it tries the sharper picture more and more rarely instead of
-// swinging between the two every second.
-TEST(SceneResolution, TriesASharperPictureMoreRarelyEachTimeItFails) {
-    SceneResolution r;
-    r.setScreen(2, true);
-    int sharper = 0;
-    float last = r.density();
-    int framesAtOne = 0;
-    for (int i = 0; i < 6000; ++i) {
-        float d = r.density(), scene = r.density() * r.share();
-        r.frameTook(0.009f * d * d + 0.0065f * scene * scene);
-        if (r.density() > last) ++sharper;
-        last = r.density();
-        if (r.density() == 1.0f) ++framesAtOne;
+// A page whose frames cost the buffer's pixels and the scene's: each step sharper has to pay
+// for itself. Cheap steps are kept; a step that costs much more than the one before is taken
+// back and tried more and more rarely, so the page spends its time at the plainer picture
+// instead of swinging between the two every second.
+TEST(SceneResolution, KeepsOnlyTheStepsSharperThatCostLittle) {
+    struct Machine {
+        const char* what;
+        ResolutionPolicy policy;
+        std::function<float(float density, float scenePixels)> frame;
+        float settlesAt;  // the buffer density most frames are drawn at
+        int mostTries;    // steps sharper in all
+    };
+    const std::vector<Machine> machines = {
+        {"the buffer's pixels dear from the first step (the page's own rule)", kPage,
+         [](float d, float scene) { return 0.006f * d * d + 0.004f * scene * scene; }, 1.0f, 10},
+        {"the buffer's pixels dear from the first step (too slow for the sharper picture)", kDesktop,
+         [](float d, float scene) { return 0.009f * d * d + 0.0065f * scene * scene; }, 1.0f, 10},
+        {"the first two steps cheap, the third dear: the text at one and a half", kPage,
+         [](float d, float scene) { return 0.009f + (d > 1.6f ? 0.004f : 0.0003f * d) + 0.0001f * scene; },
+         1.5f, 12},
+    };
+    for (const Machine& m : machines) {
+        SceneResolution r;
+        r.setScreen(2, true, m.policy);
+        int sharper = 0, atSettled = 0;
+        float last = r.density();
+        for (int i = 0; i < 6000; ++i) {
+            frameWithinBounds(r, m.frame(r.density(), r.density() * r.share()), 2, m.what);
+            if (r.density() > last) ++sharper;
+            last = r.density();
+            if (r.density() == m.settlesAt) ++atSettled;
+        }
+        EXPECT_LE(sharper, m.mostTries) << m.what;
+        EXPECT_GE(atSettled, 5000) << m.what;
     }
-    EXPECT_LE(sharper, 7);
-    EXPECT_GE(framesAtOne, 5000);
 }
 
 }  // namespace
