@@ -42,6 +42,9 @@ public:
     // A vehicle the player is driving calls this every frame: in the frames that follow, the
     // arrows and WASD steer instead of moving the highlight (Tab, Submit and shortcuts still work).
     void claimArrowsForDriving() { drivingClaim_ = true; }
+    // A vehicle claimed the arrows in the last frame: the player is at the wheel, not in a
+    // menu or a pause panel (the screen is kept on only then).
+    bool driving() const { return driving_; }
     // Presses the topmost reachable button that takes shortcut `name`, or else the topmost
     // keys-only button that does; false when there is none.
     bool pressShortcut(std::string_view name);

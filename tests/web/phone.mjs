@@ -2,7 +2,7 @@
 // in headless Chromium: on each screen every control a finger can reach has a tappable box of
 // at least 48 x 48 CSS pixels and sits inside the screen's safe area (emulated insets), and
 // every text is at least 12 CSS pixels tall; the address's options, the page's life (held upright, hidden: the game
-// pauses and draws nothing), and the offline copy (a second visit plays with the server gone; a
+// pauses and draws nothing; the screen kept on while driving only; sound from the first tap), and the offline copy (a second visit plays with the server gone; a
 // new build served replaces the kept one).
 //   node phone.mjs SITE_FOLDER [SHOTS_PREFIX]    (SHOTS_PREFIX: also writes pictures to look at)
 import fs from "node:fs";
@@ -168,6 +168,64 @@ try {
     check(`${l.what}, then back: drawn again`, after > during.drawn, `${during.drawn} -> ${after}`);
     check(`${l.what}: no page errors`, problems.length === 0, problems.join("; "));
     await page.close();
+  }
+
+  // Driving keeps the screen on, the pause panel and the menus let it go; the sound, held by
+  // the browser until the player's first gesture, starts with the first tap (the HUD's pause).
+  // A driven browser takes its own navigation for a gesture, so the page's sound plays the
+  // phone's rule here: it starts held, and resumes only inside a gesture's event (the end of
+  // a touch, a click, a key; not the start of a touch).
+  const heldSound = (page) => page.evaluateOnNewDocument(() => {
+    const gestures = ["keydown", "mousedown", "pointerdown", "pointerup", "touchend", "click"];
+    window.AudioContext = class extends window.AudioContext {
+      constructor(...args) {
+        super(...args);
+        super.suspend();
+      }
+      resume() {
+        const e = window.event;
+        if (e && e.isTrusted && gestures.includes(e.type)) return super.resume();
+        return new Promise(() => {});  // as a browser does: held until a gesture allows it
+      }
+    };
+  });
+  {
+    const gated = await launch();
+    try {
+      const origin = server.url.replace(/\/$/, "");
+      const cdp = await gated.target().createCDPSession();
+      await cdp.send("Browser.setPermission", { permission: { name: "screen-wake-lock" }, setting: "granted", origin });
+      const { page, problems } = await level(gated, server, { controller: 0 }, { before: async (p) => { await asPhone(p); await heldSound(p); } });
+      const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+      const locked = (want) => page.waitForFunction((want) => window.boxhaulWakeLocked() === want, { timeout: 10000 }, want).then(() => want, () => !want);
+      const tap = async (name) => {
+        const seen = await page.evaluate(() => JSON.parse(UTF8ToString(Module._boxhaul_boxes())));
+        const c = seen.controls.find((c) => c.path.split("/").pop() === name);
+        if (!c) throw new Error(`no control ${name} on the screen: ${seen.controls.map((c) => c.path).join(", ")}`);
+        await page.touchscreen.tap(c.drawn[0] + c.drawn[2] / 2, c.drawn[1] + c.drawn[3] / 2);
+        await frames(page, 5);
+      };
+      await frames(page, 60);
+      const before = await sound();
+      check("driving: the screen is kept on", await locked(true), "no wake lock");
+      await tap("pauseBtn");
+      check("before the first tap the browser holds the sound", before === "suspended", before);
+      check("the first tap starts the sound", await sound() === "running", await sound());
+      const paused = (await probe(page, "print name:pausePanel"))[0].active;
+      check("the pause button pauses", paused === true, `pause panel active: ${paused}`);
+      check("paused: the screen may sleep", await locked(false) === false, "the wake lock is still held");
+      await tap("pauseResume");
+      check("driving again: the screen is kept on", await locked(true), "no wake lock");
+      await tap("pauseBtn");
+      await tap("pauseLevels");
+      await frames(page, 30);
+      const map = (await probe(page, "print name:pausePanel"))[0].active;
+      check("the level menu: the screen may sleep", map === false && (await locked(false)) === false, `pause panel active ${map}, wake lock ${await page.evaluate(() => window.boxhaulWakeLocked())}`);
+      check("wake lock and sound: no page errors", problems.length === 0, problems.join("; "));
+      await page.close();
+    } finally {
+      await gated.close();
+    }
   }
 } catch (e) {
   console.log("FAILED: " + (e.stack || e));

@@ -193,7 +193,7 @@ struct WindowLoop {
         }
         if (engine.quitRequested()) return false;
         audio.update(away != 0);
-        keepScreenOn(away == 0 && !engine.time().paused);
+        keepScreenOn(away == 0 && !engine.time().paused && engine.ui().driving());
 
         // Nobody sees a hidden page or one held upright behind its hint: nothing is drawn.
         if (away & kPage) {
