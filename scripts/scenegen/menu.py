@@ -20,11 +20,14 @@ def vehicle_mark(id):
 
 
 def mission_list(id, name, title, op, missions, color, active, vehicle_marks=False):
-    kids = [label(id + "Title", title, at(0, -190, 900, 70), 50, WHITE, True),
-            label(id + "Hint", "Finish a mission to unlock the next one.", at(0, -135, 900, 40), 26, DIM)]
+    # The title and hint hang from the top edge under the menu's own title, the cards a quarter
+    # down (where a 1280 x 720 screen has them all): a screen shorter in interface units (a
+    # phone, whose interface is drawn bigger than the fit) keeps them apart and on the screen.
+    kids = [label(id + "Title", title, at(0, 170, 900, 70, ay=0), 50, WHITE, True),
+            label(id + "Hint", "Finish a mission to unlock the next one.", at(0, 225, 900, 40, ay=0), 26, DIM)]
     for i, (mname, info) in enumerate(missions):
         n = i + 1
-        b = button(f"{id}{n}", None, at(-460 + 230 * i, 40, 200, 240), [click("missions", "MissionsScript", op, "self")],
+        b = button(f"{id}{n}", None, at(-460 + 230 * i, 220, 200, 240, ay=0.25), [click("missions", "MissionsScript", op, "self")],
                    color=color, name=f"Mission{n}", interactable=False, children=[
                        label(f"{id}{n}Num", str(n), at(0, -40, 180, 110), 96, WHITE, True, name="Number"),
                        label(f"{id}{n}Name", mname, at(0, 45, 190, 40), 24, WHITE, True, name="Title"),

@@ -120,7 +120,7 @@ def hud(scene_title, scene_sub, level_notes):
         n = i + 1
         x = (i - 2) * spacing
         locked = n > 1
-        cards.append(obj("b%d" % n, rect=C(x, 175, 196, 230), image=img([0.16, 0.42, 0.78, 1], "round"),
+        cards.append(obj("b%d" % n, rect=C(x, -185, 196, 230, ay=1), image=img([0.16, 0.42, 0.78, 1], "round"),
                          button={"interactable": not locked, "onClick": [ai("allButtons", n)]}, children=[
                              label("b%dNum" % n, str(n), 88, WHITE, rect=C(0, -36, 160, 100)),
                              label("b%dName" % n, "LEVEL %d" % n, 28, SOFT, rect=C(0, 38, 180, 40)),
@@ -132,8 +132,8 @@ def hud(scene_title, scene_sub, level_notes):
                              label("b%dBest" % n, "", 22, WHITE, rect=C(16, -90, 130, 30)),
                          ]))
         # A finished level's stored run, played again (LevelBestMarks shows it with the tick).
-        watch = button("b%dWatch" % n, "WATCH", x, 322, 176, 58, GREY,
-                       [{"target": "#starting", "class": "LevelBestMarks", "op": "watch", "arg": n}], size=26,
+        watch = button("b%dWatch" % n, "WATCH", x, -38, 176, 58, GREY,
+                       [{"target": "#starting", "class": "LevelBestMarks", "op": "watch", "arg": n}], ay=1, size=26,
                        icon="play")
         watch["active"] = False
         cards.append(watch)
@@ -143,9 +143,12 @@ def hud(scene_title, scene_sub, level_notes):
                                              "times": ["#b%dBest" % (i + 1) for i in range(5)],
                                              "watches": ["#b%dWatch" % (i + 1) for i in range(5)]}},
                    children=[
-        label("selTitle", "SELECT LEVEL", 64, TITLE, rect=C(0, -290, 900, 80)),
-        label("selSub", scene_title, 32, WHITE, rect=C(0, -232, 900, 44)),
-        label("selHint", scene_sub, 24, SOFT, bold=False, rect=C(0, -190, 1100, 36)),
+        # The titles hang from the top edge and the cards with their WATCH buttons stand on the
+        # bottom one (where a 1280 x 720 screen has them), so that a screen shorter in interface
+        # units (a phone, whose interface is drawn bigger than the fit) has them apart, not cut.
+        label("selTitle", "SELECT LEVEL", 64, TITLE, rect=C(0, 70, 900, 80, ay=0)),
+        label("selSub", scene_title, 32, WHITE, rect=C(0, 128, 900, 44, ay=0)),
+        label("selHint", scene_sub, 24, SOFT, bold=False, rect=C(0, 170, 1100, 36, ay=0)),
         obj("cards", rect=FULL, children=cards),
         button("selBack", "MENU", 110, 60, 180, 70, GREY, [ai("backButton")], ax=0, ay=0, size=30,
                icon="arrow-left"),
