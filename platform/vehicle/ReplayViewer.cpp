@@ -393,7 +393,7 @@ void ReplayViewer::showStatus() {
         label->text = message;
         status_->getComponent<Image>()->color = Vec4(0.62f, 0.14f, 0.12f, 0.9f);
     } else if (state == "verified") {
-        label->say(Message::ofFigures(clock(finishTime) + "  \u2714"));
+        label->say(Message::ofFigures(clock(storedTime) + "  \u2714"));
         status_->getComponent<Image>()->color = Vec4(0.16f, 0.52f, 0.26f, 0.9f);
     } else {
         std::string rate = paused          ? "\u275a\u275a"
