@@ -22,6 +22,11 @@ namespace bh {
 // ground's ranges into one index list. Desktop drivers take instances and multi-draws in one go.
 extern const bool kJoinDraws;
 
+// Whether soft shadows first look up their map's depth bounds (ShadowBounds), so that only
+// pixels near a shadow's edge take the four filtered taps. Each tap is dear for the browser's
+// software WebGL; the desktop's rasteriser pays less for the taps than for the extra passes.
+extern const bool kShadowBounds;
+
 // Draws `n` index ranges of the bound element buffer. ES 3.0 has no multi-draw, so the browser
 // issues one call per range.
 void drawElementRanges(GLenum mode, const GLsizei* counts, const void* const* offsets, GLsizei n);

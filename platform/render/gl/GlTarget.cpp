@@ -4,6 +4,7 @@
 namespace bh {
 
 const bool kJoinDraws = false;
+const bool kShadowBounds = false;
 
 void drawElementRanges(GLenum mode, const GLsizei* counts, const void* const* offsets, GLsizei n) {
     glMultiDrawElements(mode, counts, GL_UNSIGNED_INT, offsets, n);

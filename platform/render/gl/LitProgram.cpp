@@ -6,9 +6,10 @@
 namespace bh {
 
 bool LitProgram::build(const char* name, const char* fragment, Surface surface, std::string& error) {
-    const std::string defines = surface == Surface::Plain   ? ""
-                                : surface == Surface::Model ? "#define TEXTURED\n"
-                                                            : "#define TEXTURED\n#define GROUND\n";
+    std::string defines = surface == Surface::Plain   ? ""
+                          : surface == Surface::Model ? "#define TEXTURED\n"
+                                                      : "#define TEXTURED\n#define GROUND\n";
+    if (kShadowBounds) defines += "#define SHADOW_BOUNDS\n";
     const char* surfaceCode = surface == Surface::Plain   ? ""
                               : surface == Surface::Model ? shaders::kModelSurface
                                                           : shaders::kGroundSurface;
@@ -40,6 +41,8 @@ bool LitProgram::build(const char* name, const char* fragment, Surface surface, 
     groundScale_ = p.uniform("uGroundScale");
     roadHalfWidth_ = p.uniform("uRoadHalfWidth");
     markings_ = p.uniform("uMarkings");
+    shadowBounds_ = p.uniform("uShadowBounds");
+    bounded_ = p.uniform("uBounded");
     return true;
 }
 
@@ -67,6 +70,10 @@ void LitProgram::set(const LitFrame& f) const {
     setUniform(sunColor_, f.sunColor);
     setUniform(sun_, f.sun ? 1 : 0);
     setUniform(groundScale_, f.groundScale);
+    if (bounded_ >= 0) {
+        setUniform(shadowBounds_, 2);
+        setUniform(bounded_, f.bounded ? 1 : 0);
+    }
 }
 
 }  // namespace bh

@@ -23,6 +23,7 @@ struct LitFrame {
     float shadowBias = 0.1f;     // metres
     float shadowTexel = 0.001f;  // one texel in the map's coordinates
     bool soft = false;           // four shadow taps
+    bool bounded = false;        // the map's depth bounds on texture unit 2 (ShadowBounds)
     float groundScale = 0.25f;   // ground texture repeats a metre
 };
 
@@ -44,7 +45,8 @@ public:
     bool build(const char* name, const char* fragment, Surface surface, std::string& error);
     void use() const { program_.use(); }
     const GlProgram& program() const { return program_; }
-    // In use afterwards. Texture unit 0 is the shadow map, 1 the surface texture.
+    // In use afterwards. Texture unit 0 is the shadow map, 1 the surface texture, 2 the map's
+    // depth bounds.
     void set(const LitFrame& f) const;
     void setAlpha(float a) const { setUniform(alpha_, a); }
     // The textured ground's road: half its width in metres, and whether lines are painted on it.
@@ -58,7 +60,8 @@ private:
     GLint viewProj_ = -1, lightViewProj_ = -1, toLight_ = -1, lightColor_ = -1, ambient_ = -1,
           groundAmbient_ = -1, eye_ = -1, fog_ = -1, shadows_ = -1, shadowMap_ = -1, alpha_ = -1,
           shadowBias_ = -1, soft_ = -1, shadowTexel_ = -1, base_ = -1, top_ = -1, horizon_ = -1, ground_ = -1,
-          fogColor_ = -1, sunColor_ = -1, sun_ = -1, groundScale_ = -1, roadHalfWidth_ = -1, markings_ = -1;
+          fogColor_ = -1, sunColor_ = -1, sun_ = -1, groundScale_ = -1, roadHalfWidth_ = -1, markings_ = -1,
+          shadowBounds_ = -1, bounded_ = -1;
 };
 
 }  // namespace bh

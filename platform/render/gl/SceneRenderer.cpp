@@ -19,6 +19,7 @@
 #include "platform/render/gl/LitProgram.h"
 #include "platform/render/gl/ModelMeshes.h"
 #include "platform/render/gl/ShaderSources.h"
+#include "platform/render/gl/ShadowBounds.h"
 #include "platform/render/gl/ShadowPass.h"
 #include "platform/render/gl/SkyPass.h"
 #include "platform/render/gl/TerrainPass.h"
@@ -51,6 +52,8 @@ struct SceneRenderer::Gpu {
     size_t instanceCapacity = 0;
     GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
     ShadowPass shadow;
+    ShadowBounds shadowBounds;
+    bool bounded = false;  // this frame's shadow bounds are filled
     TerrainPass terrain;
     SkyPass sky;
     ModelMeshes models;
@@ -116,6 +119,7 @@ bool SceneRenderer::init(std::string& error) {
     if (!g.uploadGroundTexture(error)) return false;
     if (!g.depth.build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
     if (!g.sky.init(error)) return false;
+    if (kShadowBounds && !g.shadowBounds.init(error)) return false;
     if (!g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
     g.depthViewProj = g.depth.uniform("uViewProj");
@@ -395,6 +399,9 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir) {
     }
     // The ground only receives: its hills are gentle, and a coarser ground in the map than on
     // the screen would shadow itself in stripes.
+    // Only the soft lookup's four taps are worth sparing (the low quality takes one texel).
+    g.bounded = kShadowBounds && quality_ == RenderQuality::High;
+    if (g.bounded) g.shadowBounds.update(shadow.texture(), shadow.size());
     shadow.end();
 }
 
@@ -459,6 +466,7 @@ LitFrame SceneRenderer::frameLight(const Sky& sky, const Light* light, Vec3 ligh
     frame.shadowBias = g.shadow.texel() * 1.5f;
     frame.shadowTexel = 1.0f / static_cast<float>(std::max(g.shadow.size(), 1));
     frame.soft = quality_ == RenderQuality::High;
+    frame.bounded = g.bounded && frame.shadows;
     frame.groundScale = 1.0f / 6.0f;
     return frame;
 }
@@ -483,6 +491,7 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     Vec3 lightDir = light ? light->direction() : glm::normalize(Vec3(-0.4f, -0.8f, -0.3f));
 
     // The sun's shadow covers a square ahead of the camera.
+    g.bounded = false;
     if (g.shadow.place(*cam, light, lightDir)) drawShadowPass(lightDir);
     const bool shadowsOn = g.shadow.on();
 
@@ -499,6 +508,10 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
     glFrontFace(GL_CW);
 
     LitFrame frame = frameLight(sky, light, lightDir, eye);
+    if (g.bounded) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, g.shadowBounds.texture());
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowsOn ? g.shadow.texture() : 0);
     for (const LitProgram* p : {&g.plainGround, &g.litGround, &g.plainModel, &g.litModel, &g.plain, &g.lit})
@@ -558,6 +571,11 @@ bool SceneRenderer::draw(SceneManager& scenes, int width, int height) {
 
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    if (g.bounded) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }

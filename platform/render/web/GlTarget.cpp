@@ -5,6 +5,7 @@
 namespace bh {
 
 const bool kJoinDraws = true;
+const bool kShadowBounds = true;
 
 void drawElementRanges(GLenum mode, const GLsizei* counts, const void* const* offsets, GLsizei n) {
     for (GLsizei i = 0; i < n; ++i) glDrawElements(mode, counts[i], GL_UNSIGNED_INT, offsets[i]);
