@@ -156,7 +156,9 @@ PAL = {
     "wall_stone": ((0.74, 0.72, 0.68), 0.9), "wall_rose": ((0.88, 0.64, 0.64), 0.8),
     "roof_brown": ((0.46, 0.30, 0.22), 0.8), "shutter_white": ((0.94, 0.94, 0.92), 0.6),
     "door_red": ((0.68, 0.16, 0.14), 0.6), "awning_blue": ((0.20, 0.42, 0.74), 0.7),
-    "awning_yellow": ((0.96, 0.76, 0.22), 0.7),
+    "awning_yellow": ((0.96, 0.76, 0.22), 0.7), "roof_moss": ((0.30, 0.36, 0.20), 0.9),
+    "roof_slate": ((0.30, 0.32, 0.36), 0.8), "shutter_red": ((0.70, 0.20, 0.16), 0.6),
+    "log_pale": ((0.68, 0.50, 0.32), 0.9), "log_pale_dark": ((0.60, 0.43, 0.27), 0.9),
 }
 
 
@@ -174,6 +176,8 @@ VARIANTS = {
                   {"wall_yellow": "wall_brick", "awning_green": "awning_yellow", "sign_white": "sign_white"}],
     "block": [{"wall_sage": "wall_cream"}, {"wall_sage": "wall_skyblue"}],
     "block_tall": [{"wall_peach": "wall_stone"}, {"wall_peach": "wall_yellow"}],
+    "cabin": [{"roof_wood": "roof_moss", "shutter_green": "shutter_red", "log": "log_pale", "log_dark": "log_pale_dark"},
+              {"roof_wood": "roof_slate", "shutter_green": "shutter_blue", "door_wood": "door_green"}],
 }
 
 
@@ -189,5 +193,7 @@ def models():
                  [Node("%s_%d" % (name, k), recolour=paint).add(parts) for k, paint in enumerate([{}] + VARIANTS[name])],
                  ground=False, ao_distance=1.2)
            for name, h, parts in town]
-    out.append(Model("models/buildings/cabin.glb", [Node("cabin").add(cabin())], ao_distance=1.0))
+    out.append(Model("models/buildings/cabin.glb",
+                     [Node("cabin_%d" % k, recolour=paint).add(cabin()) for k, paint in enumerate([{}] + VARIANTS["cabin"])],
+                     ao_distance=1.0))
     return out

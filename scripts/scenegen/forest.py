@@ -147,7 +147,8 @@ def cabins():
     for i, (s, l) in enumerate(ends):
         pos, h = on_road(s + l + 6, 13, 0)
         out.append(obj(f"cabin{i}", "Cabin", {"BoxCollider": {"size": [8, 5, 6], "center": [0, 2.5, 0]},
-                                              **model("buildings/cabin.glb")},
+                                              # each route's cabin in one of the model's three paints
+                                              **model("buildings/cabin.glb", node="cabin_%d" % (i % 3))},
                        pos=[pos[0], pos[1] - 0.3, pos[2]], rot=[0, h, 0]))
     return out
 
