@@ -33,6 +33,8 @@ add_custom_target(web_fonts DEPENDS ${WEB_FONT_FILES})
 set(WEB_RAW ${CMAKE_BINARY_DIR}/web-raw)
 target_link_options(boxhaul PRIVATE ${WEB_GL_FLAGS} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','IDBFS','ccall']"
+  # Only the page calls the replay panel's functions, so nothing else would pull them in.
+  -Wl,--undefined=boxhaul_replay_describe
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   # The models' Blender scripts live beside their .glb files; the game reads only the .glb.
   "SHELL:--exclude-file *.py"
@@ -90,7 +92,8 @@ add_test(NAME web.same_simulation_as_desktop
   COMMAND ${Python3_EXECUTABLE} ${WEB_TESTS_DIR}/same_simulation.py ${BOXHAUL_NATIVE_BINARY}
     ${CMAKE_BINARY_DIR}/boxhaul-node ${SAME_SIMULATION_SCRIPTS})
 set_tests_properties(web.same_simulation_as_desktop PROPERTIES TIMEOUT 300)
-# A level finished in the desktop build and in the node twin keeps the same run file to the byte.
+# A level finished in the desktop build and in the node twin keeps the same run file to the byte,
+# and each build's file plays to its stored finish in the other build's viewer.
 file(GLOB REPLAY_ACROSS_BUILDS_SCRIPTS CONFIGURE_DEPENDS ${WEB_TESTS_DIR}/replay_across_builds/*.script)
 add_test(NAME web.replay_across_builds
   COMMAND ${Python3_EXECUTABLE} ${WEB_TESTS_DIR}/replay_across_builds.py ${BOXHAUL_NATIVE_BINARY}
@@ -108,9 +111,12 @@ add_test(NAME web.phone_page COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/phone.mjs ${BO
 # The page's own texts in the player's language, and following the game's choice.
 add_test(NAME web.page_language COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/page_language.mjs ${BOXHAUL_WEB_SITE})
 set_tests_properties(web.page_language PROPERTIES TIMEOUT 300)
+# The page's replay panel: its button, the download of a stored run, files it refuses and plays.
+add_test(NAME web.replay_panel COMMAND ${WEB_NODE} ${WEB_TESTS_DIR}/replay_panel.mjs ${BOXHAUL_WEB_SITE}
+  ${CMAKE_BINARY_DIR}/boxhaul-node ${WEB_TESTS_DIR}/replay_across_builds/levels_1_finish.script)
 # The automatic quality on a software rasteriser, which the browser names only when asked.
 add_test(NAME web.software_rasteriser_picks_low_quality
   COMMAND ${WEB_TESTS_DIR}/software_quality.sh ${CMAKE_BINARY_DIR}/boxhaul-chromium)
 set_tests_properties(web.picture_matches_desktop web.progress_survives_a_second_visit web.page_devices_reach_the_game
-  web.phone_page
+  web.phone_page web.replay_panel
   web.software_rasteriser_picks_low_quality PROPERTIES TIMEOUT 300)

@@ -122,3 +122,24 @@ export async function level(browser, server, settings, { script = startLevel, be
   await page.evaluate(() => Module._boxhaul_hold(1));
   return { page, problems };
 }
+
+// One test run's checks: each prints "ok: WHAT" or "FAILED: WHAT: DETAIL"; a thrown error is a
+// failure too (fail); done() ends the run with exit 1 when anything failed. `shots` (a prefix)
+// also writes pictures to look at, shoot(page, name) -> PREFIX-name.png.
+export function checks(shots) {
+  let failed = false;
+  return {
+    check: (what, ok, detail) => {
+      console.log(`${ok ? "ok" : "FAILED"}: ${what}${ok ? "" : ": " + detail}`);
+      failed ||= !ok;
+    },
+    fail: (e) => {
+      console.log("FAILED: " + (e.stack || e));
+      failed = true;
+    },
+    shoot: async (page, name) => {
+      if (shots) await page.screenshot({ path: `${shots}-${name}.png` });
+    },
+    done: () => process.exit(failed ? 1 : 0),
+  };
+}

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""A run finished in one build is the same run file in the other.
+"""A run finished in one build is the same run file in the other, and plays to its finish there.
 
 usage: replay_across_builds.py DESKTOP_PROGRAM BROWSER_PROGRAM SCRIPT...
 
 Each script (its "# game:" header names the game) drives a level to its finish, which the game
 keeps as the level's best run under runs/ in the data folder. Both programs run it in fresh data
-folders; each must keep the same run files, the same to the byte. Exit 1 when they differ or a
-build kept none.
+folders; each must keep the same run files, the same to the byte. Then the browser build plays
+the desktop's file headless (--replay) and the desktop the browser's, and each must verify the
+run: its simulated finish is the time the file stores. Exit 1 when anything differs or fails.
 """
+import json
 import os
 import subprocess
 import sys
@@ -33,6 +35,16 @@ def record(program, script, data):
     return {name: open(os.path.join(runs, name), "rb").read() for name in names if name.endswith(".bhrun")}
 
 
+# The viewer's verdict on a run file, played headless in a fresh data folder: the "@replay" line.
+def play(program, path):
+    with tempfile.TemporaryDirectory() as data:
+        done = subprocess.run([program, "--headless", "--data-dir", data, "--replay", path],
+                              capture_output=True, text=True, timeout=300)
+    verdicts = [json.loads(line[len("@replay "):]) for line in done.stdout.splitlines() if line.startswith("@replay ")]
+    verdict = verdicts[-1] if verdicts else {"state": "none", "stored": None, "finish": None}
+    return done.returncode, verdict, done.stderr.strip()
+
+
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
@@ -42,6 +54,15 @@ def main():
         name = os.path.basename(script)
         with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
             on_desktop, in_browser = record(desktop, script, a), record(browser, script, b)
+            for run in sorted(on_desktop.keys() & in_browser.keys()):
+                for maker, player, folder in (("desktop", browser, a), ("browser", desktop, b)):
+                    code, verdict, err = play(player, os.path.join(folder, "runs", run))
+                    where = f"{name}: {run} made in the {maker} build, played in the other"
+                    if code == 0 and verdict["state"] == "verified":
+                        print(f"{where}: verified, finish {verdict['finish']} s as stored {verdict['stored']} s")
+                    else:
+                        print(f"{where}: exit {code}, {verdict['state']} (stored {verdict['stored']}, finish {verdict['finish']}) {err}")
+                        failed = True
         if not on_desktop or not in_browser:
             print(f"{name}: no run kept (desktop: {sorted(on_desktop)}, browser: {sorted(in_browser)})")
             failed = True

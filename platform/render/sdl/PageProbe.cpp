@@ -5,4 +5,8 @@ namespace bh {
 
 void offerEngineToPage(Engine*) {}
 
+Engine* engineOfferedToPage() {
+    return nullptr;
+}
+
 }  // namespace bh

@@ -11,5 +11,7 @@ class Engine;
 // page then calls boxhaul_print("print SELECTOR ...") between frames; each line must be a
 // `print` command, and the lines come out on stdout as in a scripted run.
 void offerEngineToPage(Engine* engine);
+// The engine offered now, or nullptr (always on the desktop): for the page's other questions.
+Engine* engineOfferedToPage();
 
 }  // namespace bh

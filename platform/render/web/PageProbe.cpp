@@ -31,6 +31,10 @@ void offerEngineToPage(Engine* engine) {
     offered = engine;
 }
 
+Engine* engineOfferedToPage() {
+    return offered;
+}
+
 }  // namespace bh
 
 // The autopilot's exit code: 0 when everything printed, 3 for a malformed line, a command
@@ -61,6 +65,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int boxhaul_print(const char* text) {
 // as a plain number.
 extern "C" EMSCRIPTEN_KEEPALIVE double boxhaul_frame() {
     return bh::offered ? static_cast<double>(bh::offered->time().frameCount) : -1.0;
+}
+
+// The scene the running game shows (0 is every game's main menu, where the page offers its
+// replay panel), or -1 while none runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int boxhaul_scene() {
+    return bh::offered ? bh::offered->scenes().currentIndex() : -1;
 }
 
 // Holds the window's frames (1) or lets them run again (0); page events still queue meanwhile.

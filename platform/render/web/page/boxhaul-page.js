@@ -351,14 +351,44 @@
   window.addEventListener("resize", readSafeArea);
   setInterval(readSafeArea, 1000);
 
+  // A replay the player opened in this tab, of another game than the one that ran: the page
+  // starts again in the run's game, the file carried over in the tab's session storage, and
+  // plays it once the game is up (see the replay panel below). Taken once, so a later reload
+  // plays the game as usual.
+  const REPLAY_LIMIT = 1 << 20;  // the most bytes the game's replay reader takes
+  const PENDING_REPLAY = "boxhaul-replay";
+  const OPENED_REPLAY = "/tmp/opened.bhrun";
+  let pendingReplay = null;
+  try {
+    const kept = sessionStorage.getItem(PENDING_REPLAY);
+    sessionStorage.removeItem(PENDING_REPLAY);
+    const parsed = kept && JSON.parse(kept);
+    // Only a game the address could name: the file's level text chose it.
+    if (parsed && ADDRESS_OPTIONS.game.ok(parsed.game) && typeof parsed.bytes === "string") pendingReplay = parsed;
+  } catch (e) { /* no session storage, or nothing usable in it: nothing is pending */ }
+  function pendingReplayArgs(args) {
+    const kept = [];
+    for (let i = 0; i < args.length; i++) {
+      if (args[i] === "--game") i++;
+      else kept.push(args[i]);
+    }
+    return kept.concat(["--game", pendingReplay.game]);
+  }
+  function placePendingReplay() {
+    const text = atob(pendingReplay.bytes);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    FS.writeFile(OPENED_REPLAY, bytes);
+  }
+
   const output = [];
   window.boxhaulOutput = output;
   let lastError = "";
   const canvas = document.getElementById("canvas");
   window.Module = {
     canvas: canvas,
-    arguments: address.args,
-    preRun: [mountData],
+    arguments: pendingReplay ? pendingReplayArgs(address.args) : address.args,
+    preRun: pendingReplay ? [mountData, placePendingReplay] : [mountData],
     print: (line) => { output.push(line); console.log(line); },
     printErr: (line) => { if (harness.errors) harness.errors.push(line); lastError = line; console.warn(line); },
     locateFile: (name) => fileName(name),
@@ -476,6 +506,153 @@
     const p = request ? request.call(el, { navigationUI: "hide" }) : null;
     if (p && p.then) p.then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("landscape")).catch(() => {});
   });
+  // The replay panel, offered on the game's main menu: the best run of each level, kept as a
+  // file under runs/ in the data folder, saved where the player chooses to share it; and a file
+  // the player has, checked with the game's own reader (platform/render/web/PageReplays.cpp) and
+  // played in the game's viewer (a run of another game first starts the page again in that
+  // game). A file that cannot be played is reported here; it is only read, and nothing stored
+  // changes.
+  const UNREADABLE = N("This file could not be read.");
+  const replaysButton = document.getElementById("replays");
+  const replayPanel = document.getElementById("replayPanel");
+  const replayMessage = document.getElementById("replayMessage");
+  const replayFile = document.getElementById("replayFile");
+  const gameReady = () => window.Module && Module.calledRun && typeof Module._boxhaul_scene === "function";
+  function describeReplay(path) {
+    return JSON.parse(Module.ccall("boxhaul_replay_describe", "string", ["string"], [path]));
+  }
+  function watchReplay(path) {
+    return JSON.parse(Module.ccall("boxhaul_replay_watch", "string", ["string"], [path]));
+  }
+  // "0:26.2", as the game's menus write a best time.
+  function clockText(seconds) {
+    const tenths = Math.round(Math.max(0, seconds) * 10);
+    const whole = Math.floor(tenths / 10) % 60;
+    return Math.floor(tenths / 600) + ":" + (whole < 10 ? "0" : "") + whole + "." + (tenths % 10);
+  }
+  function showReplayButton() {
+    const onMenu = gameReady() && window.boxhaulExit === undefined && Module._boxhaul_scene() === 0;
+    if (onMenu && pendingReplay) {
+      const name = pendingReplay.name;
+      pendingReplay = null;
+      playOpened(name);
+      return;
+    }
+    const show = onMenu && replayPanel.classList.contains("hidden");
+    replaysButton.classList.toggle("hidden", !show);
+  }
+  setInterval(showReplayButton, 500);
+  function replayProblem(message, detail) {
+    // The viewer's refusal is written as part of a sentence; here it stands as one.
+    let sentence = message.charAt(0).toUpperCase() + message.slice(1);
+    if (!/[.!?]$/.test(sentence)) sentence += ".";
+    document.getElementById("replayProblem").textContent = sentence + " " + t("Nothing stored was changed.");
+    document.getElementById("replayDetail").textContent = detail;
+    replayMessage.classList.remove("hidden");
+  }
+  function saveReplay(name, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+  function storedReplays() {
+    const folder = window.boxhaulDataDir + "/runs";
+    let names = [];
+    try { names = FS.readdir(folder).filter((n) => n.endsWith(".bhrun")).sort(); } catch (e) { /* no run kept yet */ }
+    const runs = [];
+    for (const name of names) {
+      const run = describeReplay(folder + "/" + name);
+      // A damaged best is the game's to report and replace; it is not offered for sharing.
+      if (run.ok) runs.push(Object.assign(run, { name, path: folder + "/" + name }));
+    }
+    return runs;
+  }
+  function openReplayPanel() {
+    const list = document.getElementById("replayList");
+    list.textContent = "";
+    const runs = storedReplays();
+    for (const run of runs) {
+      const row = document.createElement("div");
+      row.className = "replayRow";
+      const label = document.createElement("span");
+      label.textContent = run.label;
+      const time = document.createElement("span");
+      time.className = "replayTime";
+      time.textContent = clockText(run.seconds);
+      label.appendChild(time);
+      const button = document.createElement("button");
+      button.type = "button";
+      button.className = "replayDownload";
+      button.dataset.file = run.name;
+      button.textContent = t("DOWNLOAD");
+      button.addEventListener("click", () => saveReplay(run.name, FS.readFile(run.path)));
+      row.append(label, button);
+      list.appendChild(row);
+    }
+    const none = document.getElementById("replayNone");
+    none.textContent = t("No best runs yet: finish a level and its best run is kept here.");
+    none.classList.toggle("hidden", runs.length > 0);
+    replayMessage.classList.add("hidden");
+    replayPanel.classList.remove("hidden");
+    replaysButton.classList.add("hidden");
+    document.getElementById("replayOpen").focus();
+  }
+  function closeReplayPanel() {
+    replayPanel.classList.add("hidden");
+    canvas.focus();
+    showReplayButton();
+  }
+  // The file at OPENED_REPLAY into the viewer, or the panel saying why not; the file goes.
+  function playOpened(name) {
+    const played = watchReplay(OPENED_REPLAY);
+    FS.unlink(OPENED_REPLAY);
+    if (played.ok) {
+      closeReplayPanel();
+      return;
+    }
+    if (replayPanel.classList.contains("hidden")) openReplayPanel();
+    replayProblem(played.message, name + (played.detail ? ": " + played.detail : ""));
+  }
+  async function openReplayFile(file) {
+    // One byte past the reader's bound is enough for it to refuse a file too big.
+    const bytes = new Uint8Array(await file.slice(0, REPLAY_LIMIT + 1).arrayBuffer());
+    FS.writeFile(OPENED_REPLAY, bytes);
+    const run = describeReplay(OPENED_REPLAY);
+    if (!run.ok || run.here || !ADDRESS_OPTIONS.game.ok(run.game)) {
+      if (run.ok) return playOpened(file.name);
+      FS.unlink(OPENED_REPLAY);
+      replayProblem(run.message, file.name + (run.detail ? ": " + run.detail : ""));
+      return;
+    }
+    FS.unlink(OPENED_REPLAY);
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    try {
+      sessionStorage.setItem(PENDING_REPLAY, JSON.stringify({ game: run.game, name: file.name, bytes: btoa(text) }));
+    } catch (e) {
+      replayProblem(t(UNREADABLE), file.name + ": " + e);
+      return;
+    }
+    // The page is hidden next, which writes the player's data to the browser's storage first.
+    if (address.clean) window.location.replace(address.clean);
+    else window.location.reload();
+  }
+  replaysButton.addEventListener("click", openReplayPanel);
+  document.getElementById("replayClose").addEventListener("click", closeReplayPanel);
+  document.getElementById("replayOpen").addEventListener("click", () => replayFile.click());
+  replayFile.addEventListener("change", () => {
+    const file = replayFile.files && replayFile.files[0];
+    replayFile.value = "";  // the same file chosen again is a new choice
+    replayMessage.classList.add("hidden");
+    if (file) openReplayFile(file).catch((e) => replayProblem(t(UNREADABLE), file.name + ": " + e));
+  });
+  replayPanel.addEventListener("keydown", (e) => { if (e.key === "Escape") closeReplayPanel(); });
+
   // Full screen needs a user gesture; the button is one. The game's own key (F11) asks SDL,
   // which waits for the next gesture too.
   document.getElementById("fullscreen").addEventListener("click", () => {
