@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Services.h"
 #include "platform/system/System.h"
+#include "platform/vehicle/ReplayViewer.h"
 
 AdsManager* AdsManager::instance = nullptr;
 
@@ -130,6 +131,9 @@ void AdsManager::LoadRewardedAd() {
 }
 
 void AdsManager::ShowInterstitial() {
+    // A watched run drives the level's own code, which calls for adverts at its start and its
+    // end: those are the replay's, and the player asked for none of them.
+    if (bh::ReplayViewer::current()) return;
     bh::AdService* service = ads();
     if (!service) return;
     if (service->interstitialReady(adInterstitialUnitId))

@@ -272,6 +272,7 @@ int32_t SettingsStore::getInt(std::string_view key, int32_t fallback) const {
 }
 
 void SettingsStore::setInt(std::string_view key, int32_t value) {
+    if (held_) return;
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[std::string(key)] = value;

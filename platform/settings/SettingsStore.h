@@ -28,7 +28,13 @@ public:
     bool hasKey(std::string_view key) const;
     int32_t getInt(std::string_view key) const { return getInt(key, 0); }
     int32_t getInt(std::string_view key, int32_t fallback) const;
+    // Ignored while held (see hold()).
     void setInt(std::string_view key, int32_t value);
+    // While held, the store takes no new value: the game's code runs as ever but changes nothing
+    // the player keeps. A replay being watched drives the game's own level code, whose finish
+    // would unlock, pay and count as if the player had driven, for a run that may be anyone's.
+    void hold(bool on) { held_ = on; }
+    bool held() const { return held_; }
     // Makes everything set so far permanent. Another game sharing the folder may have saved
     // meanwhile: its keys are kept, this store's changed keys are applied over them, and this
     // store then holds the merged map. False when the write failed (a full disk, no permission, a
@@ -63,6 +69,7 @@ private:
     // Keys set since the last save that worked: what a save applies over the file as it is now.
     std::set<std::string, std::less<>> changed_;
     bool dirty_ = false;
+    bool held_ = false;
     std::function<double()> clock_;
     int failures_ = 0;
     double retryDelay_ = 0;

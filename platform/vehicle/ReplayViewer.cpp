@@ -14,6 +14,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/Language.h"
 #include "platform/ui/Ui.h"
 
@@ -67,8 +68,9 @@ std::set<std::string>& refusedRuns() {
 }
 
 std::string identityOf(const Replay& run) {
-    return run.level + "|" + std::to_string(run.dataHash) + "|" + std::to_string(floatBits(run.finishTime)) +
-           "|" + std::to_string(run.steps.size()) + "|" + std::to_string(run.money);
+    // The whole run, its steps too: a copy with other steps but the same times is another run,
+    // and its refusal must not take the genuine one's ghost away.
+    return run.level + "|" + std::to_string(hashBytes(encodeReplay(run)));
 }
 
 std::string clock(float seconds) {
@@ -152,7 +154,13 @@ ReplayViewer* ReplayViewer::watch(std::shared_ptr<const Replay> run, bool contro
     }
     GameObject* object = scenes.createObject(kObjectName);
     scenes.markPersistent(object);
+    // The watched run drives the level's own code to its finish: nothing it does there (an
+    // unlock, money, a count, a choice stored) is the player's to keep.
     auto* viewer = object->addComponent<ReplayViewer>();
+    if (SettingsStore* store = services().settings) {
+        store->hold(true);
+        viewer->holds_ = true;
+    }
     viewer->run_ = std::move(run);
     viewer->level = viewer->run_ ? viewer->run_->level : "";
     viewer->storedTime = viewer->run_ ? viewer->run_->finishTime : 0;
@@ -217,6 +225,9 @@ void ReplayViewer::refuse(const std::string& why) {
     skipTo_ = -1;
     if (run_) refusedRuns().insert(identityOf(*run_));
     if (Time* t = services().time; t && claimed_) t->timeScale = 1;
+    // A run refused before the level took it drove none of the level's code: the player's
+    // menus are the player's again. A refused run's level goes on under the hold.
+    if (!claimed_) releaseGame();
     logLine("the run of " + level + " is refused: " + why);
     showStatus();
 }
@@ -260,6 +271,7 @@ void ReplayViewer::leave() {
     // Left, not refused: the run gets no mark. The object goes at the end of the frame; until
     // then current() no longer finds it.
     if (state == "playing" || state == "starting") state = "left";
+    releaseGame();
     gone_ = true;
     services().scenes->destroy(&gameObject());
 }
@@ -323,13 +335,26 @@ void ReplayViewerStart::onStart() {
     gameObject().removeComponent(this);
 }
 
+void ReplayViewer::releaseGame() {
+    if (holds_)
+        if (SettingsStore* store = services().settings) store->hold(false);
+    holds_ = false;
+}
+
 void ReplayViewer::onSceneLoaded(int sceneIndex) {
+    // After the verdict the level's panel is the player's: going anywhere from it (its menu,
+    // its next level) ends the watching, and the game is the player's again.
+    if (done() && !gone_) {
+        leave();
+        return;
+    }
     sceneFrames_ = 0;
     previousScene_ = shownScene_;
     shownScene_ = sceneIndex;
 }
 
 void ReplayViewer::onDestroy() {
+    releaseGame();
     if (Time* t = services().time; t && claimed_) t->timeScale = 1;
 }
 

@@ -22,6 +22,11 @@ class VehicleController;
 // watching: a run whose simulated finish is not its stored one is refused, and a refused run is
 // never raced as a ghost for as long as the program runs.
 //
+// While a viewer is open the game is the viewer's, not the player's: the settings store is held
+// (nothing the level's code sets is kept: no unlock, money, count or choice) and the game shows
+// no advert of its own. The player's game comes back when the viewer goes: BACK, a scene left
+// after the verdict, or a run the player starts.
+//
 // Speeds and skipping work through the time scale, so the steps stay the same steps: a skip runs
 // at most as many steps a frame as the engine takes, and nothing is dropped that the run needs.
 class ReplayViewer : public Component {
@@ -110,6 +115,8 @@ private:
     void applyScale();
     void buildControls();
     void showStatus();
+    // Gives the settings store back to the player.
+    void releaseGame();
 
     std::shared_ptr<const Replay> run_;
     Starter starter_;
@@ -122,6 +129,7 @@ private:
     int previousScene_ = -1;
     GameObject* status_ = nullptr;
     bool gone_ = false;
+    bool holds_ = false;       // this viewer holds the settings store
     bool startAsked_ = false;  // a start waits for the next frame's starts
 };
 

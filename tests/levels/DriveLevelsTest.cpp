@@ -23,6 +23,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/PlainDriver.h"
+#include "tests/support/RecordingAds.h"
 
 namespace {
 
@@ -308,6 +309,61 @@ TEST_F(WatchedBestRuns, TheViewerChecksTheStoredFinish) {
     AI& again = startLevel(c);
     (void)again;
     EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr);
+}
+
+// A watched run drives the level's own code to its finish, which for the player unlocks the
+// next level, counts the finish and calls for an advert. Watching does none of it: the settings
+// (in memory and on disk), the kept best and the adverts stay as the player left them, whoever
+// drove the run. Once the viewer has gone, the player's own start calls for its advert again.
+TEST_F(WatchedBestRuns, WatchingLeavesThePlayersGameAsItWas) {
+    auto owned = std::make_unique<bh::test::RecordingAds>();
+    bh::test::RecordingAds& ads = *owned;
+    ads.interstitialIsReady = true;
+    engine.setAdService(std::move(owned));
+    const DriveCase c{1, 2};
+    ASSERT_TRUE(engine.start());
+    AI& ai = startLevel(c);
+    size_t at = 0;
+    drive(
+        ai, route(*levelOf(ai, c.level)), [](int) { return bh::test::kFrame; }, at);
+    ASSERT_TRUE(ai.levelCompletePanel->activeSelf());
+    const std::string key = LevelBestMarks::runKey(c.scene, c.level);
+    bh::Replay best;
+    ASSERT_TRUE(BestRunRace::bestOf(key, best)) << "a tampered copy refused before is another run";
+    engine.scenes().loadScene(0);
+    bh::test::stepFrames(engine, 2);
+    ASSERT_TRUE(engine.settings().save());
+    const auto values = engine.settings().values();
+    const std::string settingsBytes = bh::test::readFile(data / "settings.json");
+    const std::string bestBytes = bh::test::readFile(data / "runs" / bh::BestRuns::fileNameOf(key));
+    auto adverts = [&] {
+        return std::count_if(ads.calls.begin(), ads.calls.end(),
+                             [](const std::string& call) { return call.rfind("show interstitial", 0) == 0; });
+    };
+    const auto advertsBefore = adverts();
+
+    bh::ReplayViewer::watch(std::make_shared<const bh::Replay>(best), true);
+    for (int frame = 0; frame < 120 * 60 && !bh::ReplayViewer::current()->done(); ++frame)
+        engine.tick(bh::test::kFrame);
+    ASSERT_EQ(bh::ReplayViewer::current()->state, "verified");
+    AI& watched = *engine.scenes().findObjectsOfType<AI>().at(0);
+    EXPECT_TRUE(watched.levelCompletePanel->activeSelf()) << "the level ran its own finish";
+    bh::test::stepFrames(engine, 60);
+    EXPECT_EQ(engine.settings().values(), values) << "no unlock, count or choice kept in memory";
+    EXPECT_EQ(adverts(), advertsBefore) << "no advert at the watched start or finish";
+    bh::ReplayViewer::current()->backToMenu();
+    bh::test::stepFrames(engine, 2);
+    ASSERT_EQ(bh::ReplayViewer::current(), nullptr);
+    engine.settings().save();
+    EXPECT_EQ(bh::test::readFile(data / "settings.json"), settingsBytes) << "nothing written";
+    EXPECT_EQ(bh::test::readFile(data / "runs" / bh::BestRuns::fileNameOf(key)), bestBytes);
+
+    // The player's game is the player's again: a start calls for its advert, a setting is kept.
+    AI& own = startLevel(c);
+    (void)own;
+    EXPECT_EQ(adverts(), advertsBefore + 1);
+    engine.settings().setInt(keys::kGhosts, 0);
+    EXPECT_EQ(engine.settings().getInt(keys::kGhosts, 1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BestRunReplays, ::testing::Values(DriveCase{1, 2}, DriveCase{2, 2}),

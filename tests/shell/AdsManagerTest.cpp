@@ -10,8 +10,10 @@
 #include "platform/engine/Engine.h"
 #include "shell/AdsManager.h"
 #include "shell/menuScript.h"
+#include "tests/support/RecordingAds.h"
 
 using namespace bh;
+using bh::test::RecordingAds;
 
 namespace {
 
@@ -19,54 +21,6 @@ const std::string kKey = std::string(80, 'K') + "abc_-9";
 const std::string kInter = "0123456789abcdef";
 const std::string kReward = "fedcba9876543210";
 const std::string kBanner = "00112233445566ff";
-
-// Writes every call into a journal and delivers notices only when the test says so.
-class RecordingAds : public AdService {
-public:
-    std::vector<std::string> calls;
-    std::array<std::vector<AdHandler>, 12> handlers;
-    bool interstitialIsReady = false;
-    bool rewardedIsReady = false;
-
-    void setKey(const std::string& key) override { calls.push_back(key == kKey ? "key" : "key?"); }
-    void setAgeRestrictedUser(bool r) override {
-        calls.push_back(r ? "age-restricted" : "not age-restricted");
-    }
-    void listen(AdEvent e, AdHandler h) override {
-        calls.push_back(std::string("listen ") + adEventName(e));
-        handlers[static_cast<size_t>(e)].push_back(std::move(h));
-    }
-    void initialise() override { calls.push_back("initialise"); }
-    void createBanner(const std::string& u, BannerPosition p) override {
-        calls.push_back("create banner " + u + (p == BannerPosition::BottomCentre ? " bottom-centre" : " ?"));
-    }
-    void setBannerBackground(const std::string& u, Vec4 c) override {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, " %.2f %.2f %.2f %.2f", c.r, c.g, c.b, c.a);
-        calls.push_back("banner colour " + u + buf);
-    }
-    void showBanner(const std::string& u) override { calls.push_back("show banner " + u); }
-    void hideBanner(const std::string& u) override { calls.push_back("hide banner " + u); }
-    void loadInterstitial(const std::string& u) override { calls.push_back("load interstitial " + u); }
-    bool interstitialReady(const std::string&) const override { return interstitialIsReady; }
-    void showInterstitial(const std::string& u) override { calls.push_back("show interstitial " + u); }
-    void loadRewarded(const std::string& u) override { calls.push_back("load rewarded " + u); }
-    bool rewardedReady(const std::string&) const override { return rewardedIsReady; }
-    void showRewarded(const std::string& u) override { calls.push_back("show rewarded " + u); }
-    void showMediationDebugger() override { calls.push_back("debugger"); }
-    void update(float) override {}
-    bool showingFullScreen() const override { return false; }
-
-    void deliver(AdEvent e) {
-        AdNotice n;
-        n.event = e;
-        auto list = handlers[static_cast<size_t>(e)];
-        for (auto& h : list) h(n);
-    }
-    int count(const std::string& call) const {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-    }
-};
 
 class AdsManagerTest : public ::testing::Test {
 protected:
@@ -77,6 +31,7 @@ protected:
         b.rewardedUnit = kReward;
         b.bannerUnit = kBanner;
         auto owned = std::make_unique<RecordingAds>();
+        owned->expectedKey = kKey;
         ads = owned.get();
         engine.setAdService(std::move(owned));
         engine.scenes().setSceneList({"menu", "modes"});
