@@ -63,9 +63,15 @@ public:
     // Once a frame while the level runs: follows the run through the best's gates and shows a
     // split on the label for a few seconds at each.
     void update();
-    // The next begin() shows the best as a ghost even with the ghosts turned off: the result
-    // panels' RACE GHOST asks for it before it starts the level again.
-    static void raceGhostNext() { ghostAsked() = true; }
+    // The next begin() of `level` shows the best as a ghost even with the ghosts turned off: the
+    // result panels' RACE GHOST asks for it before it starts the level again. A request is good
+    // for one start of that level: the next begin() of any level takes it away, and so does
+    // forgetGhostRequest(), which the ways out to a menu call, so that a restart the player
+    // left before it drove is not raced later.
+    static void raceGhostNext(const std::string& level) { ghostAsked() = level; }
+    static void forgetGhostRequest() { ghostAsked().clear(); }
+    // The level a RACE GHOST request waits for; empty when none does.
+    static const std::string& ghostRequest() { return ghostAsked(); }
     // The ghost stands still while the player's run is held, and goes on with it.
     void hold(bool held);
     // The level wrote the vehicle's velocity between two steps (see RunRecorder).
@@ -107,8 +113,8 @@ private:
     void dropGhost();
     void showSplit(const std::string& text, bh::Vec4 colour);
     bh::GameObject* vehicleObject() const;
-    static bool& ghostAsked() {
-        static bool asked = false;
+    static std::string& ghostAsked() {
+        static std::string asked;
         return asked;
     }
 
@@ -227,7 +233,7 @@ inline void BestRunRace::begin(bh::VehicleController& vehicle, const std::vector
     abandon();
     spoiled_ = false;
     held_ = false;
-    const bool asked = std::exchange(ghostAsked(), false);
+    const bool asked = !level.empty() && std::exchange(ghostAsked(), std::string()) == level;
     if (bh::ReplayViewer* viewer = bh::ReplayViewer::current()) {
         watched_ = viewer->claim(level);
         if (watched_) {

@@ -349,7 +349,7 @@ void AI::restartGame() {
 }
 
 void AI::raceGhost() {
-    BestRunRace::raceGhostNext();
+    BestRunRace::raceGhostNext(LevelBestMarks::runKey(bh::services().scenes->currentIndex(), lvl));
     restartGameBbutton();
 }
 
@@ -364,6 +364,7 @@ void AI::restartGameBbutton() {
 
 void AI::selectLevel() {
     race_.abandon();
+    BestRunRace::forgetGhostRequest();
     if (!starting || !carCamera) return;
     starting->setActive(true);
     carCamera->setActive(false);
@@ -372,6 +373,7 @@ void AI::selectLevel() {
 }
 
 void AI::backButton() {
+    BestRunRace::forgetGhostRequest();
     showInterstitia();
     bh::services().scenes->loadScene(0);
 }

@@ -141,7 +141,7 @@ void panelScript::hideLoading() {
 }
 
 void panelScript::raceGhost() {
-    BestRunRace::raceGhostNext();
+    BestRunRace::raceGhostNext(runKey(scenes().currentIndex()));
     restartGame();
 }
 
@@ -189,6 +189,7 @@ void panelScript::prevFunction() {
 }
 
 void panelScript::frstFunction() {
+    BestRunRace::forgetGhostRequest();
     // Everything active goes, the rig included; the level menu builds a fresh one.
     tearDownRig(scenes());
     const int index = scenes().currentIndex();

@@ -194,7 +194,9 @@ void Mission2Play::NextMission2Play() {
 }
 
 void Mission2Play::RaceGhost(bh::GameObject* btn) {
-    BestRunRace::raceGhostNext();
+    // The town's restart button makes the mission a town one, as RestartMission sets it.
+    BestRunRace::raceGhostNext(
+        runKey(TownMissions || (btn && btn->name() == "TownRestart"), MissionNoToPlay));
     RestartMission(btn);
 }
 
@@ -215,6 +217,7 @@ void Mission2Play::RestartMission(bh::GameObject* btn) {
 }
 
 void Mission2Play::MainMenu() {
+    BestRunRace::forgetGhostRequest();
     TownMissions = false;
     // Leaving abandons a two-part mission: its part 1 must not count for the next one chosen.
     MissionPass::clearPart1Flags();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,33 @@ TEST_P(SplitsAgainstTheBest, ShowLevelForTheBestAndBehindForASlowerRun) {
     off.restartGameBbutton();
     bh::test::stepFrames(engine, 90);
     EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr) << "only for the one start it asked for";
+
+    // A RACE GHOST press the player walks away from before its restart drives waits for no
+    // later start: not after the level menu or the home button, nor on another level.
+    const struct {
+        const char* away;
+        std::function<void(AI&)> leave;
+    } aways[] = {
+        {"the level menu", [](AI& ai) { ai.selectLevel(); }},
+        {"the home button", [](AI& ai) { ai.backButton(); }},
+        {"another level",
+         [&](AI&) {
+             startLevel(DriveCase{c.scene, c.level + 1});
+         }},
+    };
+    for (const auto& a : aways) {
+        SCOPED_TRACE(a.away);
+        AI& pressed = startLevel(c);
+        bh::test::stepFrames(engine, 2);
+        pressed.raceGhost();
+        EXPECT_EQ(BestRunRace::ghostRequest(), LevelBestMarks::runKey(c.scene, c.level));
+        a.leave(pressed);
+        bh::test::stepFrames(engine, 2);
+        startLevel(c);
+        bh::test::stepFrames(engine, 2);
+        EXPECT_EQ(engine.scenes().findByName("Ghost"), nullptr) << "the request went with the player";
+        EXPECT_EQ(BestRunRace::ghostRequest(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SplitsAgainstTheBest, ::testing::Values(DriveCase{1, 2}), caseName);
