@@ -188,22 +188,22 @@ def hud(scene_title, scene_sub, level_notes):
                size=30),
         button("overMenu", "MENU", 100, 128, 180, 70, GREY, [ai("backButton")], size=30),
     ], extra={"FailureCause": {"reason": "#overText"}})
-    done = panel("levelCompletePanel", 640, 560, "LEVEL COMPLETE!", GREEN, [
-        label("doneText", "Both crates delivered on time.", 32, WHITE, False, C(0, -60, 560, 44)),
+    done = panel("levelCompletePanel", 640, 500, "LEVEL COMPLETE!", GREEN, [
+        label("doneText", "Both crates delivered on time.", 32, WHITE, False, C(0, -116, 560, 44)),
         label("doneHint", "Pick your next run on the level map.", 26, [0.98, 0.85, 0.45, 1], False,
-              C(0, -14, 560, 40)),
+              C(0, -70, 560, 40)),
         # How the run stands against the level's best (the controller writes it).
-        label("doneBest", "", 26, GREEN, True, C(0, 24, 560, 34)),
-        button("doneLevels", "NEXT LEVEL", 0, 80, 400, 78, GREEN,
+        label("doneBest", "", 26, GREEN, True, C(0, -32, 560, 34)),
+        button("doneLevels", "NEXT LEVEL", 0, 32, 400, 78, GREEN,
                [ai("selectLevel"), sw("levelCompletePanel", "hide"), sw("timer", "hide")], size=36),
-        button("doneReplay", "REPLAY", -105, 172, 190, 66, ORANGE,
+        button("doneReplay", "REPLAY", -105, 124, 190, 66, ORANGE,
                [ai("restartGameBbutton"), sw("levelCompletePanel", "hide")], size=28),
-        button("doneMenu", "MENU", 105, 172, 190, 66, GREY, [ai("backButton")], size=28),
+        button("doneMenu", "MENU", 105, 124, 190, 66, GREY, [ai("backButton")], size=28),
         # The level again at once, against the best as a ghost (shown while there is a best).
-        dict(button("doneRaceGhost", "RACE GHOST", -105, 246, 190, 60, BLUE,
+        dict(button("doneRaceGhost", "RACE GHOST", -105, 198, 190, 60, BLUE,
                     [ai("raceGhost"), sw("levelCompletePanel", "hide")], size=24), active=False),
         # The run just finished, played again from its steps in the replay viewer.
-        button("doneWatch", "WATCH REPLAY", 105, 246, 190, 60, BLUE,
+        button("doneWatch", "WATCH REPLAY", 105, 198, 190, 60, BLUE,
                [ai("watchReplay"), sw("levelCompletePanel", "hide")], size=24),
     ])
     rate = panel("rateUspanel", 600, 400, "ENJOYING BOXHAUL?", TITLE, [
