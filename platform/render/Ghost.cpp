@@ -47,6 +47,7 @@ void copyLooks(GameObject& source, GameObject& holder, float opacity,
                     f->kind != FieldKind::ComponentList && f->kind != FieldKind::Object &&
                     f->kind != FieldKind::ObjectList)
                     f->set(*copy, f->get(*mesh));
+            copy->shareLook(*mesh);
             copy->color.a *= opacity;
             copy->castShadows = false;
         }

@@ -38,9 +38,10 @@ public:
 
     // Builds the look of `sources` (the run's bodies: the vehicle, then its cargo, in the run's
     // order) from their MeshRenderers as they stand now: each renderer below a source is copied
-    // (every field as it is) onto a child object, translucent and casting no shadow, at the pose
-    // it has relative to its source. Earlier looks go. The ghost starts at time 0. The looks
-    // of `wheels` (below the vehicle) hang on a child each, which turns and steers.
+    // (every field as it is, and the model it drew) onto a child object, translucent and
+    // casting no shadow, at the pose it has relative to its source. Earlier looks go. The ghost
+    // starts at time 0. The looks of `wheels` (below the vehicle) hang on a child each, which
+    // turns and steers.
     void show(std::shared_ptr<const Replay> recorded, const std::vector<GameObject*>& sources,
               const GhostWheels& wheels = {});
     // Advances `time` by the frame's game time (so a pause stops the ghost too) and poses the

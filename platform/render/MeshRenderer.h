@@ -41,6 +41,9 @@ public:
     // that sets `model` itself calls it too (with `model` empty it goes back to the primitive).
     // False with `error` naming the file and the node.
     bool loadModel(const std::string& assetsRoot, std::string& error);
+    // Draws what `other` read (its model and node), without reading the file again: a copy of
+    // another object's look, as a ghost's, whose fields alone would draw the primitive.
+    void shareLook(const MeshRenderer& other) { look_ = other.look_; }
     // What loadModel read; null for a primitive or before it ran.
     const ModelLook* look() const { return look_.get(); }
     // Object space to world, with size and offset applied.

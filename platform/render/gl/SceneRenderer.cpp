@@ -405,41 +405,66 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir) {
     shadow.end();
 }
 
-// See-through meshes, sorted far to near across primitives, so each is its own call.
+// See-through meshes (a run's ghost: copies of the truck and its cargo at an opacity), each its
+// own call. First their depth alone, then their colour where they are nearest: one layer of a
+// see-through look blends over the scene, so a ghost shows its outside, not its own cab seen
+// through its bonnet or the insides of its boxes. Model parts keep their colours and textures
+// (the textured twin program), with a slight cool tint that tells the ghost from the real truck.
 void SceneRenderer::drawTransparent(const Frustum& seen) {
     Gpu& g = *gpu_;
     if (transparent_.empty()) return;
-    g.lit.use();
+    const Vec3 tint(0.82f, 0.94f, 1.12f);
+    auto drawAll = [&](bool colour) {
+        const LitProgram* inUse = nullptr;
+        auto use = [&](const LitProgram& p, float alpha) {
+            if (inUse != &p) p.use(), inUse = &p;
+            p.setAlpha(alpha);
+        };
+        for (const Item& it : transparent_) {
+            if (!seen.sees(it.centre, it.radius)) continue;
+            const float alpha = it.color.a;
+            if (it.look) {
+                for (const ModelMeshes::Part& part : g.models.get(*it.look).parts) {
+                    use(part.texture ? g.litModel : g.lit, alpha);
+                    if (part.texture) {
+                        glActiveTexture(GL_TEXTURE1);
+                        glBindTexture(GL_TEXTURE_2D, part.texture);
+                        glActiveTexture(GL_TEXTURE0);
+                    }
+                    glBindVertexArray(part.buffers.vao);
+                    constantInstance(it.model, Vec4(tint, alpha));
+                    glDrawElements(GL_TRIANGLES, part.buffers.count, GL_UNSIGNED_INT, nullptr);
+                    ++stats_.drawCalls;
+                    if (colour) stats_.triangles += part.triangles;
+                }
+                if (colour) ++stats_.drawn;
+                continue;
+            }
+            use(g.lit, alpha);
+            const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
+            glBindVertexArray(b.vao);
+            constantInstance(it.model, Vec4(Vec3(it.color) * tint, alpha));
+            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            if (colour) ++stats_.drawn;
+        }
+    };
+    // The same programs draw both passes, so each pixel's depth comes out the same in both.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawAll(false);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& it : transparent_) {
-        if (!seen.sees(it.centre, it.radius)) continue;
-        if (it.look) {
-            // A model's parts, its baked shading kept and only its opacity taken from the colour;
-            // textures are left out of a see-through look.
-            const Vec4 tint(1.0f, 1.0f, 1.0f, it.color.a);
-            g.lit.setAlpha(it.color.a);
-            for (const ModelMeshes::Part& part : g.models.get(*it.look).parts) {
-                glBindVertexArray(part.buffers.vao);
-                constantInstance(it.model, tint);
-                glDrawElements(GL_TRIANGLES, part.buffers.count, GL_UNSIGNED_INT, nullptr);
-                ++stats_.drawCalls;
-                stats_.triangles += part.triangles;
-            }
-            ++stats_.drawn;
-            continue;
-        }
-        const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
-        glBindVertexArray(b.vao);
-        constantInstance(it.model, it.color);
-        g.lit.setAlpha(it.color.a);
-        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        ++stats_.drawn;
-    }
+    glDepthFunc(GL_LEQUAL);
+    drawAll(true);
     glBindVertexArray(0);
+    // An opacity is set on the program in use: each of the two goes back to opaque.
+    g.litModel.use();
+    g.litModel.setAlpha(1.0f);
+    g.lit.use();
     g.lit.setAlpha(1.0f);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

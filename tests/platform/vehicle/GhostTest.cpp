@@ -89,22 +89,28 @@ TEST_F(GhostRun, TheGhostChangesNoBodyOfTheWorld) {
         EXPECT_EQ(engine->physics().colliderCount(), collidersBefore) << "the ghost adds no collider";
         if (ghost) {
             // It stands where the recorded truck stood, and looks like the truck: translucent
-            // copies of its meshes, no shadows.
+            // copies of its meshes, no shadows, each model drawn as the model it copies (not as
+            // the grey box its fields alone would draw).
             EXPECT_NEAR(ghost->time, 5.0f, 0.02f);
             Vec3 recorded = replayPoseAt(*best, 0, ghost->time).position;
             EXPECT_LT(glm::length(ghost->transform().position() - recorded), 1e-4f);
-            size_t looks = 0;
+            size_t looks = 0, models = 0;
             engine->scenes().forEachObject([&](GameObject& o) {
                 if (o.name() != "Ghost Look") return;
                 auto* m = o.getComponent<MeshRenderer>();
                 ASSERT_NE(m, nullptr);
                 EXPECT_LT(m->color.a, 0.5f);
                 EXPECT_FALSE(m->castShadows);
+                if (!m->model.empty()) {
+                    EXPECT_NE(m->look(), nullptr) << m->model << " " << m->node;
+                    ++models;
+                }
                 EXPECT_EQ(o.getComponent<RigidBody>(), nullptr);
                 EXPECT_EQ(o.getComponent<Collider>(), nullptr);
                 ++looks;
             });
             EXPECT_GT(looks, 4u) << "the truck's meshes and the boxes'";
+            EXPECT_GT(models, 0u) << "the truck's body and wheels are models";
         }
     }
     EXPECT_EQ(ends[1], ends[0]);
