@@ -36,7 +36,9 @@ web_library(ZLIB::ZLIB INCLUDES ${WEB_INC} LIBS ${WEB_LIB}/libz.a)
 web_library(PNG::PNG INCLUDES ${WEB_INC} LIBS "${WEB_LIB}/libpng.a;ZLIB::ZLIB")
 web_library(web_freetype INCLUDES ${WEB_INC}/freetype2 LIBS "${WEB_LIB}/libfreetype.a;ZLIB::ZLIB")
 web_library(PkgConfig::SDL2 INCLUDES ${WEB_INC}/SDL2 LIBS ${WEB_LIB}/libSDL2.a)
-web_library(PkgConfig::SDL2TTF INCLUDES ${WEB_INC}/SDL2 LIBS "${WEB_LIB}/libSDL2_ttf.a;web_freetype;PkgConfig::SDL2")
+# SDL2_ttf shapes with HarfBuzz, as the desktop's does: texts measure the same in both builds.
+web_library(PkgConfig::SDL2TTF INCLUDES ${WEB_INC}/SDL2
+  LIBS "${WEB_LIB}/libSDL2_ttf-harfbuzz.a;${WEB_LIB}/libharfbuzz.a;web_freetype;PkgConfig::SDL2")
 # WebGL 2 comes with the compiler's own GLES 3 headers and library.
 web_library(PkgConfig::EPOXY)
 web_library(nlohmann_json::nlohmann_json INCLUDES ${WEB_INC})
