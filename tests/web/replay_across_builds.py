@@ -7,7 +7,7 @@ Each script (its "# game:" header names the game) drives a level to its finish, 
 keeps as the level's best run under runs/ in the data folder. Both programs run it in fresh data
 folders; each must keep the same run files, the same to the byte. Then the browser build plays
 the desktop's file headless (--replay) and the desktop the browser's, and each must verify the
-run: its simulated finish is the time the file stores. Exit 1 when anything differs or fails.
+run with its simulated finish exactly the time the file stores. Exit 1 when anything differs or fails.
 """
 import json
 import os
@@ -58,7 +58,10 @@ def main():
                 for maker, player, folder in (("desktop", browser, a), ("browser", desktop, b)):
                     code, verdict, err = play(player, os.path.join(folder, "runs", run))
                     where = f"{name}: {run} made in the {maker} build, played in the other"
-                    if code == 0 and verdict["state"] == "verified":
+                    # The viewer lets a finish a little apart pass (a window's frames fall on
+                    # steps their own way); headless, one step a frame, the same run lands on
+                    # the stored finish exactly, which is what one simulation in both builds means.
+                    if code == 0 and verdict["state"] == "verified" and verdict["finish"] == verdict["stored"]:
                         print(f"{where}: verified, finish {verdict['finish']} s as stored {verdict['stored']} s")
                     else:
                         print(f"{where}: exit {code}, {verdict['state']} (stored {verdict['stored']}, finish {verdict['finish']}) {err}")
