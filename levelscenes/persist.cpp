@@ -1,6 +1,8 @@
 // The rig keeps itself across scene loads and puts truck and cargo on each level's start marks.
 #include "levelscenes/persist.h"
 
+#include <utility>
+
 #include "levels/truckMaxSpeedControl.h"
 #include "levelscenes/boxDetectionScript.h"
 #include "platform/core/GameObject.h"
@@ -40,12 +42,52 @@ bool isLevelMenu(int index) {
     return index == 1 || index == 2;
 }
 
+// The rig already travelling, other than `self`: the first one a level menu made.
+persist* travellingRig(const persist& self) {
+    for (persist* p : bh::services().scenes->findObjectsOfType<persist>(true))
+        if (p != &self && p->gameObject().persistent()) return p;
+    return nullptr;
+}
+
+// Where the scene's copy stands is where the scene wants the rig: a travelling part takes it,
+// standing still (a truck left rolling in a level would drive off the showroom floor).
+void standWhere(bh::GameObject* part, const bh::GameObject* copy) {
+    if (!part || !copy) return;
+    const bh::Vec3 at = copy->transform().position();
+    const bh::Quat turn = copy->transform().rotation();
+    if (auto* body = part->getComponent<bh::RigidBody>()) {
+        body->teleport(at, turn);
+        body->setVelocity(bh::Vec3(0.0f));
+        body->setAngularVelocity(bh::Vec3(0.0f));
+    } else {
+        part->transform().setPositionAndRotation(at, turn);
+    }
+}
+
 }  // namespace
 
 void persist::onCreate() {
     if (!cnvs) return;
-    bxdetectscrpt = cnvs->getComponent<boxDetectionScript>();
     bh::SceneManager& scenes = *bh::services().scenes;
+    // A level menu loaded while a rig travels (a direct load, or PREV from the first level)
+    // builds the rig again from its scene data. One rig only: two trucks would stand in one
+    // another and both drive off at a start. The travelling rig stays, with its level flags,
+    // and stands where the copy would have; the copy goes before any part of it comes alive.
+    if (persist* rig = travellingRig(*this)) {
+        for (auto [part, copy] : {std::pair{rig->vehicle, vehicle},
+                                  {rig->bx, bx},
+                                  {rig->camera, camera},
+                                  {rig->dlight, dlight},
+                                  {rig->t1, t1}})
+            standWhere(part, copy);
+        for (bh::GameObject* o : {vehicle, cnvs, bx, camera, t1, dlight, &gameObject()}) {
+            if (!o || o->root()->persistent()) continue;
+            o->root()->setActive(false);
+            scenes.destroy(o->root());
+        }
+        return;
+    }
+    bxdetectscrpt = cnvs->getComponent<boxDetectionScript>();
     for (bh::GameObject* o : {&gameObject(), vehicle, cnvs, bx, camera, t1, dlight}) {
         if (!o) return;
         scenes.markPersistent(o);

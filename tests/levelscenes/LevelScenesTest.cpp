@@ -233,19 +233,35 @@ TEST_F(LevelScenesTest, RigTravelsAsPersistentObjectsAndStaysPassiveInLevelMenus
     EXPECT_EQ(engine.scenes().findByName("LevelMenu")->getComponent<mainMenuScript>()->p, rig.rig);
 }
 
-TEST_F(LevelScenesTest, LevelMenuLoadedWhileRigLivesDoesNotResetCountdownOrMove) {
+TEST_F(LevelScenesTest, LevelMenuLoadedWhileRigLivesKeepsThatRigWhereTheMenuStandsIt) {
     enterLevel(3);
     rig.watch->counter = 12.5f;
-    Vec3 truckAt = rig.truck->transform().position();
+    rig.rig->l1 = true;
+    rig.truck->getComponent<RigidBody>()->setVelocity({4, 0, 0});
+    ASSERT_GT(glm::distance(rig.truck->transform().position(), Vec3(0.0f)), 1.0f);
     log.clear();
     load(2);
-    EXPECT_EQ(countLog(kStars), 2);  // both rigs hear the load: nothing guards against a second rig
+    EXPECT_EQ(rigsBuilt, 2);         // the menu's data built its copy; it goes before coming alive
+    EXPECT_EQ(countLog(kStars), 1);  // one rig hears the load
     frame();
-    EXPECT_EQ(countLog(kStars), 4);
+    EXPECT_EQ(countLog(kStars), 2);
+    ASSERT_EQ(engine.scenes().findObjectsOfType<persist>(true).size(), 1u);
+    EXPECT_EQ(engine.scenes().findObjectsOfType<persist>(true)[0], rig.rig);
+    EXPECT_EQ(engine.scenes().findByName("LevelMenu")->getComponent<mainMenuScript>()->p, rig.rig);
+    EXPECT_EQ(engine.scenes().persistentRoots().size(), 7u);
     EXPECT_FLOAT_EQ(rig.watch->counter, 12.5f);
+    EXPECT_TRUE(rig.rig->l1);
     EXPECT_FALSE(rig.panel->activeSelf());
-    EXPECT_NEAR(glm::distance(rig.truck->transform().position(), truckAt), 0.0f, 0.2f);
-    EXPECT_EQ(rigsBuilt, 2);
+    // Where the menu's data stands its truck and cargo, at rest.
+    EXPECT_NEAR(glm::distance(rig.truck->transform().position(), Vec3(0.0f)), 0.0f, 0.05f);
+    EXPECT_NEAR(glm::length(rig.truck->getComponent<RigidBody>()->velocity()), 0.0f, 0.5f);
+    EXPECT_NEAR(rig.box->transform().position().y, 50.0f, 0.5f);
+    // And a level entered from there is driven by that rig, on its marks.
+    load(4);
+    frames(2);
+    EXPECT_NEAR(glm::distance(rig.truck->transform().position(), truckMarkAt(4)), 0.0f, 0.5f);
+    EXPECT_TRUE(rig.panel->activeSelf());
+    EXPECT_EQ(engine.scenes().findObjectsOfType<persist>(true).size(), 1u);
 }
 
 // ---- Placement on load ----
@@ -639,9 +655,9 @@ TEST_F(LevelScenesTest, PrevIntoALevelMenuKeepsTheRigAlivePassive) {
     rig.panelLogic->prev();
     waitSeconds(1.05f);
     ASSERT_EQ(index(), 2);
-    EXPECT_EQ(rigsBuilt, 2);  // the menu's own rig comes too
-    EXPECT_NE(engine.scenes().findByName("Truck"), nullptr);
-    EXPECT_EQ(engine.scenes().persistentRoots().size(), 14u);  // both rigs, seven roots each
+    EXPECT_EQ(rigsBuilt, 2);  // the menu's data builds its copy, which goes at once
+    EXPECT_EQ(engine.scenes().findByName("Truck"), rig.truck);
+    EXPECT_EQ(engine.scenes().persistentRoots().size(), 7u);  // the one rig's seven roots
     EXPECT_FALSE(rig.panel->activeSelf());
 }
 

@@ -168,6 +168,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelButtons, ::testing::Range(3, 10));
 
 namespace {
 
+// A level menu loaded again (the autopilot's load, PREV from a first level) builds the rig from
+// its data again; the rig already there stays the only one, in the menu and in the level after.
+TEST_F(TourScenes, ALevelMenuLoadedAgainKeepsTheOneRig) {
+    auto named = [&](std::string_view name) {
+        int n = 0;
+        engine->scenes().forEachObject([&](GameObject& o) { n += o.name() == name; });
+        return n;
+    };
+    load(2);
+    frames(60);
+    persist* rig = engine->scenes().findWithTag("persist")->getComponent<persist>();
+    const Vec3 shown = rig->vehicle->transform().position();
+    rig->vehicle->getComponent<RigidBody>()->setVelocity({0, 0, 6});
+    for (int again = 0; again < 2; ++again) load(2);
+    frames(60);
+    EXPECT_LT(glm::distance(rig->vehicle->transform().position(), shown), 0.2f) << "where the menu shows it";
+    for (int scene : {2, 7}) {
+        SCOPED_TRACE(scene);
+        if (scene != 2) load(scene);
+        EXPECT_EQ(engine->scenes().findObjectsOfType<persist>(true), std::vector<persist*>{rig});
+        EXPECT_EQ(named("RigCanvas"), 1);
+        EXPECT_EQ(named("Truck"), 1);
+        EXPECT_EQ(engine->scenes().persistentRoots().size(), 8u);  // the rig's seven and the adverts'
+    }
+    GameObject* mark = engine->scenes().findWithTag("carComponentValued");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_LT(glm::distance(rig->vehicle->transform().position(), mark->transform().position()), 0.5f);
+    EXPECT_GT(glm::distance(mark->transform().position(), shown), 1.0f) << "the level placed it";
+    EXPECT_TRUE(rig->panl->activeSelf());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(TourScenes, NextAfterTheLastLevelLeadsToTheFinaleAndBackToTheSecondMenu) {
     load(2);
     load(9);
