@@ -56,6 +56,11 @@ public:
     // `splitLabel`, when given, is the HUD's text the splits are written into.
     void begin(bh::VehicleController& vehicle, const std::vector<bh::GameObject*>& cargo,
                const std::string& level, bh::GameObject* splitLabel = nullptr);
+    // The run being recorded was driven in vehicle `number` (the missions' garage choice); it is
+    // written into the run's file. A watched run keeps the vehicle its file names.
+    void nameVehicle(int32_t number) {
+        if (recorder_.recording()) recorder_.run().vehicle = number;
+    }
     // The player paused the run on screen, which freezes the bodies at a frame, not at a step:
     // no replay of the steps can do that again. The run is still driven, but never kept, and
     // its finish says so (Finish::paused).

@@ -115,6 +115,9 @@ void Mission2Play::beginRace() {
     };
     walk(*v);
     race_.begin(*controller, cargo, runKey(TownMissions, MissionNoToPlay), SplitNote);
+    // A mission is driven in the garage's choice: the run names it, so that it can be driven again
+    // in the same vehicle.
+    race_.nameVehicle(VehicleNumber);
 }
 
 void Mission2Play::finishRace() {

@@ -193,6 +193,7 @@ std::string encodeReplay(const Replay& r) {
     w.f32(r.stepSeconds);
     w.f32(r.finishTime);
     w.u32(static_cast<uint32_t>(r.money));
+    w.u32(static_cast<uint32_t>(r.vehicle));
     w.u32(r.poseEvery);
     w.u32(r.bodies);
     w.u32(static_cast<uint32_t>(r.steps.size()));
@@ -253,8 +254,8 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     Reader in(body.substr(kMagic.size()));
     Replay r;
     uint32_t format = in.u32("format");
-    if (in.ok() && format != Replay::kFormat)
-        return fail("format " + std::to_string(format) + " is not one this game reads (it reads 1)");
+    if (in.ok() && (format < 1 || format > Replay::kFormat))
+        return fail("format " + std::to_string(format) + " is not one this game reads (it reads 1 and 2)");
     r.gameVersion = in.text("game version");
     r.level = in.text("level");
     r.dataHash = in.u64("data hash");
@@ -263,6 +264,9 @@ bool decodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     r.finishTime = in.f32("finish time");
     if (in.ok() && r.finishTime < 0) in.fail("finish time is negative");
     r.money = static_cast<int32_t>(in.u32("money"));
+    // Runs from before the vehicle was written name none.
+    r.vehicle = format >= 2 ? static_cast<int32_t>(in.u32("vehicle")) : -1;
+    if (in.ok() && r.vehicle < -1) in.fail("vehicle out of range");
     r.poseEvery = in.u32("pose interval");
     if (in.ok() && (r.poseEvery < 1 || r.poseEvery > kMaxPoseEvery)) in.fail("pose interval out of range");
     r.bodies = in.u32("body count");

@@ -40,7 +40,8 @@ struct BodyPose {
 };
 
 struct Replay {
-    static constexpr uint32_t kFormat = 1;
+    // Format 2 adds the vehicle; a format 1 file still reads, naming none.
+    static constexpr uint32_t kFormat = 2;
 
     std::string gameVersion;  // the game that made the run
     std::string level;        // which level or mission: "levels/3", "tour/2", "missions/town/1"
@@ -48,6 +49,7 @@ struct Replay {
     float stepSeconds = 1.0f / 60.0f;
     float finishTime = 0;  // seconds of game time from the start to the finish
     int32_t money = 0;     // what the run earned (missions), 0 elsewhere
+    int32_t vehicle = -1;  // the vehicle driven (the missions' garage number), -1 when none is named
     // One pose sample every poseEvery steps, from step 0; each sample holds `bodies` poses,
     // the vehicle first, then its cargo in scene order.
     uint32_t poseEvery = 6;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/BestRunRace.h"
 #include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/Mission2Play.h"
@@ -167,6 +168,9 @@ TEST_F(MissionRace, TheBestIsRacedAgainAndASlowerRunComesInBehindIt) {
     ASSERT_TRUE(first.MissionComplete->activeSelf());
     EXPECT_EQ(first.BestNote->getComponent<bh::Text>()->text.rfind("NEW BEST  $", 0), 0u)
         << first.BestNote->getComponent<bh::Text>()->text;
+    bh::Replay kept;
+    ASSERT_TRUE(BestRunRace::bestOf(Mission2Play::runKey(true, 2), kept));
+    EXPECT_EQ(kept.vehicle, first.VehicleNumber) << "the run names the vehicle it was driven in";
     ASSERT_TRUE(first.RaceGhostButton->activeSelf());
     first.RaceGhost(first.RaceGhostButton);
     bh::test::stepFrames(engine, 3);

@@ -21,6 +21,7 @@ Replay sampleRun(float seconds, uint32_t cargo) {
     r.dataHash = 0x0123456789abcdefull;
     r.finishTime = seconds;
     r.money = 140;
+    r.vehicle = 3;
     r.poseEvery = 6;
     r.bodies = 1 + cargo;
     uint32_t steps = static_cast<uint32_t>(seconds * 60);
@@ -65,6 +66,7 @@ TEST(ReplayFile, AWrittenRunReadsBackWithEveryStepToTheBitAndPosesToTheMillimetr
     EXPECT_EQ(back.dataHash, r.dataHash);
     EXPECT_EQ(floatBits(back.finishTime), floatBits(r.finishTime));
     EXPECT_EQ(back.money, r.money);
+    EXPECT_EQ(back.vehicle, r.vehicle);
     ASSERT_EQ(back.steps.size(), r.steps.size());
     for (size_t i = 0; i < r.steps.size(); ++i) {
         ASSERT_EQ(floatBits(back.steps[i].throttle), floatBits(r.steps[i].throttle)) << i;
@@ -114,7 +116,8 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
     const size_t header = 12;                              // the magic
     const size_t format = header;                          // u32
     const size_t afterTexts = header + 4 + 1 + 5 + 1 + 8;  // "0.1.0", "levels/3"
-    const size_t bodies = afterTexts + 8 + 4 + 4 + 4 + 4;
+    const size_t vehicle = afterTexts + 8 + 4 + 4 + 4;
+    const size_t bodies = vehicle + 4 + 4;
     struct Case {
         const char* what;
         std::string bytes;
@@ -128,7 +131,10 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
         {"a flipped byte", flipped, "check sum"},
         {"cut short", good.substr(0, good.size() - 9), "check sum"},
         {"too large", good + std::string(ReplayLimits::kMaxBytes, 'x'), "larger than 1 MB"},
-        {"a newer format", resealed(good, [&](std::string& b) { b[format] = 2; }), "format 2"},
+        {"a newer format", resealed(good, [&](std::string& b) { b[format] = 3; }), "format 3"},
+        {"no format", resealed(good, [&](std::string& b) { b[format] = 0; }), "format 0"},
+        {"a vehicle below none", resealed(good, [&](std::string& b) { b[vehicle + 3] = '\x80'; }),
+         "vehicle out of range"},
         {"a control character in the level",
          resealed(good, [&](std::string& b) { b[header + 4 + 1 + 5 + 1] = '\x1b'; }), "printable"},
         {"no bodies", resealed(good, [&](std::string& b) { std::fill_n(&b[bodies], 4, '\0'); }),
@@ -147,6 +153,28 @@ TEST(ReplayFile, ADamagedOrForeignFileIsRefusedWithItsFaultAndTheReplayKept) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(kept.level, "kept") << c.what;
     }
+}
+
+// A run written before the vehicle was (format 1: no vehicle field) reads as it was, naming no
+// vehicle; what it holds reads back whole.
+TEST(ReplayFile, AFormatOneRunStillReadsAndNamesNoVehicle) {
+    const Replay r = sampleRun(5.0f, 1);
+    std::string bytes = encodeReplay(r);
+    const size_t format = 12;
+    const size_t vehicle = format + 4 + 1 + 5 + 1 + 8 + 8 + 4 + 4 + 4;
+    bytes.resize(bytes.size() - 4);
+    bytes[format] = 1;
+    bytes.erase(vehicle, 4);
+    const uint32_t c = replayCheckSum(bytes);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(c >> (8 * i)));
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(decodeReplay(bytes, back, error)) << error;
+    EXPECT_EQ(back.vehicle, -1);
+    EXPECT_EQ(back.money, r.money);
+    EXPECT_EQ(back.bodies, r.bodies);
+    EXPECT_EQ(back.steps.size(), r.steps.size());
+    EXPECT_EQ(back.poses.size(), r.poses.size());
 }
 
 TEST(ReplayFile, TheDataHashTellsOneLevelsDataFromAnother) {
