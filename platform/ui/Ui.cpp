@@ -18,6 +18,9 @@ BH_REGISTER(Canvas) {
 BH_REGISTER(RectTransform) {
     c.field("anchor", &RectTransform::anchor).field("rect", &RectTransform::rect);
 }
+BH_REGISTER(TouchLayout) {
+    c.field("anchor", &TouchLayout::anchor).field("rect", &TouchLayout::rect);
+}
 BH_REGISTER(Text) {
     c.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
@@ -91,6 +94,20 @@ const UiScreen& uiScreen() {
     return screenNow();
 }
 
+bool placementOf(const GameObject& object, Vec4& anchor, Vec4& rect) {
+    auto* rt = object.getComponent<RectTransform>();
+    if (!rt) return false;
+    auto* touch = uiScreen().minTap > 0 ? object.getComponent<TouchLayout>() : nullptr;
+    if (touch && touch->enabled()) {
+        anchor = touch->anchor;
+        rect = touch->rect;
+    } else {
+        anchor = rt->anchor;
+        rect = rt->rect;
+    }
+    return true;
+}
+
 Rect tapRect(const GameObject& object) {
     Rect r = layoutRect(object);
     float least = uiScreen().minTap;
@@ -109,14 +126,14 @@ Laid laidOut(const GameObject& object) {
     const UiScreen& screen = uiScreen();
     Laid parent{screen.safe, 1};
     if (object.parent() && !object.getComponent<Canvas>()) parent = laidOut(*object.parent());
-    auto* rt = object.getComponent<RectTransform>();
-    if (!rt) return parent;
+    Vec4 anchor, place;
+    if (!placementOf(object, anchor, place)) return parent;
     const Rect& p = parent.rect;
     const float f = parent.factor;
-    float ax0 = p.x + rt->anchor.x * p.w, ay0 = p.y + rt->anchor.y * p.h;
-    float ax1 = p.x + rt->anchor.z * p.w, ay1 = p.y + rt->anchor.w * p.h;
-    float w = (ax1 - ax0) + rt->rect.z * f, h = (ay1 - ay0) + rt->rect.w * f;
-    float cx = (ax0 + ax1) * 0.5f + rt->rect.x * f, cy = (ay0 + ay1) * 0.5f + rt->rect.y * f;
+    float ax0 = p.x + anchor.x * p.w, ay0 = p.y + anchor.y * p.h;
+    float ax1 = p.x + anchor.z * p.w, ay1 = p.y + anchor.w * p.h;
+    float w = (ax1 - ax0) + place.z * f, h = (ay1 - ay0) + place.w * f;
+    float cx = (ax0 + ax1) * 0.5f + place.x * f, cy = (ay0 + ay1) * 0.5f + place.y * f;
     // The transform lets animation clips slide (reference units, y down) and scale UI panels.
     const Transform& t = object.transform();
     cx += t.localPosition.x * f;

@@ -56,6 +56,21 @@ public:
     Vec4 rect{0, 0, 100, 100};
 };
 
+// Where an element sits on a touch screen instead, when its design's place is too small there:
+// texts on a touch screen never go below the screen's least size and controls grow to a finger's,
+// so a badge sized for a 13-unit word, or a name given one line, needs a bigger box, another
+// place or room for two lines. `anchor` and `rect` mean what a RectTransform's do and replace
+// its own there; anywhere else the element keeps the RectTransform's layout. Needs one.
+class TouchLayout : public Component {
+public:
+    Vec4 anchor{0.5f, 0.5f, 0.5f, 0.5f};
+    Vec4 rect{0, 0, 100, 100};
+};
+
+// The anchor and rect an element is laid out by on the current screen (its TouchLayout's on a
+// touch screen, else its RectTransform's); false when it has no RectTransform.
+bool placementOf(const GameObject& object, Vec4& anchor, Vec4& rect);
+
 class Text : public Component {
 public:
     std::string text;

@@ -71,13 +71,13 @@ float cornerRadius(const Rect& r) {
 // so a menu background still covers a window wider or taller than 16:9.
 Rect reachEdges(const GameObject& o, Rect r, const Rect& window) {
     const GameObject* parent = o.parent();
-    auto* rt = o.getComponent<RectTransform>();
-    if (!parent || !rt || !parent->getComponent<Canvas>()) return r;
-    if (rt->anchor.x <= 0 && rt->anchor.z >= 1 && std::abs(rt->rect.x) < 1 && std::abs(rt->rect.z) < 1) {
+    Vec4 anchor, place;
+    if (!parent || !parent->getComponent<Canvas>() || !placementOf(o, anchor, place)) return r;
+    if (anchor.x <= 0 && anchor.z >= 1 && std::abs(place.x) < 1 && std::abs(place.z) < 1) {
         r.x = window.x;
         r.w = window.w;
     }
-    if (rt->anchor.y <= 0 && rt->anchor.w >= 1 && std::abs(rt->rect.y) < 1 && std::abs(rt->rect.w) < 1) {
+    if (anchor.y <= 0 && anchor.w >= 1 && std::abs(place.y) < 1 && std::abs(place.w) < 1) {
         r.y = window.y;
         r.h = window.h;
     }
@@ -115,7 +115,7 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
         f.add(o);
         Rect r = layoutRect(*o);
         f.add(r);
-        if (auto* rt = o->getComponent<RectTransform>()) f.add(rt->anchor), f.add(rt->rect);
+        if (Vec4 anchor, place; placementOf(*o, anchor, place)) f.add(anchor), f.add(place);
         if (auto* i = o->getComponent<Image>()) f.add(i->enabled()), f.add(i->color), f.add(i->shape);
         if (auto* t = o->getComponent<Text>())
             f.add(t->enabled()), f.add(t->text), f.add(languageSerial()), f.add(t->fontSize), f.add(t->color),

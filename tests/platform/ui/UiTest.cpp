@@ -68,6 +68,46 @@ TEST_F(UiTest, LayoutFollowsAnchorsOfEveryParent) {
     EXPECT_FLOAT_EQ(c.w, 100);
 }
 
+// A touch screen lays an element out by its TouchLayout, and what it holds follows it; any other
+// screen, or a switched-off TouchLayout, keeps the RectTransform's place. The pointer finds a
+// control where it is drawn, not where the other screen would have it.
+TEST_F(UiTest, TouchLayoutPlacesAnElementOnATouchScreenOnly) {
+    GameObject* badge = element(canvasObj, "badge", {1, 0, 1, 0}, {-30, 18, 52, 22});
+    auto* touch = badge->addComponent<TouchLayout>();
+    touch->anchor = {0, 1, 0, 1};
+    touch->rect = {100, -50, 160, 60};
+    Button* inside = button(badge, "inside", {0, 0, 40, 20});
+    UiScreen touchScreen;
+    touchScreen.minTap = 77;
+    touchScreen.minText = 19;
+    const Rect designed{1224, 7, 52, 22}, touched{20, 640, 160, 60};
+    struct Case {
+        const char* what;
+        UiScreen screen;
+        bool touchLayoutOn;
+        Rect expected, elsewhere;
+    };
+    const Case cases[] = {
+        {"desktop", UiScreen{}, true, designed, touched},
+        {"touch", touchScreen, true, touched, designed},
+        {"touch, switched off", touchScreen, false, designed, touched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setUiScreen(c.screen);
+        touch->setEnabled(c.touchLayoutOn);
+        Rect r = layoutRect(*badge);
+        EXPECT_FLOAT_EQ(r.x, c.expected.x);
+        EXPECT_FLOAT_EQ(r.y, c.expected.y);
+        EXPECT_FLOAT_EQ(r.w, c.expected.w);
+        EXPECT_FLOAT_EQ(r.h, c.expected.h);
+        EXPECT_FLOAT_EQ(layoutRect(inside->gameObject()).x, c.expected.x + c.expected.w * 0.5f - 20);
+        EXPECT_EQ(engine.ui().hitTest(c.expected.centre()), inside);
+        EXPECT_EQ(engine.ui().hitTest(c.elsewhere.centre()), nullptr);
+    }
+    setUiScreen(UiScreen{});
+}
+
 TEST_F(UiTest, PressCountsOnReleaseOverTheSameInteractableButton) {
     Button* b = button(canvasObj, "b", {0, 0, 200, 100});
     pointer({640, 360}, true);
