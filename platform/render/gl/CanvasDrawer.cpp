@@ -103,7 +103,13 @@ struct Fingerprint {
 };
 }  // namespace
 
-uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
+uint64_t CanvasDrawer::signature(UiSystem& system, const CanvasPlacement& placement) {
+    const Rect window = placement.windowInReference();
+    // Texts are set inside their boxes (TextFit), save one: a box lower than a line at the
+    // screen's least size holds that line, centred, standing over both edges. A line stands
+    // under 1.25 times its size, a pixel or two more when small.
+    const int least = fitRequest(Rect{}, 0, placement.scale, placement.minTextPixels, false).leastPixels;
+    const float leastLine = (1.25f * static_cast<float>(least) + 2) / std::max(placement.scale, 1e-3f);
     system.collectDrawList(list_);
     std::swap(drawn_, lastDrawn_);
     drawn_.clear();
@@ -128,11 +134,11 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const Rect& window) {
         if (auto* w = o->getComponent<SteeringWheel>())
             f.add(w->interactable), f.add(w->enabled()), f.add(w->held), f.add(w->value), f.add(w->maxAngle);
         whole.add(f.h);
-        // Shadows hang up to 12 units below a control and focus rings stand 9 off its edge; a
-        // text may run past its box by as much as the box is wide.
+        // Shadows hang up to 12 units below a control and focus rings stand 9 off its edge, and
+        // a text's drop shadow falls within that.
         Rect area = reachEdges(*o, r, window);
         float side = 16, below = 16;
-        if (o->getComponent<Text>()) side += area.w, below += area.h * 0.5f;
+        if (o->getComponent<Text>()) below += std::max(0.0f, leastLine - area.h) * 0.5f;
         drawn_.push_back({o, f.h, {area.x - side, area.y - below, area.w + 2 * side, area.h + 2 * below}});
     }
     return whole.h;

@@ -9,6 +9,7 @@
 namespace bh {
 
 class GameObject;
+struct CanvasPlacement;
 class UiRenderer;
 class UiSystem;
 
@@ -21,13 +22,14 @@ public:
 
     // Draws every shown canvas, back to front, through `ui` (which must be between begin/end).
     void draw(UiSystem& system, UiRenderer& ui);
-    // A fingerprint of everything draw() would draw: equal fingerprints draw equal pictures.
-    // `window` is the window in reference units (CanvasPlacement::windowInReference).
-    uint64_t signature(UiSystem& system, const Rect& window);
+    // A fingerprint of everything draw() would draw on a canvas placed as `placement`: equal
+    // fingerprints draw equal pictures.
+    uint64_t signature(UiSystem& system, const CanvasPlacement& placement);
     // The part of the reference canvas that can look different between the last two
     // signatures: what changed objects covered before and cover now, with room for their soft
-    // shadows, focus rings and text running past its box. False when the same objects were not
-    // drawn in the same order both times (then anything may have changed).
+    // shadows and focus rings, and for a text's one line at the least size in a box lower than
+    // that line. False when the same objects were not drawn in the same order both times (then
+    // anything may have changed).
     bool changedArea(Rect& area) const;
 
 private:

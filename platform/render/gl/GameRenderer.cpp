@@ -77,7 +77,7 @@ void GameRenderer::drawInterface(Engine& engine, int width, int height) {
                          (ads->screens().banner.created && ads->screens().banner.shown));
     const bool notice = noticeShowing(engine);
     canvases_.setTouched(engine.input().touched());
-    uint64_t sig = canvases_.signature(engine.ui(), placement_.windowInReference());
+    uint64_t sig = canvases_.signature(engine.ui(), placement_);
     bool same = uiValid_ && sig == uiSignature_ && uiWidth_ == width && uiHeight_ == height;
     uiChanges_ = same ? 0 : std::min(uiChanges_ + 1, kAnimatingAfter);
     uiSignature_ = sig;
