@@ -16,14 +16,18 @@ def label_text(t, size, color, bold):
     return {"Text": {**text(t, size, color)["Text"], "bold": bold, "align": 1}}
 
 
-def menu_button(id, name, rect, color, icon, caption, size, actions, icon_alpha=0.95):
-    """A button with an icon at its left and its caption in the space right of it."""
+def menu_button(id, name, rect, color, icon, caption, size, actions, icon_alpha=0.95, touch_y=None):
+    """A button with an icon at its left and its caption in the space right of it; `touch_y` is its
+    y on a touch screen, when that differs."""
     h = rect[3]
     side = min(44, round(0.46 * h, 2))
     icon_x = round(22 + side / 2, 2)
     label_w = round(rect[2] - (icon_x + side / 2) - 18, 2)
     label_x = round(icon_x + side / 2 + label_w / 2 + 8, 2)
-    return obj(id, name, {**rt([0, 0, 0, 0], rect), "Image": {"color": color, "shape": "round"},
+    place = rt([0, 0, 0, 0], rect)
+    if touch_y is not None:
+        place["TouchLayout"] = {"anchor": [0, 0, 0, 0], "rect": [rect[0], touch_y, rect[2], rect[3]]}
+    return obj(id, name, {**place, "Image": {"color": color, "shape": "round"},
                           "Button": {"onClick": actions}}, [
         obj(id + "Icon", "Icon", {**rt([0, 0.5, 0, 0.5], [icon_x, 0, side, side]),
                                   **image([1, 1, 1, icon_alpha], "icon:" + icon, False)}),
@@ -38,9 +42,10 @@ def on_menu(cls, op, arg=None):
     return b
 
 
-def play(id, name, y, h, caption, size, scene):
+def play(id, name, y, h, caption, size, scene, touch_y=None):
     return menu_button(id, name, [PANEL_LEFT, y, 480, h], [0.18, 0.62, 0.3, 1], "play", caption, size,
-                       [on_menu("menuScript", "showIntestitial"), on_menu("menuScript", "LoadScene", scene)])
+                       [on_menu("menuScript", "showIntestitial"), on_menu("menuScript", "LoadScene", scene)],
+                       touch_y=touch_y)
 
 
 def tree(i, pos, crown):
@@ -97,22 +102,32 @@ def loading():
         line("Tip", "Tip: brake before the bumps - loose cargo flies.", 120, 900, 40, 26, [0.7, 0.74, 0.8, 1], False)]}
 
 
-def menu(tagline, plays, lower):
-    """`plays` are the game's play buttons; `lower` is the y of the row of small buttons."""
+def menu(tagline, plays, lower, touch_lower=None):
+    """`plays` are the game's play buttons; `lower` is the y of the row of small buttons, and
+    `touch_lower` that row's y on a touch screen (shorter in interface units) where the column
+    would not fit down to EXIT GAME: the title then stands higher and smaller, the rest closer."""
     small = [0.17, 0.42, 0.78, 1]
+
+    def touch(place, y, h=None):
+        if touch_lower is not None:
+            rect = place["RectTransform"]["rect"]
+            place["TouchLayout"] = {"anchor": [0, 0, 0, 0], "rect": [rect[0], y, rect[2], h or rect[3]]}
+        return place
+
     canvas = obj("canvas", "Canvas", {"Canvas": {"sortOrder": 0}}, [
         obj("shade", "Shade", {**rt([0, 0, 0, 1], [300, 0, 600, 0]), **image([0.03, 0.05, 0.1, 0.55], "rect", False)}),
-        obj("title", "Title", {**rt([0, 0, 0, 0], [300, 118, 560, 120]),
+        obj("title", "Title", {**touch(rt([0, 0, 0, 0], [300, 118, 560, 120]), 100, 100),
                                **label_text("BOXHAUL", 104, [0.96, 0.56, 0.12, 1], True)}),
-        obj("tagline", "Tagline", {**rt([0, 0, 0, 0], [300, 196, 560, 40]),
+        obj("tagline", "Tagline", {**touch(rt([0, 0, 0, 0], [300, 196, 560, 40]), 160),
                                    **label_text(tagline, 28, [0.93, 0.93, 0.9, 1], False)}),
     ] + plays + [
         menu_button("optionsButton", "OptionsButton", [178, lower, 236, 76], small, "gear", "OPTIONS", 26,
-                    [on_menu("mainmenuAI", "OptionsButton")]),
+                    [on_menu("mainmenuAI", "OptionsButton")], touch_y=touch_lower),
         menu_button("moreGames", "MoreGames", [422, lower, 236, 76], small, "star", "MORE GAMES", 24,
-                    [on_menu("mainmenuAI", "MoreGames")]),
+                    [on_menu("mainmenuAI", "MoreGames")], touch_y=touch_lower),
         menu_button("endGame", "EndGame", [PANEL_LEFT, lower + 87, 480, 66], [0.22, 0.25, 0.31, 0.92], "home",
-                    "EXIT GAME", 32, [on_menu("mainmenuAI", "EndGame")]),
+                    "EXIT GAME", 32, [on_menu("mainmenuAI", "EndGame")],
+                    touch_y=None if touch_lower is None else touch_lower + 84),
         obj("quit", "Quit", {**rt([1, 0, 1, 0], [-52, 52, 64, 64]), "Image": {"color": [0.75, 0.2, 0.2, 1], "shape": "round"},
                              "Button": {"onClick": [on_menu("ApplicationManager", "Quit")]}}, [
             obj("quitIcon", "Icon", {**rt([0.5, 0.5, 0.5, 0.5], [0, 0, 30, 30]),
@@ -134,8 +149,9 @@ MENUS = {
     "scenes/menu_tour.json": menu("One truck, one road, every level.",
                                   [play("play1", "StartTour", 326.0, 108, "START TOUR", 50, 1)], 440),
     "scenes/menu_levels.json": menu("Ten timed runs. Lose nothing.",
-                                    [play("play1", "LevelSet1", 316.0, 88, "LEVEL SET 1", 42, 1),
-                                     play("play2", "LevelSet2", 420.0, 88, "LEVEL SET 2", 42, 2)], 524),
+                                    [play("play1", "LevelSet1", 316.0, 88, "LEVEL SET 1", 42, 1, touch_y=250),
+                                     play("play2", "LevelSet2", 420.0, 88, "LEVEL SET 2", 42, 2, touch_y=346)], 524,
+                                    touch_lower=436),
 }
 
 docs = list(MENUS.values())

@@ -13,29 +13,40 @@ def slide(frm, to, dur=0.35):
 
 def vehicle_mark(id):
     """A red band under a mission card: the vehicle it needs, its price and the money still missing."""
-    return panel(id + "Mark", at(0, 172, 220, 100), [0.78, 0.16, 0.14, 0.95], "round", active=False, raycast=False,
-                 name="VehicleMark", children=[
-                     label(id + "Need", "", at(0, -19, 210, 58), 22, WHITE, True, name="Need"),
-                     label(id + "Gap", "", at(0, 31, 210, 32), 18, WHITE, name="Gap")])
+    # On a touch screen the band is taller: a long vehicle name takes three lines there and the
+    # money still missing two.
+    return panel(id + "Mark", touch(at(0, 172, 220, 100), at(0, 177, 220, 130)), [0.78, 0.16, 0.14, 0.95], "round",
+                 active=False, raycast=False, name="VehicleMark", children=[
+                     label(id + "Need", "", touch(at(0, -19, 210, 58), at(0, -20, 210, 70)), 22, WHITE, True, name="Need"),
+                     label(id + "Gap", "", touch(at(0, 31, 210, 32), at(0, 40, 210, 48)), 18, WHITE, name="Gap")])
 
 
 def mission_list(id, name, title, op, missions, color, active, vehicle_marks=False):
     # The title and hint hang from the top edge under the menu's own title, the cards a quarter
     # down (where a 1280 x 720 screen has them all): a screen shorter in interface units (a
     # phone, whose interface is drawn bigger than the fit) keeps them apart and on the screen.
-    kids = [label(id + "Title", title, at(0, 170, 900, 70, ay=0), 50, WHITE, True),
-            label(id + "Hint", "Finish a mission to unlock the next one.", at(0, 225, 900, 40, ay=0), 26, DIM)]
+    # On a touch screen, shorter in interface units, the titles close up and each card's title and
+    # line below it get two lines (a smaller number above them), with the vehicle band still on
+    # the screen under the card.
+    kids = [label(id + "Title", title, touch(at(0, 170, 900, 70, ay=0), at(0, 118, 900, 50, ay=0)), 50, WHITE, True),
+            label(id + "Hint", "Finish a mission to unlock the next one.",
+                  touch(at(0, 225, 900, 40, ay=0), at(0, 162, 900, 34, ay=0)), 26, DIM)]
     for i, (mname, info) in enumerate(missions):
         n = i + 1
-        b = button(f"{id}{n}", None, at(-460 + 230 * i, 220, 200, 240, ay=0.25), [click("missions", "MissionsScript", op, "self")],
+        x = -460 + 230 * i
+        b = button(f"{id}{n}", None, touch(at(x, 220, 200, 240, ay=0.25), at(x, 310, 200, 220, ay=0)),
+                   [click("missions", "MissionsScript", op, "self")],
                    color=color, name=f"Mission{n}", interactable=False, children=[
-                       label(f"{id}{n}Num", str(n), at(0, -40, 180, 110), 96, WHITE, True, name="Number"),
-                       label(f"{id}{n}Name", mname, at(0, 45, 190, 40), 24, WHITE, True, name="Title"),
-                       label(f"{id}{n}Info", info, at(0, 86, 190, 40), 20, DIM, name="Info"),
+                       label(f"{id}{n}Num", str(n), touch(at(0, -40, 180, 110), at(0, -52, 180, 80)), 96, WHITE, True,
+                             name="Number"),
+                       label(f"{id}{n}Name", mname, touch(at(0, 45, 190, 40), at(0, 12, 190, 48)), 24, WHITE, True,
+                             name="Title"),
+                       label(f"{id}{n}Info", info, touch(at(0, 86, 190, 40), at(0, 64, 190, 48)), 20, DIM, name="Info"),
                        # A delivered mission's tick and best money (MissionBestMarks fills them).
-                       obj(f"{id}{n}Tick", "Tick", {**at(-72, -100, 30, 30), **image([0.55, 0.95, 0.55, 1], "icon:tick", False)},
-                           active=False),
-                       label(f"{id}{n}Best", "", at(18, -100, 140, 26), 22, WHITE, True, name="Best"),
+                       obj(f"{id}{n}Tick", "Tick", {**touch(at(-72, -100, 30, 30), at(-72, -96, 30, 30)),
+                                                    **image([0.55, 0.95, 0.55, 1], "icon:tick", False)}, active=False),
+                       label(f"{id}{n}Best", "", touch(at(18, -100, 140, 26), at(18, -96, 140, 24)), 22, WHITE, True,
+                             name="Best"),
                    ])
         if vehicle_marks:
             b["children"].append(vehicle_mark(f"{id}{n}"))
@@ -74,7 +85,8 @@ scene = {"objects": [
         "LoadImage": "#loading"}}),
     obj("canvas", "Canvas", {"Canvas": {}}, [
         panel("shade", FULL, [0.05, 0.08, 0.14, 0.72], "rect", raycast=False, name="Shade"),
-        label("title", "MISSIONS", at(0, 70, 800, 90, 0.5, 0), 70, ORANGE, True, name="Title"),
+        label("title", "MISSIONS", touch(at(0, 70, 800, 90, 0.5, 0), at(0, 52, 800, 70, 0.5, 0)), 70, ORANGE, True,
+              name="Title"),
         obj("modes", "LevelsMode", {**FULL, "Animation": {"clips": {
             "LevelsModeLoaded": slide(-1400, 0), "LevelsModeRemove": slide(0, -1400)}}}, [
             card("townCard", "TOWN", "Five deliveries through the streets", "TownMissionSelection", [0.16, 0.42, 0.80, 1], -260, "truck"),

@@ -24,7 +24,10 @@ def hud(controls_hint=True):
             obj("coinIcon", "Coin", {**at(38, 0, 46, 46, 0, 0.5), **image(GOLD, "icon:coin", False)}),
             label("coinText", "0", rt([0, 0, 1, 1], [30, 0, -60, 0]), 44, GOLD, True, name="CoinText"),
         ]),
-        panel("cargoBadge", at(120, 130, 200, 56, 0, 0), [0.20, 0.55, 0.30, 0.85], "round", raycast=False,
+        # Wider on a touch screen: its longest translations are one word too long for the desktop's
+        # badge at the least text size.
+        panel("cargoBadge", touch(at(120, 130, 200, 56, 0, 0), at(150, 130, 260, 56, 0, 0)), [0.20, 0.55, 0.30, 0.85],
+              "round", raycast=False,
               name="CargoWatch", children=[
                   obj("cargoBadgeIcon", "Icon", {**at(30, 0, 34, 34, 0, 0.5), **image(WHITE, "icon:truck", False)}),
                   label("cargoBadgeText", "CARGO WATCH", rt([0, 0, 1, 1], [22, 0, -50, 0]), 20, WHITE, True, name="Text")]),

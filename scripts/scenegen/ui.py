@@ -43,6 +43,13 @@ def at(x, y, w, h, ax=0.5, ay=0.5):
 FULL = rt([0, 0, 1, 1], [0, 0, 0, 0])
 
 
+def touch(layout, on_touch):
+    """A layout with another place on a touch screen (TouchLayout): both as at() or rt() make them.
+    A touch screen draws no text below its least size and grows controls to a finger's, so a
+    box sized for the desktop's small text can be too small there."""
+    return {**layout, "TouchLayout": dict(on_touch["RectTransform"])}
+
+
 def image(color, shape="rect", raycast=True):
     d = {"color": color, "shape": shape}
     if not raycast: d["raycastTarget"] = False

@@ -232,8 +232,8 @@ struct ScreenCase {
     Input::Devices devices;
 };
 const ScreenCase kDesktop[] = {{"desktop", 1280, 720, {}, {true, false, false, false}}};
-// Off until the layouts are reworked for it: the touch screen's least text size (12 points)
-// leaves many of the design's small boxes too small (run it with --gtest_also_run_disabled_tests).
+// The touch screen's least text size (12 points) is bigger than many of the design's texts:
+// the layouts that need more room for it have their own places there (TouchLayout).
 const ScreenCase kPhone[] = {{"phone", 2532, 1170, {3, 47, 0, 47, 21, true}, {false, false, true, true}}};
 
 class EveryScreen : public ::testing::TestWithParam<ScreenCase> {
@@ -340,6 +340,6 @@ std::string screenName(const ::testing::TestParamInfo<ScreenCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreen, ::testing::ValuesIn(kDesktop), screenName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Phone, EveryScreen, ::testing::ValuesIn(kPhone), screenName);
+INSTANTIATE_TEST_SUITE_P(Phone, EveryScreen, ::testing::ValuesIn(kPhone), screenName);
 
 }  // namespace
