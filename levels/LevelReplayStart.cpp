@@ -55,6 +55,11 @@ bool LevelReplayStart::start(const std::string& key, int) {
     // The scene's loading picture stands for its first second: the map is the player's after it.
     if (ai.loadingImg && ai.loadingImg->activeSelf()) return false;
     ai.allButtons(level);
-    if (level == 1) ai.continueBtn();
+    if (level == 1) {
+        // What the panel's START does: the drive begins and the panel goes, so that a watched run
+        // shows the road rather than instructions nobody is there to read.
+        ai.continueBtn();
+        if (ai.instPanel) ai.instPanel->setActive(false);
+    }
     return true;
 }

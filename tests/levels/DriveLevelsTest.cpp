@@ -367,6 +367,47 @@ TEST_F(WatchedBestRuns, WatchingLeavesThePlayersGameAsItWas) {
     EXPECT_EQ(engine.settings().getInt(keys::kGhosts, 1), 0);
 }
 
+// Level 1 waits behind its instructions for the player's START. A watched run has nobody to read
+// them: the panel is gone from the viewer's start of the level to its verdict, and the run is
+// still the stored one. The player's own start of the level opens on the instructions again.
+TEST_F(WatchedBestRuns, ShowTheRoadWithoutTheInstructions) {
+    const DriveCase c{1, 1};
+    ASSERT_TRUE(engine.start());
+    AI& driven = startLevel(c);
+    size_t at = 0;
+    drive(
+        driven, route(*levelOf(driven, c.level)), [](int) { return bh::test::kFrame; }, at);
+    ASSERT_TRUE(driven.levelCompletePanel->activeSelf());
+    bh::Replay best;
+    ASSERT_TRUE(BestRunRace::bestOf(LevelBestMarks::runKey(c.scene, c.level), best));
+    engine.scenes().loadScene(0);
+    bh::test::stepFrames(engine, 2);
+
+    bh::ReplayViewer::watch(std::make_shared<const bh::Replay>(best), true);
+    int framesPlayed = 0, framesWithInstructions = 0;
+    for (int frame = 0; frame < 120 * 60 && !bh::ReplayViewer::current()->done(); ++frame) {
+        engine.tick(bh::test::kFrame);
+        if (bh::ReplayViewer::current()->state != "playing" && !bh::ReplayViewer::current()->done()) continue;
+        ++framesPlayed;
+        AI& watched = *engine.scenes().findObjectsOfType<AI>().at(0);
+        if (watched.instPanel->activeSelf()) ++framesWithInstructions;
+    }
+    ASSERT_EQ(bh::ReplayViewer::current()->state, "verified") << bh::ReplayViewer::current()->message;
+    EXPECT_GT(framesPlayed, 60);
+    EXPECT_EQ(framesWithInstructions, 0) << "of " << framesPlayed << " frames played";
+    bh::ReplayViewer::current()->backToMenu();
+    bh::test::stepFrames(engine, 2);
+    ASSERT_EQ(bh::ReplayViewer::current(), nullptr);
+
+    engine.scenes().loadScene(c.scene);
+    bh::test::stepFrames(engine, 90);
+    AI& own = *engine.scenes().findObjectsOfType<AI>().at(0);
+    own.allButtons(c.level);
+    EXPECT_TRUE(own.instPanel->activeSelf()) << "the player's start waits behind the instructions";
+    bh::test::stepFrames(engine, 30);
+    EXPECT_TRUE(own.instPanel->activeSelf()) << "until the player presses START";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, BestRunReplays, ::testing::Values(DriveCase{1, 2}, DriveCase{2, 2}),
                          caseName);
 
