@@ -417,6 +417,7 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
     auto drawAll = [&](bool colour) {
         const LitProgram* inUse = nullptr;
         auto use = [&](const LitProgram& p, float alpha) {
+            if (!colour) return;  // the depth program draws the first pass
             if (inUse != &p) p.use(), inUse = &p;
             p.setAlpha(alpha);
         };
@@ -426,7 +427,7 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
             if (it.look) {
                 for (const ModelMeshes::Part& part : g.models.get(*it.look).parts) {
                     use(part.texture ? g.litModel : g.lit, alpha);
-                    if (part.texture) {
+                    if (colour && part.texture) {
                         glActiveTexture(GL_TEXTURE1);
                         glBindTexture(GL_TEXTURE_2D, part.texture);
                         glActiveTexture(GL_TEXTURE0);
@@ -449,7 +450,12 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
             if (colour) ++stats_.drawn;
         }
     };
-    // The same programs draw both passes, so each pixel's depth comes out the same in both.
+    // Depth by the plain depth program: the lit one works out light and fog for every vertex,
+    // twice the ghost's cost under a software rasteriser for nothing. The two programs need not
+    // round a depth alike, so the colour pass is pulled a little towards the eye: a surface
+    // passes against its own depth, one a few centimetres behind it still fails.
+    g.depth.use();
+    setUniform(g.depthViewProj, g.viewProj);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     drawAll(false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -457,7 +463,10 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
     drawAll(true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     // An opacity is set on the program in use: each of the two goes back to opaque.
     g.litModel.use();
