@@ -410,6 +410,7 @@ void SceneRenderer::drawShadowPass(Vec3 lightDir) {
 // see-through look blends over the scene, so a ghost shows its outside, not its own cab seen
 // through its bonnet or the insides of its boxes. Model parts keep their colours and textures
 // (the textured twin program), with a slight cool tint that tells the ghost from the real truck.
+// They take no shadow: the lookup is a pixel's dearest part, and a see-through look hardly shows it.
 void SceneRenderer::drawTransparent(const Frustum& seen) {
     Gpu& g = *gpu_;
     if (transparent_.empty()) return;
@@ -426,7 +427,7 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
             const float alpha = it.color.a;
             if (it.look) {
                 for (const ModelMeshes::Part& part : g.models.get(*it.look).parts) {
-                    use(part.texture ? g.litModel : g.lit, alpha);
+                    use(part.texture ? g.plainModel : g.plain, alpha);
                     if (colour && part.texture) {
                         glActiveTexture(GL_TEXTURE1);
                         glBindTexture(GL_TEXTURE_2D, part.texture);
@@ -441,7 +442,7 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
                 if (colour) ++stats_.drawn;
                 continue;
             }
-            use(g.lit, alpha);
+            use(g.plain, alpha);
             const MeshBuffers& b = g.primitives[static_cast<size_t>(it.kind) * kPrimitiveDetails + 1];
             glBindVertexArray(b.vao);
             constantInstance(it.model, Vec4(Vec3(it.color) * tint, alpha));
@@ -469,10 +470,10 @@ void SceneRenderer::drawTransparent(const Frustum& seen) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     // An opacity is set on the program in use: each of the two goes back to opaque.
-    g.litModel.use();
-    g.litModel.setAlpha(1.0f);
-    g.lit.use();
-    g.lit.setAlpha(1.0f);
+    g.plainModel.use();
+    g.plainModel.setAlpha(1.0f);
+    g.plain.use();
+    g.plain.setAlpha(1.0f);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
