@@ -7,12 +7,13 @@ STATS = {  # top speed, grip, cargo care: 0..1 for the bars
 
 
 def stat_bar(id, name, value, y):
-    # On a touch screen the bars are wider and their names take a larger share: a stat's name
-    # in the longest languages needs more than the desktop's room at the least text size.
-    return obj(id, name, touch(at(0, y, 380, 34, 0.5, 0.5), at(0, y, 440, 34, 0.5, 0.5)), [
-        label(id + "Name", name, touch(rt([0, 0, 0.42, 1], [0, 0, 0, 0]), rt([0, 0, 0.46, 1], [0, 0, 0, 0])), 22, DIM,
+    # On a touch screen a stat's name takes a larger share of its row (the bar a shorter one): in
+    # the longest languages it needs more than the desktop's room at the least text size, and the
+    # panel cannot grow without running into SELECT.
+    return obj(id, name, at(0, y, 380, 34, 0.5, 0.5), [
+        label(id + "Name", name, touch(rt([0, 0, 0.42, 1], [0, 0, 0, 0]), rt([0, 0, 0.52, 1], [0, 0, 0, 0])), 22, DIM,
               True, 0, name="Name"),
-        panel(id + "Back", touch(rt([0.45, 0.3, 1, 0.7], [0, 0, 0, 0]), rt([0.49, 0.3, 1, 0.7], [0, 0, 0, 0])),
+        panel(id + "Back", touch(rt([0.45, 0.3, 1, 0.7], [0, 0, 0, 0]), rt([0.55, 0.3, 1, 0.7], [0, 0, 0, 0])),
               [1, 1, 1, 0.15], "round", raycast=False, name="Back",
               children=[panel(id + "Fill", rt([0, 0, value, 1], [0, 0, 0, 0]), ORANGE, "round", raycast=False, name="Fill")]),
     ])
@@ -25,8 +26,7 @@ def vehicle(i, s):
         label(f"name{i}", s["name"], at(0, 136, 700, 76, 0.5, 0), 64, WHITE, True, name="Name"),
         label(f"price{i}", "FREE  -  YOURS FROM THE START" if price == 0 else f"PRICE  ${price}",
               at(0, 184, 700, 40, 0.5, 0), 30, GOLD, True, name="Price"),
-        panel(f"stats{i}", touch(at(250, -120, 420, 160, 0, 1), at(280, -120, 480, 160, 0, 1)),
-              [0.05, 0.08, 0.14, 0.75], "round", raycast=False,
+        panel(f"stats{i}", at(250, -120, 420, 160, 0, 1), [0.05, 0.08, 0.14, 0.75], "round", raycast=False,
               name="Stats", children=[
                   stat_bar(f"speed{i}", "SPEED", speed, -45),
                   stat_bar(f"grip{i}", "GRIP", grip, 0),
