@@ -23,12 +23,14 @@ BH_REGISTER(panelScript) {
         .field("bestNote", &panelScript::bestNote)
         .field("splitNote", &panelScript::splitNote)
         .field("raceGhostButton", &panelScript::raceGhostButton)
+        .field("watchReplayButton", &panelScript::watchReplayButton)
         .op("turnOffPanel", &panelScript::turnOffPanel)
         .op("restartGame", &panelScript::restartGame)
         .op("next", &panelScript::next)
         .op("prev", &panelScript::prev)
         .op("goToForestMenu", &panelScript::goToForestMenu)
-        .op("raceGhost", &panelScript::raceGhost);
+        .op("raceGhost", &panelScript::raceGhost)
+        .op("watchReplay", &panelScript::watchReplay);
 }
 
 namespace {
@@ -116,8 +118,36 @@ std::string panelScript::runKey(int sceneIndex) {
     return "tour/" + std::to_string(sceneIndex - 2);
 }
 
+namespace {
+
+// Puts `object` on the mark tagged `tag`, turned as the mark and at rest, as new to the physics
+// world: off and on again, so that no contact it made while it stood there carries into the run.
+// The cargo settles a little turned behind the start panel, by how long the player waited: its
+// turn is put back too, or two runs of the same steps part at the first bump.
+void placeAtMark(bh::GameObject* object, const char* tag) {
+    bh::GameObject* mark = object ? scenes().findWithTag(tag) : nullptr;
+    if (!mark) return;
+    object->setActive(false);
+    object->setActive(true);
+    object->transform().setPositionAndRotation(mark->transform().position(), mark->transform().rotation());
+    if (auto* body = object->getComponent<bh::RigidBody>()) {
+        body->setVelocity(bh::Vec3(0.0f));
+        body->setAngularVelocity(bh::Vec3(0.0f));
+    }
+}
+
+}  // namespace
+
 void panelScript::beginRace() {
+    // A run starts on the level's marks, however long the rig stood behind the start panel and
+    // settled there: the same start every time is what lets a run's steps drive it again.
+    if (startGame && truck2 && boxx) {
+        placeAtMark(truck2, "carComponentValued");
+        placeAtMark(boxx, "boxComponentValued");
+        if (carbrains) carbrains->resetVehicle();
+    }
     if (raceGhostButton) raceGhostButton->setActive(false);
+    if (watchReplayButton) watchReplayButton->setActive(false);
     if (bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr) note->text = "";
     if (!startGame || !carbrains || !boxx) return;
     race_.begin(*carbrains, {boxx}, runKey(scenes().currentIndex()), splitNote);
@@ -127,6 +157,8 @@ void panelScript::finishRace(float seconds) {
     if (!race_.racing()) return;
     const BestRunRace::Finish finish = race_.finish(seconds, 0, false);
     if (raceGhostButton) raceGhostButton->setActive(finish.kept || finish.hadBest);
+    // The run just driven, or the best when a pause broke it: there is something to watch.
+    if (watchReplayButton) watchReplayButton->setActive(finish.kept || finish.hadBest || !finish.paused);
     bh::Text* note = bestNote ? bestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
     if (finish.kept || finish.hadBest) note->say(BestRunRace::timeNote(finish));
@@ -138,6 +170,10 @@ void panelScript::showLoading() {
 
 void panelScript::hideLoading() {
     if (loadingImg) loadingImg->setActive(false);
+}
+
+void panelScript::watchReplay() {
+    race_.watchLast(runKey(scenes().currentIndex()));
 }
 
 void panelScript::raceGhost() {

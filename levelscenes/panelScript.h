@@ -23,9 +23,10 @@ public:
     bh::GameObject* boxx = nullptr;
     bh::GameObject* ctrlOverlay = nullptr;
     bh::GameObject* loadingImg = nullptr;
-    bh::GameObject* bestNote = nullptr;         // the panel's line on the level's best run
-    bh::GameObject* splitNote = nullptr;        // the HUD's split against the best, shown at its gates
-    bh::GameObject* raceGhostButton = nullptr;  // the result's RACE GHOST, shown while there is a best
+    bh::GameObject* bestNote = nullptr;           // the panel's line on the level's best run
+    bh::GameObject* splitNote = nullptr;          // the HUD's split against the best, shown at its gates
+    bh::GameObject* watchReplayButton = nullptr;  // the result's WATCH REPLAY, shown after a run
+    bh::GameObject* raceGhostButton = nullptr;    // the result's RACE GHOST, shown while there is a best
 
     void onStart() override;
     void update() override;
@@ -37,6 +38,8 @@ public:
     void goToForestMenu();
     // RACE GHOST: the level again at once, the best beside the truck.
     void raceGhost();
+    // The result's WATCH REPLAY: the run just finished (or the best) in the replay viewer.
+    void watchReplay();
     // The truck reached the finish after `seconds` on the level's clock: the run is offered as
     // the level's best, and the panel's best line says how it stands.
     void finishRace(float seconds);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/BestRunRace.h"
 #include "levelscenes/boxDetectionScript.h"
 #include "levelscenes/panelScript.h"
 #include "levelscenes/persist.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Ui.h"
+#include "platform/vehicle/ReplayViewer.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace bh;
@@ -208,6 +210,60 @@ TEST(TourSplits, ASlowerRunComesInBehindTheBestInRed) {
         EXPECT_GT(s.colour.r, s.colour.g) << s.text << ": behind shows red";
     }
     setLogSink({});
+}
+
+}  // namespace
+
+namespace {
+
+// A tour level's stored run, played in a fresh game: the viewer goes in through the level list,
+// taps the level's start as a player does, and the run reaches its finish at the stored time.
+// The rig's cargo settles behind the start panel for as long as the player waits, so this holds
+// only when every run starts from the same pose of truck and cargo.
+TEST(TourWatching, ADrivenLevelsBestVerifiesInTheViewer) {
+    bh::Replay best;
+    {
+        Engine engine{bh::test::shippedGame("tour")};
+        ASSERT_TRUE(engine.start());
+        bh::test::stepFrames(engine, 2);
+        engine.scenes().loadScene(1);
+        bh::test::stepFrames(engine, 3);
+        engine.scenes().loadScene(3);
+        bh::test::stepFrames(engine, 40);
+        persist* rig = engine.scenes().findWithTag("persist")->getComponent<persist>();
+        auto* panel = rig->panl->getComponent<panelScript>();
+        GameObject* terrainObject = engine.scenes().findByName("Terrain");
+        Driver driver(terrainObject->getComponent<Terrain>()->road, terrainObject->transform().position());
+        panel->turnOffPanel();
+        for (int frame = 0; frame < 100 * 60 && panel->startGame; ++frame) {
+            float h = 0, v = 0;
+            auto* body = rig->vehicle->getComponent<RigidBody>();
+            driver.steer(rig->vehicle->transform(), body ? glm::length(body->velocity()) : 0.0f, 9.0f, h, v);
+            engine.input().setAnalog("Horizontal", h);
+            engine.input().setAnalog("Vertical", frame == 0 ? 1.0f : v);
+            engine.tick(bh::test::kFrame);
+        }
+        ASSERT_TRUE(rig->l1) << "the run finished";
+        ASSERT_TRUE(BestRunRace::bestOf("tour/1", best));
+    }
+    Engine engine{bh::test::shippedGame("tour")};
+    ASSERT_TRUE(engine.start());
+    bh::test::stepFrames(engine, 2);
+    engine.scenes().loadScene(1);
+    bh::test::stepFrames(engine, 3);
+    engine.settings().save();
+    const auto values = engine.settings().values();
+    ReplayViewer::watch(std::make_shared<const bh::Replay>(best), false);
+    for (int frame = 0; frame < 120 * 60; ++frame) {
+        ReplayViewer* viewer = ReplayViewer::current();
+        if (!viewer || viewer->done()) break;
+        engine.tick(bh::test::kFrame);
+    }
+    ReplayViewer* viewer = ReplayViewer::current();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->state + " " + viewer->message, "verified ");
+    EXPECT_EQ(engine.scenes().currentIndex(), 3);
+    EXPECT_EQ(engine.settings().values(), values) << "watching unlocks and stores nothing";
 }
 
 }  // namespace
