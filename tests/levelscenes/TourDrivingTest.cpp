@@ -159,6 +159,9 @@ namespace {
 // second, slower one driven the same way comes in behind it, in red, at the best's gates.
 TEST(TourSplits, ASlowerRunComesInBehindTheBestInRed) {
     setLogSink([](std::string_view) {});
+    // A game without a data folder keeps its bests for the whole program: another test's finish
+    // of this level would be the best already.
+    bestruns_detail::memoryBests().clear();
     Engine engine{bh::test::shippedGame("tour")};
     ASSERT_TRUE(engine.start());
     bh::test::stepFrames(engine, 2);
