@@ -6,6 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "missions/Mission2Play.h"
 #include "missions/MissionPass.h"
+#include "missions/MissionReplayStart.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Services.h"
@@ -36,7 +37,7 @@ int CarPosition::startMarker(bool town, int32_t mission) {
 }
 
 void CarPosition::onStart() {
-    VehicleNumber = bh::services().settings->getInt(keys::kSelectedCar, 0);
+    VehicleNumber = MissionReplayStart::vehicle();
     if (VehicleNumber < 0 || VehicleNumber >= static_cast<int32_t>(Vehicles.size())) return;
     bh::logLine("waqa" + std::to_string(VehicleNumber));
     bh::GameObject* vehicle = Vehicles[static_cast<size_t>(VehicleNumber)];

@@ -6,6 +6,7 @@
 #include "common/Counters.h"
 #include "common/SettingsKeys.h"
 #include "missions/MissionPass.h"
+#include "missions/MissionReplayStart.h"
 #include "missions/RunResult.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
@@ -15,6 +16,7 @@
 int32_t GameManager::time = 0;
 int32_t GameManager::CoinsCounter = 0;
 int32_t GameManager::MoneyCounter = 0;
+int64_t GameManager::Earned = 0;
 std::string GameManager::MoneyCounterKey = keys::kMoney;
 bool GameManager::GameOver = false;
 bool GameManager::GameStart = false;
@@ -43,6 +45,16 @@ void GameManager::onStart() {
     // A scene started while the notice is still raised gets no ticks at all.
     if (!GameOver) invokeRepeating("TimeCounter", 1.0f, 1.0f);
     CoinsCounter = 0;
+    Earned = 0;
+}
+
+int64_t GameManager::pay(int64_t amount) {
+    Earned += amount;
+    if (MissionReplayStart::watching()) return 0;
+    const int32_t before = MoneyCounter;
+    MoneyCounter = counters::saturatingAdd(MoneyCounter, amount);
+    bh::services().settings->setInt(MoneyCounterKey, MoneyCounter);
+    return int64_t{MoneyCounter} - before;
 }
 
 void GameManager::GameBegins() {
@@ -72,10 +84,7 @@ void GameManager::TimeCounter() {
 void GameManager::update() {
     if (CoinCountText) CoinCountText->text = std::to_string(CoinsCounter);
     if (GameOver) {
-        const int32_t before = MoneyCounter;
-        MoneyCounter = counters::saturatingAdd(MoneyCounter, 20 * int64_t{CoinsCounter});
-        RunResult::coinsPaid = int64_t{MoneyCounter} - before;
-        bh::services().settings->setInt(MoneyCounterKey, MoneyCounter);
+        RunResult::coinsPaid = pay(20 * int64_t{CoinsCounter});
         // The notice is consumed even without a panel, so the payout is made once.
         if (GameOverPanel) GameOverPanel->setActive(true);
         GameOver = false;

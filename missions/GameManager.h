@@ -21,6 +21,12 @@ public:
     static bool GameOver;                // one-shot notice: the mission is lost
     static bool GameStart;               // the countdown advances only while set
     static bool TimeFreeze;              // holds the countdown while a goal is handled
+    static int64_t Earned;               // what the runs of this scene earned, paid or not
+
+    // Pays the player `amount` (a goal's award, the coins' payout) into the money and the store,
+    // and counts it as earned; returns what the money took. A run the replay viewer plays earns
+    // its amount all the same (its best is checked by it), but pays the player nothing.
+    static int64_t pay(int64_t amount);
 
     bh::Text* TimeCountTxt = nullptr;   // remaining seconds; its object carries an Animation
     bh::Text* CoinCountText = nullptr;  // coins picked up

@@ -4,9 +4,11 @@
 
 #include <functional>
 
+#include "common/Counters.h"
 #include "common/SettingsKeys.h"
 #include "missions/GameManager.h"
 #include "missions/MissionPass.h"
+#include "missions/MissionReplayStart.h"
 #include "missions/MissionsScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -66,7 +68,7 @@ void show(bh::GameObject* o) {
 }  // namespace
 
 void Mission2Play::onStart() {
-    VehicleNumber = bh::services().settings->getInt(keys::kSelectedCar, 0);
+    VehicleNumber = MissionReplayStart::vehicle();
     if (MissionNoToPlay <= 1) {
         if (!Accelerator) return;
         Accelerator->setActive(true);
@@ -96,7 +98,7 @@ std::string Mission2Play::runKey(bool town, int32_t mission) {
 void Mission2Play::beginRace() {
     raced_ = true;
     raceSeconds_ = 0;
-    moneyAtStart_ = GameManager::MoneyCounter;
+    earnedAtStart_ = GameManager::Earned;
     // The second part of a two-part mission starts where the first ended: its run is no run
     // of the whole mission, and is not raced.
     if (MissionPass::anyPart1Complete()) return;
@@ -123,7 +125,7 @@ void Mission2Play::beginRace() {
 void Mission2Play::finishRace() {
     if (!race_.racing()) return;
     const BestRunRace::Finish finish =
-        race_.finish(raceSeconds_, GameManager::MoneyCounter - moneyAtStart_, true);
+        race_.finish(raceSeconds_, counters::saturatingAdd(0, GameManager::Earned - earnedAtStart_), true);
     if (RaceGhostButton) RaceGhostButton->setActive(finish.kept || finish.hadBest);
     bh::Text* note = BestNote ? BestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
@@ -145,6 +147,10 @@ void Mission2Play::update() {
     if (!raced_ && GameManager::GameStart && Check) beginRace();
     if (race_.racing()) raceSeconds_ += bh::services().time->deltaTime;
     race_.update();
+    // The run ends where the vehicle reaches the mission's last goal: the vehicle leaves for the
+    // celebration there, so no step after it drives anything, and a replay of the steps ends
+    // in the same step.
+    if (race_.racing() && GameManager::TimeFreeze && MissionPass::vehicleHolds) finishRace();
     if (MissionPass::MissionComplete && Check) {
         finishRace();
         Check = false;

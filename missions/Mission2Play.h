@@ -58,12 +58,12 @@ public:
 
 private:
     void freezeVehicle();
-    // The run is recorded from the moment the clock runs (GameStart) to the completion.
+    // The run is recorded from the moment the clock runs (GameStart) to the last goal.
     void beginRace();
     void finishRace();
 
     BestRunRace race_;
-    bool raced_ = false;     // this mission's run has begun
-    float raceSeconds_ = 0;  // game time since it began
-    int32_t moneyAtStart_ = 0;
+    bool raced_ = false;         // this mission's run has begun
+    float raceSeconds_ = 0;      // game time since it began
+    int64_t earnedAtStart_ = 0;  // GameManager::Earned when the run began
 };

@@ -6,6 +6,7 @@
 #include "common/Counters.h"
 #include "missions/GameManager.h"
 #include "missions/Mission2Play.h"
+#include "missions/MissionReplayStart.h"
 #include "missions/MissionsScript.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/GameObject.h"
@@ -44,6 +45,8 @@ namespace {
 
 // Records `mission` as done when it is the one right after the stored count.
 void recordProgress(int32_t& count, const std::string& key) {
+    // A watched run is no progress of the player's: its goal unlocks nothing, not even for now.
+    if (MissionReplayStart::watching()) return;
     const int32_t mission = Mission2Play::MissionNoToPlay;
     if (static_cast<int64_t>(mission) != static_cast<int64_t>(count) + 1) return;  // no wrap at the top
     count = mission;
@@ -54,10 +57,8 @@ void recordProgress(int32_t& count, const std::string& key) {
 
 void MissionPass::onTriggerEnter(bh::GameObject& other) {
     GameManager::TimeFreeze = true;
-    GameManager::MoneyCounter = counters::saturatingAdd(
-        GameManager::MoneyCounter, 20 * int64_t{GameManager::CoinsCounter} + 5 * int64_t{GameManager::time});
+    GameManager::pay(20 * int64_t{GameManager::CoinsCounter} + 5 * int64_t{GameManager::time});
     bh::logLine(std::to_string(GameManager::time));
-    bh::services().settings->setInt(GameManager::MoneyCounterKey, GameManager::MoneyCounter);
 
     if (MissionComplete) return;
     if (other.tag() == "Town Car Collider") {

@@ -17,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Terrain.h"
 #include "platform/ui/Ui.h"
+#include "platform/vehicle/ReplayViewer.h"
 #include "platform/vehicle/VehicleController.h"
 #include "tests/support/EngineFixture.h"
 
@@ -181,6 +182,78 @@ TEST_F(MissionRace, TheBestIsRacedAgainAndASlowerRunComesInBehindIt) {
         EXPECT_EQ(s.text.rfind("+", 0), 0u) << s.text;
         EXPECT_GT(s.colour.r, s.colour.g) << s.text << ": behind shows red";
     }
+}
+
+// A delivered town mission's best plays in the replay viewer, started from the mission menu as a
+// player would (in the vehicle the run names, whatever the garage holds now), to the time and
+// money it stored. The mission's goal then pays nothing, counts no coin and unlocks nothing: the
+// money in memory, the settings and the unlocks are the player's as they were.
+TEST_F(MissionRace, AWatchedBestVerifiesAndLeavesTheMoneyAsItWas) {
+    ASSERT_TRUE(engine.start());
+    constexpr int32_t kDriven = 0, kChosenLater = 1;
+    engine.settings().setInt(keys::kSelectedCar, kDriven);
+    Mission2Play::TownMissions = true;
+    Mission2Play::MissionNoToPlay = 2;
+    GameManager::GameStart = true;
+    engine.scenes().loadScene(3);
+    bh::test::stepFrames(engine, 2);
+    const std::vector<bh::Vec3> road = engine.scenes().findObjectsOfType<bh::Terrain>().at(0)->road;
+    for (int frame = 0; frame < 60 * 200 && !GameManager::TimeFreeze && GameManager::GameStart; ++frame) {
+        pilot(road);
+        engine.tick(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(GameManager::TimeFreeze) << "delivered";
+    bh::test::stepFrames(engine, 60 * 6);
+    bh::Replay best;
+    ASSERT_TRUE(BestRunRace::bestOf(Mission2Play::runKey(true, 2), best));
+    ASSERT_GT(best.money, 0);
+    EXPECT_EQ(best.vehicle, kDriven);
+
+    engine.input().setAnalog("Horizontal", 0);
+    engine.input().setAnalog("Vertical", 0);
+    engine.scenes().loadScene(1);
+    bh::test::stepFrames(engine, 3);
+    engine.settings().setInt(keys::kSelectedCar, kChosenLater);
+    const auto values = engine.settings().values();
+    const int32_t money = GameManager::MoneyCounter;
+    const int32_t unlocked = MissionsScript::TownMissionCount;
+    ASSERT_EQ(money, engine.settings().getInt(GameManager::MoneyCounterKey, 0));
+
+    bh::ReplayViewer* viewer = bh::ReplayViewer::watch(std::make_shared<const bh::Replay>(best), false);
+    const bh::ComponentId id = viewer->id();
+    auto live = [&] { return dynamic_cast<bh::ReplayViewer*>(engine.scenes().find(id)); };
+    int32_t coinsSeen = 0;
+    int drivenShown = -1;  // the run's vehicle, alone, stood at the start of the playing
+    for (int frame = 0; frame < 60 * 200 && live() && !live()->done(); ++frame) {
+        engine.tick(1.0f / 60.0f);
+        coinsSeen = std::max(coinsSeen, GameManager::CoinsCounter);
+        if (live() && live()->state == "playing" && drivenShown < 0) {
+            Mission2Play& m = *engine.scenes().findObjectsOfType<Mission2Play>().at(0);
+            drivenShown = m.Vehicle.at(kDriven)->activeSelf() && !m.Vehicle.at(kChosenLater)->activeSelf();
+        }
+        EXPECT_EQ(GameManager::MoneyCounter, money) << "paid while watching, at frame " << frame;
+        if (HasFailure()) break;
+    }
+    ASSERT_NE(live(), nullptr);
+    EXPECT_EQ(live()->state, "verified") << live()->message;
+    EXPECT_NEAR(live()->finishTime, best.finishTime, bh::ReplayViewer::kFinishTolerance);
+    EXPECT_EQ(engine.scenes().currentIndex(), 3);
+    Mission2Play& watched = *engine.scenes().findObjectsOfType<Mission2Play>().at(0);
+    EXPECT_EQ(watched.VehicleNumber, kDriven) << "driven in the run's vehicle, not the garage's";
+    EXPECT_EQ(drivenShown, 1);
+    bh::test::stepFrames(engine, 60 * 6);
+    EXPECT_TRUE(watched.MissionComplete->activeSelf()) << "the mission saw its own goal";
+    EXPECT_EQ(GameManager::MoneyCounter, money) << "the goal paid nothing (coins seen: " << coinsSeen << ")";
+    EXPECT_EQ(MissionsScript::TownMissionCount, unlocked) << "no unlock, even in memory";
+    EXPECT_EQ(engine.settings().values(), values) << "no money, count or choice stored";
+
+    // Back in the player's game, the player's delivery pays again.
+    live()->backToMenu();
+    bh::test::stepFrames(engine, 3);
+    EXPECT_EQ(bh::ReplayViewer::current(), nullptr);
+    EXPECT_EQ(GameManager::MoneyCounter, money);
+    EXPECT_EQ(GameManager::pay(7), 7);
+    EXPECT_EQ(engine.settings().getInt(GameManager::MoneyCounterKey, 0), money + 7);
 }
 
 }  // namespace
