@@ -39,11 +39,13 @@ BH_REGISTER(Mission2Play) {
         .field("BestNote", &Mission2Play::BestNote)
         .field("SplitNote", &Mission2Play::SplitNote)
         .field("RaceGhostButton", &Mission2Play::RaceGhostButton)
+        .field("WatchReplayButton", &Mission2Play::WatchReplayButton)
         .field("Check", &Mission2Play::Check, bh::Access::Private)
         .field("VehicleNumber", &Mission2Play::VehicleNumber, bh::Access::Private)
         .op("NextMission2Play", &Mission2Play::NextMission2Play)
         .op("RestartMission", &Mission2Play::RestartMission)
         .op("RaceGhost", &Mission2Play::RaceGhost)
+        .op("WatchReplay", &Mission2Play::WatchReplay)
         .op("MainMenu", &Mission2Play::MainMenu)
         .op("RateUsPop", &Mission2Play::RateUsPop)
         .classWide("MissionNoToPlay", &Mission2Play::MissionNoToPlay)
@@ -124,9 +126,12 @@ void Mission2Play::beginRace() {
 
 void Mission2Play::finishRace() {
     if (!race_.racing()) return;
+    const bool watched = race_.watching();
     const BestRunRace::Finish finish =
         race_.finish(raceSeconds_, counters::saturatingAdd(0, GameManager::Earned - earnedAtStart_), true);
     if (RaceGhostButton) RaceGhostButton->setActive(finish.kept || finish.hadBest);
+    // A run watched in the viewer can be watched again; a driven one while it or a best is kept.
+    if (WatchReplayButton) WatchReplayButton->setActive(watched || finish.kept || finish.hadBest);
     bh::Text* note = BestNote ? BestNote->getComponent<bh::Text>() : nullptr;
     if (!note) return;
     if (finish.kept && finish.hadBest && finish.money == finish.previousMoney)
@@ -207,6 +212,10 @@ void Mission2Play::RaceGhost(bh::GameObject* btn) {
     BestRunRace::raceGhostNext(
         runKey(TownMissions || (btn && btn->name() == "TownRestart"), MissionNoToPlay));
     RestartMission(btn);
+}
+
+void Mission2Play::WatchReplay() {
+    race_.watchLast(runKey(TownMissions, MissionNoToPlay));
 }
 
 void Mission2Play::RestartMission(bh::GameObject* btn) {

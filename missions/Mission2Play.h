@@ -30,10 +30,11 @@ public:
     bh::GameObject* Brake = nullptr;
     bh::GameObject* InfoPanel = nullptr;  // mission 1's panel with the GameBegins control
     bh::GameObject* RateUsPanel = nullptr;
-    std::vector<bh::GameObject*> Vehicle;       // vehicles in garage order, each with a RigidBody
-    bh::GameObject* BestNote = nullptr;         // the complete panel's line on the mission's best run
-    bh::GameObject* SplitNote = nullptr;        // the HUD's split against the best, shown at its gates
-    bh::GameObject* RaceGhostButton = nullptr;  // the complete panel's RACE GHOST
+    std::vector<bh::GameObject*> Vehicle;         // vehicles in garage order, each with a RigidBody
+    bh::GameObject* BestNote = nullptr;           // the complete panel's line on the mission's best run
+    bh::GameObject* SplitNote = nullptr;          // the HUD's split against the best, shown at its gates
+    bh::GameObject* RaceGhostButton = nullptr;    // the complete panel's RACE GHOST
+    bh::GameObject* WatchReplayButton = nullptr;  // the complete panel's WATCH REPLAY
 
     // The way on after a completion: the next mission of the chain, in this scene.
     void NextMission2Play();
@@ -41,6 +42,9 @@ public:
     void RestartMission(bh::GameObject* btn);
     // The complete panel's RACE GHOST: the mission again at once, the best beside the vehicle.
     void RaceGhost(bh::GameObject* btn);
+    // The complete panel's WATCH REPLAY: the run just delivered (or the mission's best, when that
+    // run cannot be played again) in the replay viewer.
+    void WatchReplay();
     // Back to the mode and mission menu.
     void MainMenu();
     // Called only by name ("RateUsPop"), a second after the complete panel.

@@ -53,8 +53,14 @@ def mission_list(id, name, title, op, missions, color, active, vehicle_marks=Fal
             b["components"]["MissionVehicleMark"] = {"Mission": n, "Mark": f"#{id}{n}Mark", "Need": f"#{id}{n}Need",
                                                      "Gap": f"#{id}{n}Gap"}
         kids.append(b)
+        # A delivered mission's best run, played again (MissionBestMarks shows it with the tick),
+        # under its card, where the forest's vehicle band shows only for a mission not driven yet.
+        kids.append(button(f"{id}{n}Watch", "WATCH", touch(at(x, 375, 170, 50, ay=0.25), at(x, 456, 170, 58, ay=0)),
+                           [click(id, "MissionBestMarks", "Watch", n)], color=[0.30, 0.34, 0.42, 1], size=24,
+                           active=False))
     marks = {"MissionBestMarks": {"Town": id == "town", "Ticks": [f"#{id}{n + 1}Tick" for n in range(len(missions))],
-                                  "Times": [f"#{id}{n + 1}Best" for n in range(len(missions))]}}
+                                  "Times": [f"#{id}{n + 1}Best" for n in range(len(missions))],
+                                  "Watches": [f"#{id}{n + 1}Watch" for n in range(len(missions))]}}
     return obj(id, name, {**FULL, **marks}, kids, active=active)
 
 

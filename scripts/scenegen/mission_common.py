@@ -101,7 +101,10 @@ def panels_without_sound(town, info_title, info_body):
                             30, name="CompleteMenu"), "back"),
             # The mission again at once, against the best as a ghost (shown while there is a best).
             dict(button("completeRaceGhost", "RACE GHOST", at(-110, 210, 240, 60),
-                        [click("run", "Mission2Play", "RaceGhost", "self")], NAVY2, 24, name="RaceGhost"), active=False)],
+                        [click("run", "Mission2Play", "RaceGhost", "self")], NAVY2, 24, name="RaceGhost"), active=False),
+            # The run just delivered, played again from its steps in the replay viewer.
+            dict(button("completeWatch", "WATCH REPLAY", at(110, 210, 240, 60),
+                        [click("run", "Mission2Play", "WatchReplay")], NAVY2, 24, name="WatchReplay"), active=False)],
                    layout=at(0, -10, 720, 480)),
         card_panel("gameOver", "GameOverPanel", "MISSION FAILED", RED, None, [
             label("lost", "", at(0, -55, 640, 50), 34, WHITE, True, name="LostLine"),

@@ -165,7 +165,7 @@ scene = {"objects": [
     obj("run", "MissionRun", {"Mission2Play": {
         "Mission1": "#mission1", "Mission2": "#mission2", "Mission3": "#mission3", "Mission4": "#mission4",
         "Mission5": "#mission5", "CarControls": "#carControls", "MissionComplete": "#complete", "LoadImage": "#loading",
-        "Accelerator": "#gas", "Brake": "#brake", "InfoPanel": "#info", "RateUsPanel": "#rateUs", "BestNote": "#bestNote", "SplitNote": "#split", "RaceGhostButton": "#completeRaceGhost",
+        "Accelerator": "#gas", "Brake": "#brake", "InfoPanel": "#info", "RateUsPanel": "#rateUs", "BestNote": "#bestNote", "SplitNote": "#split", "RaceGhostButton": "#completeRaceGhost", "WatchReplayButton": "#completeWatch",
         "Vehicle": [f"#v{i}" for i in range(7)]}}),
     obj("placement", "CarPosition", {"CarPosition": {"Position": [f"#marker{i}" for i in range(1, 6)],
                                                      "Vehicles": [f"#v{i}" for i in range(7)]}}),

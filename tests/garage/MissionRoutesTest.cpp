@@ -247,8 +247,36 @@ TEST_F(MissionRace, AWatchedBestVerifiesAndLeavesTheMoneyAsItWas) {
     EXPECT_EQ(MissionsScript::TownMissionCount, unlocked) << "no unlock, even in memory";
     EXPECT_EQ(engine.settings().values(), values) << "no money, count or choice stored";
 
+    // The complete panel's WATCH REPLAY plays it again; BACK and the mission list's WATCH too.
+    auto clickNamed = [&](const char* name) {
+        bh::GameObject* o = engine.scenes().findByName(name, true);
+        auto* button = o && o->activeInHierarchy() ? o->getComponent<bh::Button>() : nullptr;
+        if (button) button->click();
+        return button != nullptr;
+    };
+    auto verdict = [&] {
+        for (int frame = 0; frame < 60 * 200; ++frame) {
+            bh::ReplayViewer* v = bh::ReplayViewer::current();
+            if (!v || v->done()) break;
+            engine.tick(1.0f / 60.0f);
+        }
+        bh::ReplayViewer* v = bh::ReplayViewer::current();
+        return v ? v->state : std::string("gone");
+    };
+    ASSERT_TRUE(clickNamed("WatchReplay")) << "offered after a watched run";
+    EXPECT_EQ(verdict(), "verified");
+    EXPECT_EQ(GameManager::MoneyCounter, money);
+    bh::ReplayViewer::current()->backToMenu();
+    engine.scenes().loadScene(1);
+    bh::test::stepFrames(engine, 3);
+    EXPECT_FALSE(engine.scenes().findByName("town1Watch", true)->activeSelf()) << "mission 1 has no run";
+    ASSERT_TRUE(clickNamed("town2Watch"));
+    EXPECT_EQ(verdict(), "verified");
+    EXPECT_EQ(bh::ReplayViewer::current()->returnScene, 1) << "BACK goes to the mission menu";
+    EXPECT_EQ(engine.settings().values(), values);
+
     // Back in the player's game, the player's delivery pays again.
-    live()->backToMenu();
+    bh::ReplayViewer::current()->backToMenu();
     bh::test::stepFrames(engine, 3);
     EXPECT_EQ(bh::ReplayViewer::current(), nullptr);
     EXPECT_EQ(GameManager::MoneyCounter, money);
