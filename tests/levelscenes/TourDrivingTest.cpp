@@ -219,10 +219,21 @@ TEST(TourSplits, ASlowerRunComesInBehindTheBestInRed) {
 
 namespace {
 
-// A tour level's stored run, played in a fresh game: the viewer goes in through the level list,
-// taps the level's start as a player does, and the run reaches its finish at the stored time.
-// The rig's cargo settles behind the start panel for as long as the player waits, so this holds
-// only when every run starts from the same pose of truck and cargo.
+// Plays the viewer's run out and gives its verdict ("verified ", or "refused " and why).
+std::string verdictOf(Engine& engine) {
+    for (int frame = 0; frame < 120 * 60; ++frame) {
+        ReplayViewer* viewer = ReplayViewer::current();
+        if (!viewer || viewer->done()) break;
+        engine.tick(bh::test::kFrame);
+    }
+    ReplayViewer* viewer = ReplayViewer::current();
+    return viewer ? viewer->state + " " + viewer->message : std::string("gone");
+}
+
+// A driven tour level's best plays in the viewer to its finish at the stored time: from the
+// result panel's WATCH REPLAY, from the level card's WATCH, and in a fresh game. The cargo
+// settles behind the start panel for as long as the player waits (here the driven run waited
+// longer than the viewer does), so this holds only when every run starts from the same state.
 TEST(TourWatching, ADrivenLevelsBestVerifiesInTheViewer) {
     bh::Replay best;
     {
@@ -231,6 +242,7 @@ TEST(TourWatching, ADrivenLevelsBestVerifiesInTheViewer) {
         bh::test::stepFrames(engine, 2);
         engine.scenes().loadScene(1);
         bh::test::stepFrames(engine, 3);
+        EXPECT_FALSE(engine.scenes().findByName("Watch1", true)->activeSelf()) << "no run stored yet";
         engine.scenes().loadScene(3);
         bh::test::stepFrames(engine, 40);
         persist* rig = engine.scenes().findWithTag("persist")->getComponent<persist>();
@@ -246,27 +258,42 @@ TEST(TourWatching, ADrivenLevelsBestVerifiesInTheViewer) {
             engine.input().setAnalog("Vertical", frame == 0 ? 1.0f : v);
             engine.tick(bh::test::kFrame);
         }
+        engine.input().clearAnalog("Horizontal");
+        engine.input().clearAnalog("Vertical");
         ASSERT_TRUE(rig->l1) << "the run finished";
         ASSERT_TRUE(BestRunRace::bestOf("tour/1", best));
+        engine.settings().save();
+        const auto values = engine.settings().values();
+
+        ASSERT_TRUE(panel->watchReplayButton->activeInHierarchy()) << "the result offers the run";
+        panel->watchReplayButton->getComponent<Button>()->click();
+        EXPECT_EQ(verdictOf(engine), "verified ");
+        EXPECT_EQ(engine.scenes().currentIndex(), 3);
+
+        // Back to the list as the panel's MENU goes: the level's card offers the run too.
+        engine.scenes()
+            .findWithTag("persist")
+            ->getComponent<persist>()
+            ->panl->getComponent<panelScript>()
+            ->goToForestMenu();
+        bh::test::stepFrames(engine, 90);
+        ASSERT_EQ(engine.scenes().currentIndex(), 1);
+        GameObject* watch = engine.scenes().findByName("Watch1");
+        ASSERT_NE(watch, nullptr);
+        ASSERT_TRUE(watch->activeInHierarchy()) << "level 1's card offers its run";
+        EXPECT_FALSE(engine.scenes().findByName("Watch2", true)->activeSelf()) << "level 2 has none";
+        watch->getComponent<Button>()->click();
+        EXPECT_EQ(verdictOf(engine), "verified ");
+        EXPECT_EQ(engine.scenes().currentIndex(), 3);
+        EXPECT_EQ(engine.settings().values(), values) << "watching unlocks and stores nothing";
     }
     Engine engine{bh::test::shippedGame("tour")};
     ASSERT_TRUE(engine.start());
     bh::test::stepFrames(engine, 2);
     engine.scenes().loadScene(1);
     bh::test::stepFrames(engine, 3);
-    engine.settings().save();
-    const auto values = engine.settings().values();
     ReplayViewer::watch(std::make_shared<const bh::Replay>(best), false);
-    for (int frame = 0; frame < 120 * 60; ++frame) {
-        ReplayViewer* viewer = ReplayViewer::current();
-        if (!viewer || viewer->done()) break;
-        engine.tick(bh::test::kFrame);
-    }
-    ReplayViewer* viewer = ReplayViewer::current();
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->state + " " + viewer->message, "verified ");
-    EXPECT_EQ(engine.scenes().currentIndex(), 3);
-    EXPECT_EQ(engine.settings().values(), values) << "watching unlocks and stores nothing";
+    EXPECT_EQ(verdictOf(engine), "verified ") << "in a fresh game";
 }
 
 }  // namespace
