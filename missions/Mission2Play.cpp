@@ -17,6 +17,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Ui.h"
+#include "platform/vehicle/ReplayViewer.h"
 #include "platform/vehicle/VehicleController.h"
 
 int32_t Mission2Play::MissionNoToPlay = 1;
@@ -186,6 +187,8 @@ void Mission2Play::freezeVehicle() {
 }
 
 void Mission2Play::RateUsPop() {
+    // A watched run's panel is the viewer's: the player is not asked to rate a run not driven.
+    if (bh::ReplayViewer::current()) return;
     show(RateUsPanel);
 }
 

@@ -243,6 +243,7 @@ TEST_F(MissionRace, AWatchedBestVerifiesAndLeavesTheMoneyAsItWas) {
     EXPECT_EQ(drivenShown, 1);
     bh::test::stepFrames(engine, 60 * 6);
     EXPECT_TRUE(watched.MissionComplete->activeSelf()) << "the mission saw its own goal";
+    EXPECT_FALSE(watched.RateUsPanel->activeSelf()) << "no rating asked for a watched run";
     EXPECT_EQ(GameManager::MoneyCounter, money) << "the goal paid nothing (coins seen: " << coinsSeen << ")";
     EXPECT_EQ(MissionsScript::TownMissionCount, unlocked) << "no unlock, even in memory";
     EXPECT_EQ(engine.settings().values(), values) << "no money, count or choice stored";
