@@ -83,6 +83,16 @@ Rect reachEdges(const GameObject& o, Rect r, const Rect& window) {
     }
     return r;
 }
+// Where a control's piece is drawn. Until a finger comes, the driving controls keep to a
+// small, faint corner of themselves; worked by a finger, the keys or a stick they show in
+// full. A pressed control sinks in a little.
+Rect placed(const Rect& laid, const ControlState& cs, bool touched) {
+    Rect r = laid;
+    if (cs.drives && !touched) r = shrinkAbout(r, layoutRect(*cs.owner).centre(), 0.6f);
+    if (cs.isControl && (cs.pressed || cs.lit) && cs.interactable)
+        r = shrinkAbout(r, layoutRect(*cs.owner).centre(), 0.95f);
+    return r;
+}
 }  // namespace
 
 namespace {
@@ -102,6 +112,20 @@ struct Fingerprint {
     }
 };
 }  // namespace
+
+Rect CanvasDrawer::carriedTextBox(const Rect& laid, const Rect& drawn, int align) {
+    Rect box = textBox(laid, align);
+    const Vec2 moved = drawn.centre() - laid.centre();
+    box.x += moved.x;
+    box.y += moved.y;
+    return box;
+}
+
+Rect CanvasDrawer::textBoxOf(const GameObject& o, const Rect& window) const {
+    const Rect laid = reachEdges(o, layoutRect(o), window);
+    const auto* text = o.getComponent<Text>();
+    return carriedTextBox(laid, placed(laid, controlOf(o), touched_), text ? text->align : kAlignCentre);
+}
 
 uint64_t CanvasDrawer::signature(UiSystem& system, const CanvasPlacement& placement) {
     const Rect window = placement.windowInReference();
@@ -138,7 +162,14 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const CanvasPlacement& placem
         // a text's drop shadow falls within that.
         Rect area = reachEdges(*o, r, window);
         float side = 16, below = 16;
-        if (o->getComponent<Text>()) below += std::max(0.0f, leastLine - area.h) * 0.5f;
+        if (o->getComponent<Text>()) {
+            // A control drawn small carries its label's box along, out past the label's own.
+            below += std::max(0.0f, leastLine - area.h) * 0.5f;
+            const Rect t = textBoxOf(*o, window);
+            const float x1 = std::max(area.x + area.w, t.x + t.w), y1 = std::max(area.y + area.h, t.y + t.h);
+            area.x = std::min(area.x, t.x), area.y = std::min(area.y, t.y);
+            area.w = x1 - area.x, area.h = y1 - area.y;
+        }
         drawn_.push_back({o, f.h, {area.x - side, area.y - below, area.w + 2 * side, area.h + 2 * below}});
     }
     return whole.h;
@@ -168,18 +199,12 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
         auto* image = o->getComponent<Image>();
         auto* text = o->getComponent<Text>();
         if ((!image || !image->enabled()) && (!text || !text->enabled())) continue;
-        Rect r = reachEdges(*o, layoutRect(*o), window);
+        const Rect laid = reachEdges(*o, layoutRect(*o), window);
         ControlState cs = controlOf(*o);
+        const Rect r = placed(laid, cs, touched_);
         bool self = cs.owner == o;
-        // Until a finger comes, the driving controls keep to a small, faint corner of
-        // themselves; worked by a finger, the keys or a stick they show in full.
         const bool worked = cs.pressed || cs.lit;
         const float faint = cs.drives && !touched_ && !worked ? 0.35f : 1.0f;
-        if (cs.drives && !touched_) r = shrinkAbout(r, layoutRect(*cs.owner).centre(), 0.6f);
-        if (cs.isControl && worked && cs.interactable) {
-            Rect owner = layoutRect(*cs.owner);
-            r = shrinkAbout(r, owner.centre(), 0.95f);
-        }
 
         if (image && image->enabled() && image->color.a > 0.001f) {
             Vec4 c = image->color;
@@ -228,8 +253,8 @@ void CanvasDrawer::draw(UiSystem& system, UiRenderer& ui) {
             Vec4 c = text->color;
             if (cs.isControl && !cs.interactable) c.a *= 0.55f;
             c.a *= faint;
-            ui.text(textBox(r, text->align), text->shown(), text->fontSize * layoutFactor(*o), c, text->align,
-                    text->bold);
+            ui.text(carriedTextBox(laid, r, text->align), text->shown(), text->fontSize * layoutFactor(*o), c,
+                    text->align, text->bold);
         }
     }
 }

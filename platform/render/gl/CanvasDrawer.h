@@ -32,6 +32,15 @@ public:
     // anything may have changed).
     bool changedArea(Rect& area) const;
 
+    // The box a text is set in on a control drawn at `drawn` instead of where it was laid out
+    // (smaller before the first touch, pressed in): the laid box, carried along with the
+    // control. Its words are fitted in the box the layouts were made and checked for, so a
+    // control drawn small never cuts a label that fits it; the text keeps the screen's least
+    // legible size and may stand a little over the small control's edges.
+    static Rect carriedTextBox(const Rect& laid, const Rect& drawn, int align);
+    // The box draw() sets `o`'s text in now; `window` is the whole window in reference units.
+    Rect textBoxOf(const GameObject& o, const Rect& window) const;
+
 private:
     struct Drawn {
         const GameObject* object;
