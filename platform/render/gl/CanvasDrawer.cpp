@@ -157,6 +157,13 @@ uint64_t CanvasDrawer::signature(UiSystem& system, const CanvasPlacement& placem
             f.add(h->interactable), f.add(h->enabled()), f.add(h->held), f.add(h->lit);
         if (auto* w = o->getComponent<SteeringWheel>())
             f.add(w->interactable), f.add(w->enabled()), f.add(w->held), f.add(w->value), f.add(w->maxAngle);
+        // Each piece is drawn in its control's state (small and faint before the first touch,
+        // sunk in and darkened while pressed, lit, turned), so that state is part of the piece's
+        // own print: otherwise the first touch or a press changes only the whole canvas's print
+        // and the partial redraw covers none of the pieces that now look different.
+        const ControlState cs = controlOf(*o);
+        f.add(cs.drives && !touched_), f.add(cs.interactable), f.add(cs.hovered), f.add(cs.pressed),
+            f.add(cs.focused), f.add(cs.lit), f.add(cs.wheelDegrees);
         whole.add(f.h);
         // Shadows hang up to 12 units below a control and focus rings stand 9 off its edge, and
         // a text's drop shadow falls within that.

@@ -147,6 +147,28 @@ TEST_F(CanvasChangeTest, TheFirstTouchAndALitPedalDrawTheLayerAgain) {
     EXPECT_EQ(drawer.signature(engine.ui(), placement), faint);
     drawer.setTouched(true);
     EXPECT_NE(drawer.signature(engine.ui(), placement), faint);
+    // The first touch grows the pedal and its label to full size: the redraw covers them.
+    ASSERT_TRUE(drawer.changedArea(area));
+    EXPECT_TRUE(inside(layoutRect(*gas), area));
+    EXPECT_FALSE(overlaps(layoutRect(*clock), area)) << "the clock is no driving control";
+}
+
+// A pressed button sinks in with everything on it: its label, a child of its own, is drawn
+// again where it sits even though the label itself did not change.
+TEST_F(CanvasChangeTest, APressedButtonRedrawsItsLabel) {
+    Button* button = gas->addComponent<Button>();
+    GameObject* caption = engine.scenes().createObject("Caption", gas);
+    auto* rt = caption->addComponent<RectTransform>();
+    rt->anchor = Vec4(0.5f, 0.5f, 0.5f, 0.5f);
+    rt->rect = Vec4(0, 0, 400, 30);  // wider than the button, standing out past its edges
+    caption->addComponent<Text>()->text = "GO";
+    drawer.signature(engine.ui(), placement);
+    drawer.signature(engine.ui(), placement);
+    button->pressed = true;
+    drawer.signature(engine.ui(), placement);
+    Rect area;
+    ASSERT_TRUE(drawer.changedArea(area));
+    EXPECT_TRUE(inside(layoutRect(*caption), area));
 }
 
 }  // namespace
