@@ -21,17 +21,22 @@ float SceneResolution::lowestShare() const {
     return std::clamp(1.0f / std::max(density_, 1.0f), 0.5f, 1.0f);
 }
 
+float SceneResolution::leastDensity() const {
+    return densityFollows_ ? std::clamp(policy_.leastDensity, 1.0f, most_) : most_;
+}
+
 void SceneResolution::setScreen(float mostDensity, bool densityFollows, const ResolutionPolicy& policy) {
     policy_ = policy;
     mostDensity = std::max(mostDensity, 1.0f);
     if (mostDensity == most_ && densityFollows == densityFollows_) return;
-    // A new screen (or the page moved to another) starts at what every screen draws quickly,
-    // one pixel a point, where the buffer follows; it sharpens within seconds where frames
-    // are quick. A buffer that cannot follow is drawn at its own density.
+    // A new screen (or the page moved to another) starts with the scene at what every screen
+    // draws quickly, one pixel a point, in the least buffer its policy allows where the buffer
+    // follows; it sharpens within seconds where frames are quick. A buffer that cannot follow
+    // is drawn at its own density.
     most_ = mostDensity;
     densityFollows_ = densityFollows;
-    density_ = densityFollows ? 1 : most_;
-    share_ = 1;
+    density_ = leastDensity();
+    share_ = densityFollows ? lowestShare() : 1;
     changed();
 }
 
@@ -66,9 +71,9 @@ void SceneResolution::judge(float average) {
         if (runsSinceSharper_ <= kQuickRuns) quickRunsNeeded_ = std::min(quickRunsNeeded_ * 2, 32);
         if (share_ > lowestShare()) {
             share_ = std::max(lowestShare(), share_ * stepFor(average));
-        } else if (densityFollows_ && density_ > 1) {
+        } else if (densityFollows_ && density_ > leastDensity()) {
             // The scene stays at one pixel a point in the smaller buffer.
-            density_ = std::max(1.0f, std::min(density_ - 0.25f, density_ * stepFor(average)));
+            density_ = std::max(leastDensity(), std::min(density_ - 0.25f, density_ * stepFor(average)));
             share_ = lowestShare();
         }
     } else if (quickRuns_ >= quickRunsNeeded_) {

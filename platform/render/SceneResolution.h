@@ -19,6 +19,10 @@ struct ResolutionPolicy {
     // Where above 0, a step sharper is kept only while the frames after it take at most this
     // share longer than the ones before it; a dearer step is taken back and tried more rarely.
     float stepCost = 0;
+    // The buffer's least pixels a point on a dense screen (capped by the screen's own), so that
+    // text and controls stay crisp however slow the scene: the scene alone goes down to one
+    // pixel a point. 1: the buffer may go down to one pixel a point too.
+    float leastDensity = 1;
 
     // A desktop window: its high quality picture is kept wherever frames reach 50 a second.
     static ResolutionPolicy desktop() { return {}; }
@@ -26,7 +30,10 @@ struct ResolutionPolicy {
     // Sharpening waits for a fifth of the 60 Hz frame to spare and each step has to cost
     // little, so that a dense screen runs close to the frame rate of a plain one; the buffer's
     // density comes before the scene's, so the text is the first thing sharp.
-    static ResolutionPolicy page() { return {1.0f / 60.0f, 1.0f / 75.0f, 0.1f}; }
+    // Its buffer never goes below one and a half pixels a point on a dense screen: text drawn
+    // at one pixel a point and stretched to the screen is soft, while the scene, the dear part,
+    // still goes down to one pixel a point.
+    static ResolutionPolicy page() { return {1.0f / 60.0f, 1.0f / 75.0f, 0.1f, 1.5f}; }
 };
 
 class SceneResolution {
@@ -55,6 +62,7 @@ private:
     void changed();
     void judge(float average);
     void sharpen();
+    float leastDensity() const;
 
     float most_ = 1;
     bool densityFollows_ = false;

@@ -35,24 +35,32 @@ void frameWithinBounds(SceneResolution& r, float seconds, float mostDensity, con
 TEST(SceneResolution, FollowsTheFrameTimeWithinItsBounds) {
     const std::vector<Case> cases = {
         // A page.
-        {"a page starts at one pixel a point and sharpens the text first, the scene keeping its pixels",
+        {"a dense page starts with the scene at one pixel a point in a buffer of one and a half and "
+         "sharpens the text first, the scene keeping its pixels",
          kPage,
          2,
          true,
-         {{270, 0.010f}},
+         {{150, 0.010f}},
          2,
          0.5f,
          0.5f},
         {"then the scene too", kPage, 2, true, {{800, 0.010f}}, 2, 1, 1},
-        {"frames at 60 Hz leave nothing spare: a page stays at one pixel a point",
+        {"frames at 60 Hz leave nothing spare: a page stays where it started",
          kPage,
          2,
          true,
          {{600, 1.0f / 60.0f}},
-         1,
-         1,
-         1},
-        {"slow frames on a page keep one pixel a point", kPage, 2, true, {{300, 0.060f}}, 1, 1, 1},
+         1.5f,
+         0.66f,
+         0.67f},
+        {"slow frames on a page keep the scene at one pixel a point and the text at one and a half",
+         kPage,
+         2,
+         true,
+         {{300, 0.060f}},
+         1.5f,
+         0.66f,
+         0.67f},
         {"quick, then slow on a page: the scene softens first",
          kPage,
          2,
@@ -61,14 +69,14 @@ TEST(SceneResolution, FollowsTheFrameTimeWithinItsBounds) {
          2,
          0.5f,
          0.5f},
-        {"quick, then slow for longer: the buffer too",
+        {"quick, then slow for longer: the buffer too, down to its least",
          kPage,
          2,
          true,
          {{800, 0.010f}, {180, 0.060f}},
-         1,
-         1,
-         1},
+         1.5f,
+         0.66f,
+         0.67f},
         {"quick again after slow: everything sharp again",
          kPage,
          2,
@@ -139,9 +147,9 @@ TEST(SceneResolution, ANewScreenStartsAfresh) {
     for (int i = 0; i < 90; ++i) r.frameTook(0.06f);
     ASSERT_FLOAT_EQ(r.density(), 2.0f);
     ASSERT_FLOAT_EQ(r.share(), 0.5f);
-    r.setScreen(1.5f, true, kPage);
-    EXPECT_FLOAT_EQ(r.density(), 1.0f);
-    EXPECT_FLOAT_EQ(r.share(), 1.0f);
+    r.setScreen(1.25f, true, kPage);
+    EXPECT_FLOAT_EQ(r.density(), 1.25f);
+    EXPECT_FLOAT_EQ(r.share(), 0.8f);
 }
 
 // A page whose frames cost the buffer's pixels and the scene's: each step sharper has to pay
@@ -157,8 +165,8 @@ TEST(SceneResolution, KeepsOnlyTheStepsSharperThatCostLittle) {
         int mostTries;    // steps sharper in all
     };
     const std::vector<Machine> machines = {
-        {"the buffer's pixels dear from the first step (the page's own rule)", kPage,
-         [](float d, float scene) { return 0.006f * d * d + 0.004f * scene * scene; }, 1.0f, 10},
+        {"the buffer's pixels dear from the first step (the page's own rule, down to its least)", kPage,
+         [](float d, float scene) { return 0.006f * d * d + 0.004f * scene * scene; }, 1.5f, 10},
         {"the buffer's pixels dear from the first step (too slow for the sharper picture)", kDesktop,
          [](float d, float scene) { return 0.009f * d * d + 0.0065f * scene * scene; }, 1.0f, 10},
         {"the first two steps cheap, the third dear: the text at one and a half", kPage,
