@@ -143,3 +143,35 @@ export function checks(shots) {
     done: () => process.exit(failed ? 1 : 0),
   };
 }
+
+// A phone held sideways, with a notch on the right and a home bar below, and the screens its
+// player meets, each reached by a script: the phone pass checks them, phone-shots.mjs takes
+// their pictures.
+export const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+export const PHONE_INSETS = { top: 0, left: 0, right: 47, bottom: 21 };
+export async function asPhoneWithInsets(page) {
+  await page.setViewport(PHONE);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: PHONE_INSETS });
+}
+const toLevel = "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1\npress op:AI.allButtons 1\nframes 1\npress name:instGo\nframes 30";
+const townStart = "press op:menuScript.LoadScene 1\nframes 2\npress op:UiFunctions.TownMissionSelection\nwait 0.5\npress path:Canvas/Levels/TownLevels/Mission1\nframes 2\npress op:VehicleSelection.SelectedVehicle\nframes 2";
+export const PHONE_SCREENS = [
+  { name: "missions-menu", game: "missions", script: "frames 2" },
+  { name: "missions-options", game: "missions", script: "press name:OptionsButton\nframes 5" },
+  { name: "missions-controls", game: "missions", script: "press name:OptionsButton\nframes 5\npress name:ControlsButton\nframes 5" },
+  { name: "missions-town-list", game: "missions", script: "press op:menuScript.LoadScene 1\nframes 2\npress op:UiFunctions.TownMissionSelection\nwait 0.5" },
+  { name: "missions-forest-list", game: "missions", script: "press op:menuScript.LoadScene 1\nframes 2\npress op:UiFunctions.ForestMissionSelection\nwait 0.5" },
+  { name: "missions-town-start", game: "missions", script: townStart },
+  { name: "missions-town-driving", game: "missions", script: townStart + "\nwait 3\npress name:Start\nwait 2" },
+  { name: "missions-garage", game: "missions", script: "load 2\nframes 30" },
+  { name: "levels-menu", game: "levels", script: "frames 2" },
+  { name: "levels-map", game: "levels", script: "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1" },
+  { name: "levels-driving", game: "levels", script: toLevel },
+  { name: "levels-paused", game: "levels", script: toLevel + "\nkey pause down\nkey pause up\nframes 3" },
+  { name: "levels-options", game: "levels", script: "press name:OptionsButton\nframes 5" },
+  { name: "tour-menu", game: "tour", script: "frames 2" },
+  { name: "tour-levels", game: "tour", script: "press op:menuScript.LoadScene 1\nframes 3" },
+  { name: "tour-driving", game: "tour", script: "press op:menuScript.LoadScene 1\nframes 3\npress op:menuScript.LoadScene 3\nframes 3\npress op:panelScript.turnOffPanel\nframes 30" },
+];
+export const phoneScreen = (name) => PHONE_SCREENS.find((s) => s.name === name);

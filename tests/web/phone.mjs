@@ -8,10 +8,9 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve, launch, open, probe, frames, level, windowed } from "./page.mjs";
+import { serve, launch, open, probe, frames, level, windowed, PHONE, PHONE_INSETS as INSETS, asPhoneWithInsets as withInsets, phoneScreen } from "./page.mjs";
 
 const [site, shots] = process.argv.slice(2);
-const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const UPRIGHT = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 const asPhone = (page) => page.setViewport(PHONE);
 
@@ -26,30 +25,9 @@ const shoot = async (page, name) => {
 const gameRuns = (page) => page.waitForFunction(() => window.Module && Module.calledRun && document.getElementById("loading").classList.contains("done"),
   { timeout: 120000, polling: 200 });
 
-// A notch on the right and a home bar below, as a phone held sideways has them.
-const INSETS = { top: 0, left: 0, right: 47, bottom: 21 };
-const withInsets = async (page) => {
-  await asPhone(page);
-  const cdp = await page.createCDPSession();
-  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: INSETS });
-};
-// The screens a phone player meets, each reached by a script.
-const toLevel = "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1\npress op:AI.allButtons 1\nframes 1\npress name:instGo\nframes 30";
-const townStart = "press op:menuScript.LoadScene 1\nframes 2\npress op:UiFunctions.TownMissionSelection\nwait 0.5\npress path:Canvas/Levels/TownLevels/Mission1\nframes 2\npress op:VehicleSelection.SelectedVehicle\nframes 2";
-const SCREENS = [
-  { name: "levels-menu", game: "levels", script: "frames 2" },
-  { name: "levels-map", game: "levels", script: "press op:menuScript.LoadScene 1\nframes 2\nwait 1.1" },
-  { name: "levels-driving", game: "levels", script: toLevel },
-  { name: "levels-paused", game: "levels", script: toLevel + "\nkey pause down\nkey pause up\nframes 3" },
-  { name: "levels-options", game: "levels", script: "press name:OptionsButton\nframes 5" },
-  { name: "missions-menu", game: "missions", script: "frames 2" },
-  { name: "missions-town-list", game: "missions", script: "press op:menuScript.LoadScene 1\nframes 2\npress op:UiFunctions.TownMissionSelection\nwait 0.5" },
-  { name: "missions-town-start", game: "missions", script: townStart },
-  { name: "missions-town-driving", game: "missions", script: townStart + "\nwait 3\npress name:Start\nwait 2" },
-  { name: "tour-driving", game: "tour", script: "press op:menuScript.LoadScene 1\nframes 3\npress op:menuScript.LoadScene 3\nframes 3\npress op:panelScript.turnOffPanel\nframes 30" },
-  { name: "missions-garage", game: "missions", script: "load 2\nframes 30" },
-  { name: "tour-menu", game: "tour", script: "frames 2" },
-];
+// The screens a phone player meets whose sizes and safe area are checked.
+const SCREENS = ["levels-menu", "levels-map", "levels-driving", "levels-paused", "levels-options", "missions-menu",
+  "missions-town-list", "missions-town-start", "missions-town-driving", "tour-driving", "missions-garage", "tour-menu"].map(phoneScreen);
 
 const server = await serve(site);
 const profiles = fs.mkdtempSync(path.join(os.tmpdir(), "boxhaul-phone-"));
